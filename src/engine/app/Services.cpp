@@ -1,0 +1,8 @@
+#include "engine/app/Services.h"
+
+namespace engine {
+Services& Kernel() {
+    static Services services;
+    return services;
+}
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// The kernel of platform services: one real and one headless implementation of
+// each interface, chosen at start-up. Game code reaches the platform only here.
+namespace engine {
+
+class IWindow;
+class IClock;
+class IInput;
+class IStorage;
+class IDevice;
+class IAudio;
+class IRenderer;
+
+struct Services {
+    IWindow* window = nullptr;
+    IClock* clock = nullptr;
+    IInput* input = nullptr;
+    IStorage* storage = nullptr;
+    IDevice* device = nullptr;
+    IAudio* audio = nullptr;
+    IRenderer* renderer = nullptr;
+    bool headless = true;
+};
+
+// The process-wide services. Set once by the binary's main (or a test fixture).
+Services& Kernel();
+
+}  // namespace engine
