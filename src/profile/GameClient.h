@@ -87,6 +87,20 @@ public:
     // Uniform integer in [a, b); the game plugs its shared generator in.
     static std::function<int(int, int)> RandomIntSource;
 
+    // Codes players exchange (tables in data/codes.json, shared with the server).
+    static std::string IdToRes(const std::string& id);
+    static std::string ResToId(const std::string& code, bool& ok);
+    static std::string IdToCode(const std::string& id, const std::string& strBase);
+    static std::string CodeToId(const std::string& inv, const std::string& strBase, bool& ok);
+    static char MakeCRC(const std::string& inv);
+    static std::string ClientNoToInvID(int id);
+    static int InvID2ClientNo(const std::string& invCode);
+    static int CharToCode(char ch);
+    static char CodeToChar(int code);
+    static int PowerInt(int a, int p);
+    // Loads the code tables from a JSON text (the game reads data/codes.json on first use).
+    static bool LoadCodeTables(const std::string& json, std::string* error = nullptr);
+
 private:
     static std::unique_ptr<GameClient>& DefaultSlot();
 };
