@@ -24,3 +24,13 @@ endif()
 if(SKYLANCE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# libFuzzer builds (clang only): every library gets coverage instrumentation and
+# AddressSanitizer; the fuzz targets of fuzz/ add the fuzzer's own main.
+if(SKYLANCE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "SKYLANCE_FUZZ needs clang: CC=clang CXX=clang++ cmake ...")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address)
+endif()

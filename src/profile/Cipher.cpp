@@ -24,13 +24,18 @@ struct PassPhrase {
     bool set = false;
 };
 
-PassPhrase& CurrentPass() {
+PassPhrase& StoredPass() {
     static PassPhrase pass;
+    return pass;
+}
+
+const std::string& CurrentPass() {
+    auto& pass = StoredPass();
     if (!pass.set) {
         pass.value = CipherPassPhrase::Resolve({}).pass;
         pass.set = true;
     }
-    return pass;
+    return pass.value;
 }
 
 // The derived key, wiped when it goes out of scope.
@@ -43,7 +48,7 @@ struct Key {
 };
 
 std::optional<Key> DeriveKey(ByteView salt) {
-    auto bytes = engine::Pbkdf2HmacSha1(engine::AsBytes(CurrentPass().value), salt, Cipher::DerivationIterations,
+    auto bytes = engine::Pbkdf2HmacSha1(engine::AsBytes(CurrentPass()), salt, Cipher::DerivationIterations,
                                         KeyBytes);
     if (!bytes) return std::nullopt;
     return Key{std::move(*bytes)};
@@ -118,9 +123,10 @@ const char* Cipher::Describe(CipherFailure failure) {
 }
 
 void Cipher::SetPassPhrase(std::string passPhrase) {
-    auto& pass = CurrentPass();
+    auto& pass = StoredPass();
     OPENSSL_cleanse(pass.value.data(), pass.value.size());
     pass.value = std::move(passPhrase);
+    pass.set = true;
 }
 
 void Cipher::UsePassPhraseFrom(const std::filesystem::path& dataDir) {

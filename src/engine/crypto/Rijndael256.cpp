@@ -48,15 +48,17 @@ struct Tables {
 
 constexpr Tables MakeTables() {
     Tables t{};
+    // Powers of the generator 3 give every non-zero element; the inverse of
+    // 3^i is 3^(255 - i), and 0 maps to 0.
+    std::uint8_t exp[255]{}, log[256]{};
+    std::uint8_t p = 1;
+    for (int i = 0; i < 255; ++i) {
+        exp[i] = p;
+        log[p] = static_cast<std::uint8_t>(i);
+        p = static_cast<std::uint8_t>(p ^ XTime(p));
+    }
     for (int x = 0; x < 256; ++x) {
-        // Multiplicative inverse in GF(2^8) (0 maps to 0), then the affine map.
-        std::uint8_t inverse = 0;
-        for (int y = 1; y < 256 && x != 0; ++y) {
-            if (GfMul(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) == 1) {
-                inverse = static_cast<std::uint8_t>(y);
-                break;
-            }
-        }
+        const std::uint8_t inverse = x == 0 ? 0 : exp[(255 - log[x]) % 255];
         std::uint8_t s = static_cast<std::uint8_t>(inverse ^ Rotl8(inverse, 1) ^ Rotl8(inverse, 2) ^
                                                    Rotl8(inverse, 3) ^ Rotl8(inverse, 4) ^ 0x63);
         t.sbox[x] = s;

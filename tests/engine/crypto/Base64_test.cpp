@@ -54,7 +54,7 @@ TEST(Base64, RejectsMalformedText) {
         "Zm9=",       // same, one pad
         "Zm-v", "Zm_v",  // URL-safe alphabet
         "Zm9v\n", " Zm9v", "Zm 9v",  // whitespace
-        "\xc3\xa9" "AA",  // non-ASCII
+        "\xc3\xa9\x41\x41",  // non-ASCII
     };
     for (const char* text : bad) EXPECT_FALSE(engine::Base64Decode(text).has_value()) << '"' << text << '"';
     EXPECT_FALSE(engine::Base64Decode(std::string("Zm\0v", 4)).has_value());
