@@ -51,7 +51,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(IInput& input, const Options& optio
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
         return nullptr;
     }
-    if (SDL_GL_SetSwapInterval(0) != 0) Log::Warning("Window: vsync could not be switched off");
+    if (SDL_GL_SetSwapInterval(0) != 0) Log::Info("Window: the driver keeps its own vsync setting");
     return std::unique_ptr<SdlWindow>(new SdlWindow(input, window, context));
 }
 
