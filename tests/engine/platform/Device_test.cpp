@@ -8,6 +8,7 @@
 #include "engine/platform/HeadlessWindow.h"
 #include "engine/platform/InputState.h"
 #include "engine/platform/MemoryStorage.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/SystemDevice.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/platform/TempDir.h"
@@ -137,4 +138,25 @@ TEST(Clock, SystemClockIsMonotonicAndSleeps) {
     double b = clock.Seconds();
     EXPECT_GE(b - a, 0.019);
     EXPECT_GE(a, 0.0);
+}
+
+TEST(Headless, PlatformSetIsBuiltWithoutSdlAndLoadsTheTimeline) {
+    testutil::TempDir dir;
+    std::FILE* f = std::fopen(dir.File("in.jsonl").c_str(), "w");
+    std::fputs("{\"t\":0,\"button\":\"Pause\",\"down\":true}\n", f);
+    std::fclose(f);
+    engine::PlatformOptions options;
+    options.dataDir = dir.Path() + "/data";
+    options.inputFile = dir.File("in.jsonl");
+    options.width = 800;
+    options.height = 600;
+    auto p = engine::CreatePlatform(options);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->window->IsHeadless());
+    EXPECT_EQ(p->window->Width(), 800);
+    EXPECT_EQ(p->storage->DataPath(), dir.Path() + "/data");
+    EXPECT_TRUE(p->storage->FileExists(SystemDevice::kIdFileName));
+    p->input->BeginFrame(0);
+    EXPECT_TRUE(p->input->GetButtonDown("Pause"));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
