@@ -48,11 +48,18 @@ public:
 
     virtual const std::vector<Touch>& Touches() const = 0;
     int TouchCount() const { return int(Touches().size()); }
-    const Touch& GetTouch(int index) const { return Touches().at(std::size_t(index)); }
+    // Out of range gives a touch with finger id -1 rather than a crash.
+    const Touch& GetTouch(int index) const {
+        static const Touch none{-1, {0, 0}, {0, 0}, TouchPhase::Ended};
+        return index >= 0 && index < TouchCount() ? Touches()[std::size_t(index)] : none;
+    }
     // Pixels, origin bottom-left.
     virtual Vec2 MousePosition() const = 0;
     // In units of g; a device lying flat, screen up, reads (0, 0, -1).
     virtual Vec3 Acceleration() const = 0;
+    // UTF-8 text typed during the last frame (for text fields; Backspace and
+    // Return come as keys).
+    virtual const std::string& TypedText() const = 0;
 
     virtual void SetCursorVisible(bool visible) = 0;
     virtual bool IsCursorVisible() const = 0;
@@ -66,6 +73,7 @@ public:
     virtual void InjectTouch(int fingerId, TouchPhase phase, Vec2 position) = 0;
     virtual void InjectMousePosition(Vec2 position) = 0;
     virtual void InjectAcceleration(Vec3 g) = 0;
+    virtual void InjectText(std::string_view utf8) = 0;
     // A raw controller axis in [-1, 1] ("pad:leftx", "pad:lefty": SDL's signs, y down).
     virtual void InjectControllerAxis(std::string_view name, float value) = 0;
 

@@ -158,6 +158,8 @@ void Input::BeginFrame(double gameTime) {
     RollTouches();
     mouse_ = pendingMouse_;
     accel_ = pendingAccel_;
+    typed_ = std::move(pendingTyped_);
+    pendingTyped_.clear();
 }
 
 void Input::RollAxis(Axis& a, float dt) {

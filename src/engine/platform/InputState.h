@@ -25,6 +25,7 @@ public:
     const std::vector<Touch>& Touches() const override { return touches_; }
     Vec2 MousePosition() const override { return mouse_; }
     Vec3 Acceleration() const override { return accel_; }
+    const std::string& TypedText() const override { return typed_; }
     void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
     bool IsCursorVisible() const override { return cursorVisible_; }
 
@@ -34,6 +35,7 @@ public:
     void InjectTouch(int fingerId, TouchPhase phase, Vec2 position) override;
     void InjectMousePosition(Vec2 position) override { pendingMouse_ = position; }
     void InjectAcceleration(Vec3 g) override { pendingAccel_ = g; }
+    void InjectText(std::string_view utf8) override { pendingTyped_ += utf8; }
     void InjectControllerAxis(std::string_view name, float value) override;
     bool LoadTimeline(const std::string& path) override;
 
@@ -99,6 +101,7 @@ private:
     std::size_t nextEvent_ = 0;
     Vec2 mouse_{0, 0}, pendingMouse_{0, 0};
     Vec3 accel_{0, 0, -1}, pendingAccel_{0, 0, -1};
+    std::string typed_, pendingTyped_;
     double lastGameTime_ = -1;
     bool cursorVisible_ = true;
 };

@@ -77,7 +77,12 @@ std::string Decode(const json& obj, InputEvent& e) {
         e.accel = Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
         return {};
     }
-    return "no \"axis\", \"button\", \"key\", \"touch\" or \"accel\" member";
+    if (obj.contains("text")) {
+        if (!Text(obj, "text", e.name)) return "\"text\" must be a non-empty text";
+        e.kind = InputEvent::Kind::Text;
+        return {};
+    }
+    return "no \"axis\", \"button\", \"key\", \"touch\", \"accel\" or \"text\" member";
 }
 
 void Reject(std::string_view source, int line, const std::string& why) {
@@ -132,6 +137,7 @@ void ApplyInputEvent(const InputEvent& e, IInput& input) {
         case InputEvent::Kind::Key: input.InjectKey(e.name, e.down); break;
         case InputEvent::Kind::Touch: input.InjectTouch(e.finger, e.phase, e.position); break;
         case InputEvent::Kind::Accel: input.InjectAcceleration(e.accel); break;
+        case InputEvent::Kind::Text: input.InjectText(e.name); break;
     }
 }
 

@@ -8,6 +8,7 @@
 //   {"t":2.5, "key":"space", "down":false}
 //   {"t":3,   "touch":0, "phase":"began", "x":100, "y":200}   began|moved|ended, pixels, y up
 //   {"t":4,   "accel":[0, -1, 0]}                     in g
+//   {"t":5,   "text":"pilot"}                         typed text
 //
 // A bad line (not JSON, missing or wrong members, negative time) is logged with
 // its line number and skipped; the others still load. Events are sorted by time.
@@ -20,10 +21,10 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Kind { Axis, Button, Key, Touch, Accel };
+    enum class Kind { Axis, Button, Key, Touch, Accel, Text };
     double t = 0;
     Kind kind = Kind::Axis;
-    std::string name;     // axis, button or key name
+    std::string name;     // axis, button or key name; the typed text
     float value = 0;      // axis value
     bool down = false;    // button, key
     int finger = 0;       // touch

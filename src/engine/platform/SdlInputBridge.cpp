@@ -93,6 +93,9 @@ void SdlInputBridge::Handle(const SDL_Event& e) {
             if (!name.empty()) input_.InjectKey(name, e.type == SDL_KEYDOWN);
             break;
         }
+        case SDL_TEXTINPUT:
+            input_.InjectText(e.text.text);
+            break;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches come as finger events
             Vec2 p = mousePixels(e.motion.x, e.motion.y);

@@ -29,7 +29,19 @@ public:
         return Width() >= Height() ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
     }
     bool IsLandscape() const { return Orientation() != ScreenOrientation::Portrait; }
+    // The size the 3D scene is rendered at (the stored "Resolution" setting);
+    // the renderer scales it to the screen. Screen and touch coordinates stay
+    // in screen pixels. 0 x 0 (the default) means the screen size.
+    void SetRenderResolution(int width, int height) {
+        renderW_ = width > 0 ? width : 0;
+        renderH_ = height > 0 ? height : 0;
+    }
+    int RenderWidth() const { return renderW_ > 0 ? renderW_ : Width(); }
+    int RenderHeight() const { return renderH_ > 0 ? renderH_ : Height(); }
     float Aspect() const { return Height() > 0 ? float(Width()) / float(Height()) : 1.f; }
+
+private:
+    int renderW_ = 0, renderH_ = 0;
 };
 
 }  // namespace engine

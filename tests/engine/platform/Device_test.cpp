@@ -108,6 +108,10 @@ TEST(Headless, WindowIsAVirtualScreen) {
     EXPECT_NEAR(window.Aspect(), 1.7778f, 1e-3);
     window.SetSize(1920, 1080);
     EXPECT_EQ(window.SafeArea().width, 1920);
+    EXPECT_EQ(window.RenderHeight(), 1080);  // follows the screen until set
+    window.SetRenderResolution(1280, 720);
+    EXPECT_EQ(window.RenderWidth(), 1280);
+    EXPECT_EQ(window.Width(), 1920);
     window.SetSize(0, -5);
     EXPECT_EQ(window.Width(), 1);
     EXPECT_TRUE(window.PollEvents());

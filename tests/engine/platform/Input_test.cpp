@@ -230,3 +230,20 @@ TEST(InputTimeline, AppliedInBeginFrameByGameTime) {
     EXPECT_FALSE(in.LoadTimeline(dir.File("missing.json")));
     engine::Log::SetEchoToStderr(true);
 }
+
+TEST(Input, TypedTextLastsOneFrameAndOutOfRangeTouchIsHarmless) {
+    Input in;
+    in.InjectText("pi");
+    in.InjectText("l\xc3\xb6t");
+    in.BeginFrame(0);
+    EXPECT_EQ(in.TypedText(), "pil\xc3\xb6t");
+    in.BeginFrame(0.1);
+    EXPECT_EQ(in.TypedText(), "");
+    EXPECT_EQ(in.GetTouch(0).fingerId, -1);
+    EXPECT_EQ(in.GetTouch(-3).fingerId, -1);
+
+    auto events = engine::ParseInputTimeline("{\"t\":1,\"text\":\"abc\"}\n", "t");
+    in.SetTimeline(events);
+    in.BeginFrame(1);
+    EXPECT_EQ(in.TypedText(), "abc");
+}
