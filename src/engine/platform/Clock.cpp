@@ -6,12 +6,17 @@
 namespace engine {
 namespace {
 using Steady = std::chrono::steady_clock;
-// Taken during static initialisation, i.e. before main runs.
-const Steady::time_point gProcessStart = Steady::now();
+// A function-local static, so that a reader in another static initialiser
+// cannot see it unset; the line below it takes the reading before main runs.
+Steady::time_point ProcessStart() {
+    static const Steady::time_point start = Steady::now();
+    return start;
+}
+const Steady::time_point gTakenEarly = ProcessStart();
 }  // namespace
 
 double SecondsSinceProcessStart() {
-    return std::chrono::duration<double>(Steady::now() - gProcessStart).count();
+    return std::chrono::duration<double>(Steady::now() - ProcessStart()).count();
 }
 
 void SystemClock::SleepFor(double seconds) {

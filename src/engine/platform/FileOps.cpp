@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,11 +64,31 @@ bool ReadAll(const std::string& path, std::string& out) {
 
 std::string TempPrefixFor(const std::string& path) { return path + ".tmp-"; }
 
+bool IsTempName(std::string_view name, int& pid) {
+    auto pos = name.rfind(".tmp-");
+    if (pos == std::string_view::npos) return false;
+    std::string_view rest = name.substr(pos + 5);
+    auto dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 >= rest.size()) return false;
+    std::string_view pidText = rest.substr(0, dash), counter = rest.substr(dash + 1);
+    auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+    if (!digits(pidText) || !digits(counter) || pidText.size() > 9) return false;
+    pid = std::atoi(std::string(pidText).c_str());
+    return true;
+}
+
+bool IsOrphanTempName(std::string_view name) {
+    int pid = 0;
+    if (!IsTempName(name, pid)) return false;
+    // A live writer (another instance on the same folder) may still rename it.
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 bool WriteAtomic(const std::string& path, std::string_view data, std::string& error) {
     static std::atomic<unsigned> counter{0};
     std::string temp = TempPrefixFor(path) + std::to_string(::getpid()) + "-" +
                        std::to_string(counter++);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = ErrnoText("cannot create", temp);
         return false;

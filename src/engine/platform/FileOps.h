@@ -18,6 +18,11 @@ bool WriteAtomic(const std::string& path, std::string_view data, std::string& er
 // The prefix of the temporary files WriteAtomic leaves behind when killed.
 std::string TempPrefixFor(const std::string& path);
 
+// "<name>.tmp-<pid>-<n>" as WriteAtomic makes them; `pid` is the writer's.
+bool IsTempName(std::string_view name, int& pid);
+// A temporary file whose writer is gone: left by a kill during a write.
+bool IsOrphanTempName(std::string_view name);
+
 // mkdir -p; true when the folder exists afterwards.
 bool MakeDirs(const std::string& path);
 

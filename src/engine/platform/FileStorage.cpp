@@ -58,13 +58,17 @@ void FileStorage::Load() {
 }
 
 void FileStorage::RemoveLeftoverTempFiles() const {
-    // A save killed before its rename leaves a temporary file; the real file is intact.
-    std::string prefix = std::string(kPrefsFileName) + ".tmp-";
-    for (const auto& name : ListFiles()) {
-        if (name.compare(0, prefix.size(), prefix) == 0) {
-            ::unlink((dir_ + "/" + name).c_str());
-            Log::Info("Storage: removed the unfinished save " + name);
-        }
+    // A write killed before its rename leaves a temporary file; the real file is intact.
+    DIR* d = ::opendir(dir_.c_str());
+    if (!d) return;
+    std::vector<std::string> orphans;
+    while (dirent* e = ::readdir(d)) {
+        if (fileops::IsOrphanTempName(e->d_name)) orphans.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    for (const auto& name : orphans) {
+        ::unlink((dir_ + "/" + name).c_str());
+        Log::Info("Storage: removed the unfinished write " + name);
     }
 }
 
@@ -160,7 +164,8 @@ std::vector<std::string> FileStorage::ListFiles(std::string_view dir) const {
     if (!d) return names;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
+        int pid = 0;
+        if (name == "." || name == ".." || fileops::IsTempName(name, pid)) continue;
         if (fileops::SizeOf(folder + "/" + name) >= 0) names.push_back(name);
     }
     ::closedir(d);

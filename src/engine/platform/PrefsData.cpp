@@ -1,8 +1,84 @@
 #include "engine/platform/PrefsData.h"
 
+#include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Log.h"
+
 namespace engine {
+namespace {
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        std::uint32_t cp = 0;
+        if ((c >> 5) == 0x6) n = 1, cp = c & 0x1f;
+        else if ((c >> 4) == 0xe) n = 2, cp = c & 0x0f;
+        else if ((c >> 3) == 0x1e) n = 3, cp = c & 0x07;
+        else return false;
+        if (i + n >= s.size()) return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 0x2) return false;
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static const std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+const char* kB64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(std::string_view in) {
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        std::uint32_t v = (std::uint8_t(in[i]) << 16) | (std::uint8_t(in[i + 1]) << 8) | std::uint8_t(in[i + 2]);
+        for (int k = 18; k >= 0; k -= 6) out.push_back(kB64[(v >> k) & 63]);
+    }
+    if (i < in.size()) {
+        std::uint32_t v = std::uint8_t(in[i]) << 16;
+        if (i + 1 < in.size()) v |= std::uint8_t(in[i + 1]) << 8;
+        out.push_back(kB64[(v >> 18) & 63]);
+        out.push_back(kB64[(v >> 12) & 63]);
+        out.push_back(i + 1 < in.size() ? kB64[(v >> 6) & 63] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+bool FromBase64(std::string_view in, std::string& out) {
+    if (in.size() % 4 != 0) return false;
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); i += 4) {
+        std::uint32_t v = 0;
+        int pad = 0;
+        for (int k = 0; k < 4; ++k) {
+            char c = in[i + k];
+            const char* p = c == '=' ? nullptr : std::strchr(kB64, c);
+            if (c == '=' && i + 4 == in.size() && k >= 2) {
+                ++pad;
+            } else if (!p || !c || pad) {
+                return false;
+            }
+            v = (v << 6) | std::uint32_t(p ? p - kB64 : 0);
+        }
+        out.push_back(char((v >> 16) & 0xff));
+        if (pad < 2) out.push_back(char((v >> 8) & 0xff));
+        if (pad < 1) out.push_back(char(v & 0xff));
+    }
+    return true;
+}
+}  // namespace
 
 bool PrefsData::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
@@ -49,14 +125,23 @@ std::string PrefsData::ToJson() const {
     nlohmann::json ints = nlohmann::json::object();
     nlohmann::json floats = nlohmann::json::object();
     nlohmann::json strings = nlohmann::json::object();
+    // JSON holds only UTF-8: other texts (and every entry with such a key) go
+    // base64-encoded, key and value, so no byte is lost.
+    nlohmann::json raw = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
-        if (auto* i = std::get_if<int>(&value)) ints[key] = *i;
-        if (auto* f = std::get_if<float>(&value)) floats[key] = *f;
-        if (auto* s = std::get_if<std::string>(&value)) strings[key] = *s;
+        bool plainKey = IsValidUtf8(key);
+        if (auto* i = std::get_if<int>(&value); i && plainKey) ints[key] = *i;
+        if (auto* f = std::get_if<float>(&value); f && plainKey) floats[key] = *f;
+        if (auto* s = std::get_if<std::string>(&value)) {
+            if (plainKey && IsValidUtf8(*s)) strings[key] = *s;
+            else raw[ToBase64(key)] = ToBase64(*s);
+        } else if (!plainKey) {
+            Log::Warning("Storage: a number under a key that is not UTF-8 is not saved");
+        }
     }
     nlohmann::json doc = {{"version", 1}, {"ints", ints}, {"floats", floats}, {"strings", strings}};
-    // Invalid UTF-8 in a text value is replaced rather than failing the whole save.
-    return doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!raw.empty()) doc["raw_strings"] = raw;
+    return doc.dump(1, '\t') + "\n";
 }
 
 std::optional<PrefsData> PrefsData::FromJson(std::string_view text, std::string& error) {
@@ -92,6 +177,13 @@ std::optional<PrefsData> PrefsData::FromJson(std::string_view text, std::string&
               section("strings", [&](const std::string& k, const nlohmann::json& v) {
                   if (!v.is_string()) return false;
                   data.Set(k, v.get<std::string>());
+                  return true;
+              }) &&
+              section("raw_strings", [&](const std::string& k, const nlohmann::json& v) {
+                  std::string key, value;
+                  if (!v.is_string() || !FromBase64(k, key) || !FromBase64(v.get<std::string>(), value))
+                      return false;
+                  data.Set(key, std::move(value));
                   return true;
               });
     if (!ok) {

@@ -68,6 +68,24 @@ TEST_F(StorageTest, PrefsRoundTripThroughTheFile) {
     EXPECT_NE(ReadRaw(again.PrefsPath()).find("\"ClientNo\": 5,"), std::string::npos);
 }
 
+TEST_F(StorageTest, TextsThatAreNotUtf8SurviveTheFile) {
+    const std::vector<std::string> texts = {
+        std::string("\xff\xfe\x00\x01", 4), "\xc3", "\xed\xa0\x80" /* surrogate */,
+        "\xc0\xaf" /* overlong */, "ok \xf0\x9f\x9b\xa9 plane", std::string(1, '\0'), "ab", "abc"};
+    {
+        FileStorage store(dir.Path());
+        for (std::size_t i = 0; i < texts.size(); ++i) store.SetString(std::to_string(i) + "t", texts[i]);
+        store.SetString(std::string("key\xff"), "v");
+        ASSERT_TRUE(store.Save());
+    }
+    engine::Log::ResetCounters();
+    FileStorage store(dir.Path());
+    EXPECT_EQ(engine::Log::ErrorCount(), 0u);
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(store.GetString(std::to_string(i) + "t"), texts[i]) << i;
+    EXPECT_EQ(store.GetString(std::string("key\xff")), "v");
+    EXPECT_NE(ReadRaw(store.PrefsPath()).find("\xf0\x9f\x9b\xa9"), std::string::npos);  // valid UTF-8 stays readable
+}
+
 TEST_F(StorageTest, KindsDoNotMixAndDefaultsApply) {
     engine::MemoryStorage store;
     store.SetString("k", "12");
@@ -101,14 +119,24 @@ TEST_F(StorageTest, LeftoverTempFileFromAKilledSaveIsIgnoredAndRemoved) {
         store.SetInt("Graphics", 2);
         ASSERT_TRUE(store.Save());
     }
-    // A save killed before its rename: a half-written temporary file next to the real one.
-    std::string temp = engine::fileops::TempPrefixFor(dir.File("prefs.json")) + "999-0";
+    // A save killed before its rename: a half-written temporary file next to the
+    // real one, named after a writer that is gone.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    std::string temp = engine::fileops::TempPrefixFor(dir.File("prefs.json")) + std::to_string(gone) + "-0";
     WriteRaw(temp, "{\"version\":1,\"ints\":{\"Graph");
+    // One of a writer still running (another instance on the same folder) stays.
+    std::string live = engine::fileops::TempPrefixFor(dir.File("Dic0.txt")) + std::to_string(::getppid()) + "-3";
+    WriteRaw(live, "partial");
     engine::Log::ResetCounters();
     FileStorage store(dir.Path());
     EXPECT_EQ(store.GetInt("Graphics"), 2);
     EXPECT_EQ(engine::Log::ErrorCount(), 0u);
     EXPECT_TRUE(Matching(dir, "prefs.json.tmp-").empty());
+    EXPECT_EQ(Matching(dir, "Dic0.txt.tmp-").size(), 1u);
+    // Temporary files never show in listings.
+    EXPECT_EQ(store.ListFiles(), std::vector<std::string>{"prefs.json"});
 }
 
 TEST_F(StorageTest, DamagedFilesAreKeptAsideAndAnEmptyStoreIsUsed) {
