@@ -1,0 +1,102 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+bool ParseDouble(const std::string& text, double& out) {
+    auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= 0;
+}
+bool ParseUnsigned(const std::string& text, unsigned& out) {
+    auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* Options::Usage() {
+    return "usage: skylance [options]\n"
+           "  --headless           no window, no audio device; fixed steps as fast as the CPU allows\n"
+           "  --data-dir DIR       where preferences, the profile and caches live\n"
+           "  --seconds S          run S seconds of game time, then quit\n"
+           "  --seed N             seed of the shared random generator\n"
+           "  --input FILE         timeline of injected input events (see README)\n"
+           "  --report FILE        write a JSON report of the run on exit\n"
+           "  --screenshot FILE    save a PNG of the frame at game time --at S (window only)\n"
+           "  --at S               game time of the screenshot (default 0)\n"
+           "  --lang CODE          store CODE as the language preference\n"
+           "  --sandbox LEVEL[:W]  flight sandbox in a level (developer tool)\n";
+}
+
+bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            headless = true;
+        } else if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--data-dir") {
+            if (!value(dataDir)) return false;
+        } else if (a == "--seconds") {
+            double s;
+            if (!value(v)) return false;
+            if (!ParseDouble(v, s)) return error = "--seconds takes a non-negative number, not '" + v + "'", false;
+            seconds = s;
+        } else if (a == "--seed") {
+            unsigned n;
+            if (!value(v)) return false;
+            if (!ParseUnsigned(v, n)) return error = "--seed takes a whole number, not '" + v + "'", false;
+            seed = n;
+        } else if (a == "--input") {
+            if (!value(inputFile)) return false;
+        } else if (a == "--report") {
+            if (!value(reportFile)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(screenshotFile)) return false;
+        } else if (a == "--at") {
+            if (!value(v)) return false;
+            if (!ParseDouble(v, screenshotAt)) return error = "--at takes a non-negative number, not '" + v + "'", false;
+        } else if (a == "--lang") {
+            if (!value(lang)) return false;
+        } else if (a == "--sandbox") {
+            if (!value(sandbox)) return false;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (!screenshotFile.empty() && headless) {
+        error = "--screenshot needs a window; drop --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string ResolveDataDir(const Options& options) {
+    namespace fs = std::filesystem;
+    fs::path dir;
+    if (!options.dataDir.empty()) {
+        dir = options.dataDir;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        dir = fs::path(xdg) / "skylance";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        dir = fs::path(home) / ".local/share/skylance";
+    } else {
+        dir = "skylance-data";
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir.string();
+}

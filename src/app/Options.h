@@ -1,0 +1,26 @@
+#pragma once
+// Command-line options of the game binary.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;          // empty: $XDG_DATA_HOME/skylance or ~/.local/share/skylance
+    std::optional<double> seconds;  // run this much game time, then quit
+    std::optional<unsigned> seed;
+    std::string inputFile;
+    std::string reportFile;
+    std::string screenshotFile;
+    double screenshotAt = 0;
+    std::string lang;
+    std::string sandbox;
+    bool help = false;
+
+    // Parses argv; on a bad flag returns false and fills error.
+    bool Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};
+
+// The data folder the options point at (created if missing).
+std::string ResolveDataDir(const Options& options);

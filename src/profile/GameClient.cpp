@@ -1,0 +1,330 @@
+#include "profile/GameClient.h"
+
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+#include "services/TarvikDebug.h"
+
+std::function<std::string()> GameClient::DefaultUserRowSource;
+std::function<std::string()> GameClient::RandomClientNameSource;
+std::function<int(int, int)> GameClient::RandomIntSource;
+
+namespace {
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> SplitTrim(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(sep, start);
+        parts.push_back(Trim(text.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return parts;
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+    std::string t = Trim(text);
+    const char* b = t.data();
+    const char* e = b + t.size();
+    if (b != e && *b == '+') ++b;
+    if (b == e) return false;
+    auto [p, ec] = std::from_chars(b, e, out);
+    if (ec == std::errc() && p == e) return true;
+    // A whole number written as a real ("5.0", "1e+06") still counts.
+    double d = 0;
+    auto [p2, ec2] = std::from_chars(b, e, d);
+    if (ec2 == std::errc() && p2 == e && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18) {
+        out = static_cast<long long>(d);
+        return true;
+    }
+    return false;
+}
+
+int RandomInt(int a, int b) {
+    if (GameClient::RandomIntSource) return GameClient::RandomIntSource(a, b);
+    static std::mt19937 gen{std::random_device{}()};
+    if (b <= a) return a;
+    return a + static_cast<int>(gen() % static_cast<unsigned>(b - a));
+}
+
+struct DefaultRow {
+    std::string name;
+    int score = 0, gold = 0, xp = 0;
+    int slot[3] = {0, 0, 0};
+    int slotAmmo[3] = {0, 0, 0};
+    int flareAmmo = 0, supportAmmo = 0, spins = 0;
+};
+
+bool ParseDefaultRow(const std::string& row, DefaultRow& out, std::string* error) {
+    auto cols = SplitTrim(row, ',');
+    if (cols.size() < 13) {
+        if (error) *error = "Default Client needs 13 columns, found " + std::to_string(cols.size());
+        return false;
+    }
+    long long v[13] = {};
+    for (int i = 1; i < 13; ++i) {
+        if (!ParseInt(cols[i], v[i]) || v[i] < INT32_MIN || v[i] > INT32_MAX) {
+            if (error) *error = "Default Client column " + std::to_string(i) + " is not an integer: '" + cols[i] + "'";
+            return false;
+        }
+    }
+    for (int i = 4; i <= 6; ++i) {
+        if (v[i] < 0 || v[i] >= GameClient::MissileCount) {
+            if (error) *error = "Default Client column " + std::to_string(i) + " is not a missile id";
+            return false;
+        }
+    }
+    out.name = cols[0];
+    out.score = int(v[1]);
+    out.gold = int(v[2]);
+    out.xp = int(v[3]);
+    for (int i = 0; i < 3; ++i) {
+        out.slot[i] = int(v[4 + i]);
+        out.slotAmmo[i] = int(v[7 + i]);
+    }
+    out.flareAmmo = int(v[10]);
+    out.supportAmmo = int(v[11]);
+    out.spins = int(v[12]);
+    return true;
+}
+}  // namespace
+
+const std::vector<std::string>& GameClient::Keys() {
+    static const std::vector<std::string> keys = {
+        "client_old_id", "notif_id",       "name",           "avatar_no",      "xp",
+        "score",         "wave",           "gold",           "mm_score",       "inv_cnt",
+        "pack_flags",    "inv_redeem",     "gift_code",      "fighter_id",     "missile_slot_1",
+        "missile_slot_2", "missile_slot_3", "reward_day",    "reward_finish",  "energy_time",
+        "sw_spins",      "missions_data",  "fighters_data",  "missiles_data"};
+    return keys;
+}
+
+std::unique_ptr<GameClient>& GameClient::DefaultSlot() {
+    static std::unique_ptr<GameClient> slot;
+    return slot;
+}
+
+GameClient::GameClient(bool isDefaultClient)
+    : missions_data(MissionCount), fighters_data(FighterCount), missiles_data(MissileCount) {
+    if (isDefaultClient) return;
+    const GameClient& def = Default();
+    (void)def;
+    UpdateLocalClient();   // from the empty document: the default profile's values
+    UpdateMongoClient();
+}
+
+const GameClient& GameClient::Default() {
+    if (!DefaultSlot()) CreateDefaultClient();
+    return *DefaultSlot();
+}
+
+void GameClient::ResetDefaultClient() { DefaultSlot().reset(); }
+
+bool GameClient::ValidateDefaultUserRow(const std::string& row, std::string* error) {
+    DefaultRow r;
+    return ParseDefaultRow(row, r, error);
+}
+
+void GameClient::CreateDefaultClient() {
+    auto client = std::make_unique<GameClient>(true);
+    DefaultRow row;
+    std::string error;
+    std::string text = DefaultUserRowSource ? DefaultUserRowSource() : std::string();
+    if (!ParseDefaultRow(text, row, &error)) {
+        // The loader rejects such a database, so this only happens before any
+        // database loaded; an empty profile keeps the game running.
+        TarvikDebug::LogError("GameClient: " + error);
+    } else {
+        client->name = row.name;
+        client->score = row.score;
+        client->gold = row.gold;
+        client->xp = row.xp;
+        client->missile_slot_1 = row.slot[0];
+        client->missile_slot_2 = row.slot[1];
+        client->missile_slot_3 = row.slot[2];
+        for (int i = 0; i < 3; ++i) {
+            client->missiles_data[row.slot[i]].Ammo = row.slotAmmo[i];
+            client->missiles_data[row.slot[i]].Unlocked = 1;
+        }
+        client->missiles_data[15].Ammo = row.flareAmmo;
+        client->missiles_data[15].Unlocked = 1;
+        client->missiles_data[16].Ammo = row.supportAmmo;
+        client->missiles_data[16].Unlocked = 1;
+        client->sw_spins = row.spins;
+    }
+    client->fighter_id = 0;
+    client->fighters_data[0].Level = 1;
+    client->fighters_data[1].Level = 1;
+    client->UpdateMongoClient();
+    DefaultSlot() = std::move(client);
+}
+
+void GameClient::UpdateMongoClient() {
+    auto& d = MongoClient;
+    d.Set("client_old_id", (long long)client_old_id);
+    d.Set("notif_id", notif_id);
+    d.Set("name", name);
+    d.Set("avatar_no", (long long)avatar_no);
+    d.Set("xp", (long long)xp);
+    d.Set("score", (long long)score);
+    d.Set("wave", (long long)wave);
+    d.Set("gold", (long long)gold);
+    d.Set("mm_score", (long long)mm_score);
+    d.Set("inv_cnt", (long long)inv_cnt);
+    d.Set("pack_flags", (long long)pack_flags);
+    d.Set("inv_redeem", inv_redeem);
+    d.Set("gift_code", gift_code);
+    d.Set("fighter_id", (long long)fighter_id);
+    d.Set("missile_slot_1", (long long)missile_slot_1);
+    d.Set("missile_slot_2", (long long)missile_slot_2);
+    d.Set("missile_slot_3", (long long)missile_slot_3);
+    d.Set("reward_day", (long long)reward_day);
+    d.Set("reward_finish", (long long)reward_finish);
+    d.Set("energy_time", (long long)energy_time);
+    d.Set("sw_spins", (long long)sw_spins);
+    d.Set("missions_data", SerializeData(missions_data));
+    d.Set("fighters_data", SerializeData(fighters_data));
+    d.Set("missiles_data", SerializeData(missiles_data));
+}
+
+template <class T>
+void GameClient::DeserializeData(std::vector<T>& unitsData, const std::string& serName,
+                                 const std::vector<T>& defUnitsData) const {
+    const DocValue* v = MongoClient.Find(serName);
+    std::string text = v ? ProfileDocument::ValueText(*v) : SerializeData(defUnitsData);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(';', start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    std::vector<T> result(unitsData.size());
+    for (size_t i = 0; i < result.size(); ++i) {
+        static const T empty{};
+        const T& def = i < defUnitsData.size() ? defUnitsData[i] : empty;
+        result[i].DeSerialize(i < parts.size() ? parts[i] : std::string(), def);
+    }
+    unitsData = std::move(result);
+}
+
+bool GameClient::UpdateLocalClient() {
+    const GameClient& def = DefaultSlot() ? *DefaultSlot() : *this;
+    auto rndName = [&] {
+        return RandomClientNameSource ? RandomClientNameSource() : def.name;
+    };
+    client_old_id = IntColumn("client_old_id", -1);
+    notif_id = StringColumn("notif_id", "");
+    name = MongoClient.Has("name") ? StringColumn("name", "") : rndName();
+    avatar_no = MongoClient.Has("avatar_no") ? IntColumn("avatar_no", RandomInt(0, 5)) : RandomInt(0, 5);
+    xp = IntColumn("xp", def.xp);
+    score = IntColumn("score", def.score);
+    wave = IntColumn("wave", 0);
+    gold = IntColumn("gold", def.gold);
+    mm_score = IntColumn("mm_score", 0);
+    inv_cnt = IntColumn("inv_cnt", 0);
+    pack_flags = IntColumn("pack_flags", 0);
+    inv_redeem = BoolColumn("inv_redeem", false);
+    gift_code = StringColumn("gift_code", "");
+    // Indexes arrive from server merges: out-of-range ones take the default.
+    auto index = [&](const char* key, int fallback, int limit) {
+        int v = IntColumn(key, fallback);
+        if (v < 0 || v >= limit) {
+            TarvikDebug::LogWarning(std::string("GameClient: ") + key + " out of range: " + std::to_string(v));
+            return fallback;
+        }
+        return v;
+    };
+    fighter_id = index("fighter_id", def.fighter_id, FighterCount);
+    missile_slot_1 = index("missile_slot_1", def.missile_slot_1, MissileCount);
+    missile_slot_2 = index("missile_slot_2", def.missile_slot_2, MissileCount);
+    missile_slot_3 = index("missile_slot_3", def.missile_slot_3, MissileCount);
+    reward_day = IntColumn("reward_day", 0);
+    reward_finish = IntColumn("reward_finish", 0);
+    energy_time = IntColumn("energy_time", 0);
+    sw_spins = IntColumn("sw_spins", def.sw_spins);
+
+    bool ok = true;
+    auto read = [&](auto& target, const char* key, const auto& defaults) {
+        try {
+            DeserializeData(target, key, defaults);
+        } catch (const std::invalid_argument& e) {
+            TarvikDebug::LogError(std::string("GameClient: ") + key + " kept as it was: " + e.what());
+            ok = false;
+        }
+    };
+    read(missions_data, "missions_data", def.missions_data);
+    read(fighters_data, "fighters_data", def.fighters_data);
+    read(missiles_data, "missiles_data", def.missiles_data);
+    return ok;
+}
+
+void GameClient::SetMongoClient(const std::string& key, DocValue value) { MongoClient.Set(key, std::move(value)); }
+
+int GameClient::IntColumn(const std::string& column, int defaultValue) const {
+    const DocValue* v = MongoClient.Find(column);
+    if (!v) return defaultValue;
+    long long out = 0;
+    if (!ParseInt(ProfileDocument::ValueText(*v), out) || out < INT32_MIN || out > INT32_MAX) return defaultValue;
+    return static_cast<int>(out);
+}
+
+float GameClient::FloatColumn(const std::string& column, float defaultValue) const {
+    const DocValue* v = MongoClient.Find(column);
+    if (!v) return defaultValue;
+    std::string t = Trim(ProfileDocument::ValueText(*v));
+    float out = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    if (ec != std::errc() || p != t.data() + t.size() || t.empty()) return defaultValue;
+    return out;
+}
+
+bool GameClient::BoolColumn(const std::string& column, bool defaultValue) const {
+    const DocValue* v = MongoClient.Find(column);
+    if (!v) return defaultValue;
+    std::string t = Trim(ProfileDocument::ValueText(*v));
+    for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "true") return true;
+    if (t == "false") return false;
+    return defaultValue;
+}
+
+std::string GameClient::StringColumn(const std::string& column, const std::string& defaultValue) const {
+    const DocValue* v = MongoClient.Find(column);
+    return v ? ProfileDocument::ValueText(*v) : defaultValue;
+}
+
+std::array<int, 3> GameClient::Vector3Column(const std::string& column, std::array<int, 3> defaultValue) const {
+    const DocValue* v = MongoClient.Find(column);
+    if (!v) return defaultValue;
+    std::string t = ProfileDocument::ValueText(*v);
+    std::string inner;
+    for (char c : t)
+        if (c != '(' && c != ')') inner += c;
+    auto parts = SplitTrim(inner, ',');
+    if (parts.size() < 3) return defaultValue;
+    std::array<int, 3> out{};
+    for (int i = 0; i < 3; ++i) {
+        long long x;
+        if (!ParseInt(parts[i], x)) return defaultValue;
+        out[i] = int(x);
+    }
+    return out;
+}
+
+template void GameClient::DeserializeData(std::vector<ClientMission>&, const std::string&,
+                                          const std::vector<ClientMission>&) const;
+template void GameClient::DeserializeData(std::vector<ClientFighter>&, const std::string&,
+                                          const std::vector<ClientFighter>&) const;
+template void GameClient::DeserializeData(std::vector<ClientMissile>&, const std::string&,
+                                          const std::vector<ClientMissile>&) const;

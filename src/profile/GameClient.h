@@ -1,0 +1,106 @@
+#pragma once
+// The player's profile: fields, item records and the profile document they are
+// saved, sent and received as. GameManager::Client is the live one.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "profile/GameClientAsset.h"
+#include "profile/ProfileDocument.h"
+
+class GameClient {
+public:
+    static constexpr int MissionCount = 100;
+    static constexpr int FighterCount = 60;
+    static constexpr int MissileCount = 100;
+
+    // Document keys, in document order.
+    static const std::vector<std::string>& Keys();
+
+    int client_old_id = -1;
+    std::string notif_id;
+    std::string name;
+    int avatar_no = 0;
+    int xp = 0;
+    int score = 0;
+    int wave = 0;
+    int gold = 0;
+    int mm_score = 0;
+    int inv_cnt = 0;
+    int pack_flags = 0;
+    bool inv_redeem = false;
+    std::string gift_code;
+    int fighter_id = 0;
+    int missile_slot_1 = 0;
+    int missile_slot_2 = 0;
+    int missile_slot_3 = 0;
+    int reward_day = 0;
+    int reward_finish = 0;
+    int energy_time = 0;
+    int sw_spins = 0;
+    std::vector<ClientMission> missions_data;
+    std::vector<ClientFighter> fighters_data;
+    std::vector<ClientMissile> missiles_data;
+
+    ProfileDocument MongoClient;
+
+    explicit GameClient(bool isDefaultClient = false);
+
+    // The default profile, built once from the database's "Default Client" row.
+    static const GameClient& Default();
+    static void CreateDefaultClient();
+    // Forgets the default profile (tests, and a database swap before the first profile).
+    static void ResetDefaultClient();
+
+    void UpdateMongoClient();
+    // Fields from the document. Returns false when an item array did not parse:
+    // that array keeps its previous records and the failure is logged.
+    bool UpdateLocalClient();
+    void SetMongoClient(const std::string& key, DocValue value);
+
+    int IntColumn(const std::string& column, int defaultValue) const;
+    float FloatColumn(const std::string& column, float defaultValue) const;
+    bool BoolColumn(const std::string& column, bool defaultValue) const;
+    std::string StringColumn(const std::string& column, const std::string& defaultValue) const;
+    std::array<int, 3> Vector3Column(const std::string& column, std::array<int, 3> defaultValue) const;
+
+    template <class T>
+    static std::string SerializeData(const std::vector<T>& unitsData) {
+        std::string out;
+        for (auto& u : unitsData) out += u.Serialize() + ";";
+        return out;
+    }
+    // Reads one array from the document (or the default profile's array when
+    // the key is missing). Throws std::invalid_argument on a bad property; the
+    // target is untouched then.
+    template <class T>
+    void DeserializeData(std::vector<T>& unitsData, const std::string& serName, const std::vector<T>& defUnitsData) const;
+
+    // The "Default Client" row (13 columns). The database fills this hook; the
+    // validator lets the loader reject a row the profile cannot use.
+    static std::function<std::string()> DefaultUserRowSource;
+    static bool ValidateDefaultUserRow(const std::string& row, std::string* error = nullptr);
+    // A new random display name ("{0} {1}" of the default name and a number).
+    static std::function<std::string()> RandomClientNameSource;
+    // Uniform integer in [a, b); the game plugs its shared generator in.
+    static std::function<int(int, int)> RandomIntSource;
+
+    // Codes players exchange (tables in data/codes.json, shared with the server).
+    static std::string IdToRes(const std::string& id);
+    static std::string ResToId(const std::string& code, bool& ok);
+    static std::string IdToCode(const std::string& id, const std::string& strBase);
+    static std::string CodeToId(const std::string& inv, const std::string& strBase, bool& ok);
+    static char MakeCRC(const std::string& inv);
+    static std::string ClientNoToInvID(int id);
+    static int InvID2ClientNo(const std::string& invCode);
+    static int CharToCode(char ch);
+    static char CodeToChar(int code);
+    static int PowerInt(int a, int p);
+    // Loads the code tables from a JSON text (the game reads data/codes.json on first use).
+    static bool LoadCodeTables(const std::string& json, std::string* error = nullptr);
+
+private:
+    static std::unique_ptr<GameClient>& DefaultSlot();
+};
