@@ -1,10 +1,10 @@
 #include "engine/platform/PrefsData.h"
 
 #include <algorithm>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/crypto/Base64.h"
 
 namespace engine {
 namespace {
@@ -36,46 +36,12 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
-const char* kB64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string ToBase64(std::string_view in) {
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        std::uint32_t v = (std::uint8_t(in[i]) << 16) | (std::uint8_t(in[i + 1]) << 8) | std::uint8_t(in[i + 2]);
-        for (int k = 18; k >= 0; k -= 6) out.push_back(kB64[(v >> k) & 63]);
-    }
-    if (i < in.size()) {
-        std::uint32_t v = std::uint8_t(in[i]) << 16;
-        if (i + 1 < in.size()) v |= std::uint8_t(in[i + 1]) << 8;
-        out.push_back(kB64[(v >> 18) & 63]);
-        out.push_back(kB64[(v >> 12) & 63]);
-        out.push_back(i + 1 < in.size() ? kB64[(v >> 6) & 63] : '=');
-        out.push_back('=');
-    }
-    return out;
-}
+std::string ToBase64(std::string_view in) { return Base64Encode(AsBytes(in)); }
 
 bool FromBase64(std::string_view in, std::string& out) {
-    if (in.size() % 4 != 0) return false;
-    out.clear();
-    for (std::size_t i = 0; i < in.size(); i += 4) {
-        std::uint32_t v = 0;
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            char c = in[i + k];
-            const char* p = c == '=' ? nullptr : std::strchr(kB64, c);
-            if (c == '=' && i + 4 == in.size() && k >= 2) {
-                ++pad;
-            } else if (!p || !c || pad) {
-                return false;
-            }
-            v = (v << 6) | std::uint32_t(p ? p - kB64 : 0);
-        }
-        out.push_back(char((v >> 16) & 0xff));
-        if (pad < 2) out.push_back(char((v >> 8) & 0xff));
-        if (pad < 1) out.push_back(char(v & 0xff));
-    }
+    auto bytes = Base64Decode(in);
+    if (!bytes) return false;
+    out.assign(bytes->begin(), bytes->end());
     return true;
 }
 }  // namespace
