@@ -89,7 +89,10 @@ void SdlInputBridge::Handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             if (e.key.repeat) break;
             std::string name = Lower(SDL_GetKeyName(e.key.keysym.sym));
-            if (name.empty()) name = Lower(SDL_GetScancodeName(e.key.keysym.scancode));
+            // A key of a non-Latin layout (Persian, Russian, ...) goes by its
+            // physical position, so WASD and the other bindings still work.
+            bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x80; });
+            if (name.empty() || !ascii) name = Lower(SDL_GetScancodeName(e.key.keysym.scancode));
             if (!name.empty()) input_.InjectKey(name, e.type == SDL_KEYDOWN);
             break;
         }

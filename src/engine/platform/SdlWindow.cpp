@@ -15,7 +15,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(IInput& input, const Options& optio
     // Mouse clicks must not also arrive as touches; touches do arrive as mouse
     // events, which the bridge skips by their mouse id.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Window: SDL video cannot start: ") + SDL_GetError());
         return nullptr;
