@@ -6,7 +6,7 @@ namespace engine {
 
 class HeadlessWindow final : public IWindow {
 public:
-    HeadlessWindow(int width = 1280, int height = 720) { SetSize(width, height); }
+    explicit HeadlessWindow(int width = 1280, int height = 720) { SetSize(width, height); }
 
     bool PollEvents() override { return !closed_; }
     void Present() override { ++presented_; }

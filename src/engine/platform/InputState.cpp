@@ -149,7 +149,8 @@ void Input::SetTimeline(std::vector<InputEvent> events) {
 void Input::BeginFrame(double gameTime) {
     float dt = lastGameTime_ < 0 ? 0.f : float(std::clamp(gameTime - lastGameTime_, 0.0, 0.25));
     lastGameTime_ = gameTime;
-    while (nextEvent_ < timeline_.size() && timeline_[nextEvent_].t <= gameTime) {
+    // A little slack: game time summed from steps lands a hair below round numbers.
+    while (nextEvent_ < timeline_.size() && timeline_[nextEvent_].t <= gameTime + 1e-7) {
         ApplyInputEvent(timeline_[nextEvent_++], *this);
     }
     for (auto& [name, edge] : keys_) edge.Roll();
