@@ -221,7 +221,7 @@ void OpenALAudio::SetMasterVolume(float volume) {
 std::unique_ptr<IAudio> CreateAudio(bool headless) {
     if (!headless) {
         if (auto real = OpenALAudio::Open()) return real;
-        Log::Warning("Audio: falling back to the silent back end");
+        Log::Info("Audio: using the silent back end instead");
     }
     return std::make_unique<NullAudio>();
 }
