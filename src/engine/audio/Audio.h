@@ -1,5 +1,9 @@
 #pragma once
 // OpenAL Soft (real) or a null back end that still advances playback.
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+
 namespace engine {
 
 class IAudio {
@@ -7,6 +11,17 @@ public:
     virtual ~IAudio() = default;
     // Advances playback by real seconds (the null back end ends clips after length / pitch).
     virtual void Update(double realDelta) = 0;
+
+    virtual AudioSourcePtr CreateSource() = 0;
+    virtual void SetListener(Vec3 position, Vec3 forward, Vec3 up) = 0;
+    // 0 mutes everything, 1 is full volume.
+    virtual void SetMasterVolume(float volume) = 0;
+    virtual float MasterVolume() const = 0;
+    virtual bool IsHeadless() const = 0;
 };
+
+// Headless: the null back end. Otherwise OpenAL Soft, falling back to the null
+// back end with a warning when no device opens.
+std::unique_ptr<IAudio> CreateAudio(bool headless);
 
 }  // namespace engine

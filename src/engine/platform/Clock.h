@@ -11,4 +11,19 @@ public:
     virtual void SleepFor(double seconds) = 0;
 };
 
+// Seconds of the monotonic clock since the process started (both clocks read it).
+double SecondsSinceProcessStart();
+
+class SystemClock : public IClock {
+public:
+    double Seconds() const override { return SecondsSinceProcessStart(); }
+    void SleepFor(double seconds) override;
+};
+
+class HeadlessClock : public IClock {
+public:
+    double Seconds() const override { return SecondsSinceProcessStart(); }
+    void SleepFor(double) override {}
+};
+
 }  // namespace engine

@@ -1,0 +1,268 @@
+#include "engine/platform/InputState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileOps.h"
+
+namespace engine {
+namespace {
+float MoveTowards(float from, float to, float maxStep) {
+    if (std::fabs(to - from) <= maxStep) return to;
+    return from + (to > from ? maxStep : -maxStep);
+}
+}  // namespace
+
+void Input::Edge::Set(bool down) {
+    if (down && !raw) ++downs;
+    if (!down && raw) ++ups;
+    raw = down;
+}
+
+void Input::Edge::Roll() {
+    held = raw;
+    pressed = downs > 0;
+    released = ups > 0;
+    downs = ups = 0;
+}
+
+Input::Input() {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> buttons = {
+        {"Pause", {"escape", "ac back", "pad:back", "pad:start"}},
+        {"Submit", {"return", "keypad enter", "space", "pad:a"}},
+        {"Tab", {"tab", "pad:y"}},
+        {"Fire", {"left ctrl", "right ctrl", "j", "pad:rightshoulder"}},
+        {"Missile", {"k", "pad:x"}},
+        {"Salvo", {"l", "pad:b"}},
+        {"Flare", {"f", "pad:leftshoulder"}},
+        {"Support", {"g", "pad:leftstick"}},
+        {"Accelerate", {"left shift", "e", "pad:righttrigger"}},
+        {"Brake", {"q", "z", "pad:lefttrigger"}},
+    };
+    for (const auto& [button, keys] : buttons) {
+        for (const char* key : keys) BindKey(button, key);
+    }
+    AxisSetup h;
+    h.positiveKeys = {"right", "d", "pad:dpright"};
+    h.negativeKeys = {"left", "a", "pad:dpleft"};
+    DefineAxis("Horizontal", h);
+    AxisSetup v;
+    v.positiveKeys = {"up", "w", "pad:dpup"};
+    v.negativeKeys = {"down", "s", "pad:dpdown"};
+    DefineAxis("Vertical", v);
+    AxisSetup jh;
+    jh.controllerAxis = "pad:leftx";
+    DefineAxis("JHorizontal", jh);
+    AxisSetup jv;
+    jv.controllerAxis = "pad:lefty";
+    jv.controllerSign = -1;  // SDL's stick y grows downwards; ours up
+    DefineAxis("JVertical", jv);
+}
+
+std::string Input::Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void Input::BindKey(std::string_view button, std::string_view key) {
+    auto& b = buttons_[std::string(button)];
+    std::string k = Lower(key);
+    if (std::find(b.keys.begin(), b.keys.end(), k) == b.keys.end()) b.keys.push_back(k);
+}
+
+void Input::ClearBindings(std::string_view button) {
+    auto it = buttons_.find(button);
+    if (it == buttons_.end()) return;
+    it->second.keys.clear();
+    RefreshButton(it->second);
+}
+
+void Input::DefineAxis(std::string_view name, AxisSetup setup) {
+    for (auto* keys : {&setup.positiveKeys, &setup.negativeKeys}) {
+        for (auto& k : *keys) k = Lower(k);
+    }
+    setup.controllerAxis = Lower(setup.controllerAxis);
+    axes_[std::string(name)].setup = std::move(setup);
+}
+
+Input::Edge& Input::KeyEdge(const std::string& key) { return keys_[key]; }
+
+bool Input::KeyRaw(const std::string& key) const {
+    auto it = keys_.find(key);
+    return it != keys_.end() && it->second.raw;
+}
+
+void Input::RefreshButton(Button& b) {
+    bool down = b.injected ||
+                std::any_of(b.keys.begin(), b.keys.end(), [&](const std::string& k) { return KeyRaw(k); });
+    b.edge.Set(down);
+}
+
+void Input::InjectKey(std::string_view name, bool down) {
+    std::string key = Lower(name);
+    KeyEdge(key).Set(down);
+    for (auto& [bname, b] : buttons_) {
+        if (std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end()) RefreshButton(b);
+    }
+}
+
+void Input::InjectButton(std::string_view name, bool down) {
+    auto& b = buttons_[std::string(name)];
+    b.injected = down;
+    RefreshButton(b);
+}
+
+void Input::InjectAxis(std::string_view name, float value) {
+    axes_[std::string(name)].injected = std::clamp(value, -1.f, 1.f);
+}
+
+void Input::InjectControllerAxis(std::string_view name, float value) {
+    controllerAxes_[Lower(name)] = std::clamp(value, -1.f, 1.f);
+}
+
+void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 position) {
+    if (phase == TouchPhase::Stationary) return;
+    pendingTouches_.push_back({fingerId, phase, position});
+}
+
+bool Input::LoadTimeline(const std::string& path) {
+    std::string text;
+    if (!fileops::ReadAll(path, text)) {
+        Log::Error("Input timeline " + path + " cannot be read; no scripted input");
+        return false;
+    }
+    SetTimeline(ParseInputTimeline(text, path));
+    Log::Info("Input timeline " + path + ": " + std::to_string(timeline_.size()) + " events");
+    return true;
+}
+
+void Input::SetTimeline(std::vector<InputEvent> events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+    timeline_ = std::move(events);
+    nextEvent_ = 0;
+}
+
+void Input::BeginFrame(double gameTime) {
+    float dt = lastGameTime_ < 0 ? 0.f : float(std::clamp(gameTime - lastGameTime_, 0.0, 0.25));
+    lastGameTime_ = gameTime;
+    // A little slack: game time summed from steps lands a hair below round numbers.
+    while (nextEvent_ < timeline_.size() && timeline_[nextEvent_].t <= gameTime + 1e-7) {
+        ApplyInputEvent(timeline_[nextEvent_++], *this);
+    }
+    for (auto& [name, edge] : keys_) edge.Roll();
+    for (auto& [name, b] : buttons_) b.edge.Roll();
+    for (auto& [name, a] : axes_) RollAxis(a, dt);
+    RollTouches();
+    mouse_ = pendingMouse_;
+    accel_ = pendingAccel_;
+    typed_ = std::move(pendingTyped_);
+    pendingTyped_.clear();
+}
+
+void Input::RollAxis(Axis& a, float dt) {
+    const AxisSetup& s = a.setup;
+    auto anyHeld = [&](const std::vector<std::string>& keys) {
+        return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return KeyRaw(k); });
+    };
+    float target = (anyHeld(s.positiveKeys) ? 1.f : 0.f) - (anyHeld(s.negativeKeys) ? 1.f : 0.f);
+    if (target != 0) {
+        if (s.snap && a.digital * target < 0) a.digital = 0;
+        a.digital = MoveTowards(a.digital, target, s.sensitivity * dt);
+    } else {
+        a.digital = MoveTowards(a.digital, 0, s.gravity * dt);
+    }
+    float analog = 0;
+    if (!s.controllerAxis.empty()) {
+        auto it = controllerAxes_.find(s.controllerAxis);
+        float raw = it == controllerAxes_.end() ? 0.f : it->second * s.controllerSign;
+        float mag = std::fabs(raw);
+        if (mag > s.deadZone) analog = std::copysign((mag - s.deadZone) / (1 - s.deadZone), raw);
+    }
+    a.value = a.digital;
+    for (float v : {analog, a.injected.value_or(0.f)}) {
+        if (std::fabs(v) > std::fabs(a.value)) a.value = v;
+    }
+}
+
+void Input::RollTouches() {
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    std::vector<Vec2> start;
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        start.push_back(t.position);
+    }
+    auto find = [&](int finger) {
+        return std::find_if(touches_.begin(), touches_.end(),
+                            [&](const Touch& t) { return t.fingerId == finger; });
+    };
+    // A finger gets at most one of "began" and "ended" per frame; a tap that
+    // starts and ends between two frames is seen as began, then ended next frame.
+    std::set<int> deferredFingers;
+    std::vector<PendingTouch> deferred;
+    for (const auto& e : pendingTouches_) {
+        if (deferredFingers.count(e.finger)) {
+            deferred.push_back(e);
+            continue;
+        }
+        auto it = find(e.finger);
+        bool exists = it != touches_.end();
+        bool conflict = exists && ((e.phase == TouchPhase::Began && it->phase == TouchPhase::Ended) ||
+                                   (e.phase == TouchPhase::Moved && it->phase == TouchPhase::Ended) ||
+                                   (e.phase == TouchPhase::Ended && it->phase == TouchPhase::Began));
+        if (conflict) {
+            deferredFingers.insert(e.finger);
+            deferred.push_back(e);
+            continue;
+        }
+        if (!exists) {
+            if (e.phase == TouchPhase::Began) touches_.push_back({e.finger, e.position, {0, 0}, TouchPhase::Began});
+            continue;  // a move or end of an unknown finger is dropped
+        }
+        it->position = e.position;
+        if (e.phase == TouchPhase::Ended) it->phase = TouchPhase::Ended;
+    }
+    pendingTouches_ = std::move(deferred);
+    for (std::size_t i = 0; i < touches_.size(); ++i) {
+        Touch& t = touches_[i];
+        if (i >= start.size()) continue;  // began this frame: no movement yet
+        t.deltaPosition = t.position - start[i];
+        if (t.phase == TouchPhase::Stationary && t.deltaPosition != Vec2(0, 0)) t.phase = TouchPhase::Moved;
+    }
+}
+
+float Input::GetAxis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.f : it->second.value;
+}
+
+bool Input::GetButton(std::string_view name) const {
+    auto it = buttons_.find(name);
+    return it != buttons_.end() && it->second.edge.held;
+}
+bool Input::GetButtonDown(std::string_view name) const {
+    auto it = buttons_.find(name);
+    return it != buttons_.end() && it->second.edge.pressed;
+}
+bool Input::GetButtonUp(std::string_view name) const {
+    auto it = buttons_.find(name);
+    return it != buttons_.end() && it->second.edge.released;
+}
+
+bool Input::GetKey(std::string_view name) const {
+    auto it = keys_.find(Lower(name));
+    return it != keys_.end() && it->second.held;
+}
+bool Input::GetKeyDown(std::string_view name) const {
+    auto it = keys_.find(Lower(name));
+    return it != keys_.end() && it->second.pressed;
+}
+bool Input::GetKeyUp(std::string_view name) const {
+    auto it = keys_.find(Lower(name));
+    return it != keys_.end() && it->second.released;
+}
+
+}  // namespace engine

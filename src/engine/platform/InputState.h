@@ -1,0 +1,109 @@
+#pragma once
+// The input state of both modes. Windowed, SdlWindow feeds it from SDL events;
+// headless, only the injection calls and the timeline do.
+#include <map>
+#include <optional>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/InputTimeline.h"
+
+namespace engine {
+
+class Input final : public IInput {
+public:
+    Input();
+
+    void BeginFrame(double gameTime) override;
+
+    float GetAxis(std::string_view name) const override;
+    bool GetButton(std::string_view name) const override;
+    bool GetButtonDown(std::string_view name) const override;
+    bool GetButtonUp(std::string_view name) const override;
+    bool GetKey(std::string_view name) const override;
+    bool GetKeyDown(std::string_view name) const override;
+    bool GetKeyUp(std::string_view name) const override;
+    const std::vector<Touch>& Touches() const override { return touches_; }
+    Vec2 MousePosition() const override { return mouse_; }
+    Vec3 Acceleration() const override { return accel_; }
+    const std::string& TypedText() const override { return typed_; }
+    void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+    bool IsCursorVisible() const override { return cursorVisible_; }
+
+    void InjectAxis(std::string_view name, float value) override;
+    void InjectButton(std::string_view name, bool down) override;
+    void InjectKey(std::string_view name, bool down) override;
+    void InjectTouch(int fingerId, TouchPhase phase, Vec2 position) override;
+    void InjectMousePosition(Vec2 position) override { pendingMouse_ = position; }
+    void InjectAcceleration(Vec3 g) override { pendingAccel_ = g; }
+    void InjectText(std::string_view utf8) override { pendingTyped_ += utf8; }
+    void InjectControllerAxis(std::string_view name, float value) override;
+    bool LoadTimeline(const std::string& path) override;
+
+    // Replaces the timeline (tests); events are applied in order of time.
+    void SetTimeline(std::vector<InputEvent> events);
+    std::size_t PendingTimelineEvents() const { return timeline_.size() - nextEvent_; }
+
+    // Bindings: a key (by name) that drives a button; a key pair or controller
+    // axis that drives an axis. Defaults are set by the constructor.
+    void BindKey(std::string_view button, std::string_view key);
+    void ClearBindings(std::string_view button);
+    struct AxisSetup {
+        std::vector<std::string> positiveKeys, negativeKeys;
+        std::string controllerAxis;  // "" = none
+        float controllerSign = 1;
+        float deadZone = 0.19f;      // controller
+        float sensitivity = 3;       // units per second toward a held key
+        float gravity = 3;           // units per second back to 0
+        bool snap = true;            // jump to 0 when the opposite key is pressed
+    };
+    void DefineAxis(std::string_view name, AxisSetup setup);
+
+private:
+    // Edge-counting state: a press and a release between two frames both show.
+    struct Edge {
+        bool raw = false;
+        int downs = 0, ups = 0;
+        bool held = false, pressed = false, released = false;
+        void Set(bool down);
+        void Roll();
+    };
+    struct Button {
+        Edge edge;
+        bool injected = false;
+        std::vector<std::string> keys;
+    };
+    struct Axis {
+        AxisSetup setup;
+        float digital = 0;
+        std::optional<float> injected;
+        float value = 0;
+    };
+    struct PendingTouch {
+        int finger;
+        TouchPhase phase;
+        Vec2 position;
+    };
+
+    static std::string Lower(std::string_view s);
+    Edge& KeyEdge(const std::string& key);
+    bool KeyRaw(const std::string& key) const;
+    void RefreshButton(Button& b);
+    void RollAxis(Axis& a, float dt);
+    void RollTouches();
+
+    std::map<std::string, Edge, std::less<>> keys_;
+    std::map<std::string, Button, std::less<>> buttons_;
+    std::map<std::string, Axis, std::less<>> axes_;
+    std::map<std::string, float, std::less<>> controllerAxes_;
+    std::vector<Touch> touches_;
+    std::vector<PendingTouch> pendingTouches_;
+    std::vector<InputEvent> timeline_;
+    std::size_t nextEvent_ = 0;
+    Vec2 mouse_{0, 0}, pendingMouse_{0, 0};
+    Vec3 accel_{0, 0, -1}, pendingAccel_{0, 0, -1};
+    std::string typed_, pendingTyped_;
+    double lastGameTime_ = -1;
+    bool cursorVisible_ = true;
+};
+
+}  // namespace engine

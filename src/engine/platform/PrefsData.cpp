@@ -1,0 +1,162 @@
+#include "engine/platform/PrefsData.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/crypto/Base64.h"
+
+namespace engine {
+namespace {
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        std::uint32_t cp = 0;
+        if ((c >> 5) == 0x6) n = 1, cp = c & 0x1f;
+        else if ((c >> 4) == 0xe) n = 2, cp = c & 0x0f;
+        else if ((c >> 3) == 0x1e) n = 3, cp = c & 0x07;
+        else return false;
+        if (i + n >= s.size()) return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 0x2) return false;
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static const std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+std::string ToBase64(std::string_view in) { return Base64Encode(AsBytes(in)); }
+
+bool FromBase64(std::string_view in, std::string& out) {
+    auto bytes = Base64Decode(in);
+    if (!bytes) return false;
+    out.assign(bytes->begin(), bytes->end());
+    return true;
+}
+}  // namespace
+
+bool PrefsData::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+const PrefsData::Value* PrefsData::Find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+void PrefsData::Set(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else {
+        it->second = std::move(value);
+    }
+}
+
+bool PrefsData::Erase(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return false;
+    values_.erase(it);
+    return true;
+}
+
+void PrefsData::Clear() { values_.clear(); }
+
+int PrefsData::GetInt(std::string_view key, int fallback) const {
+    const Value* v = Find(key);
+    return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : fallback;
+}
+
+float PrefsData::GetFloat(std::string_view key, float fallback) const {
+    const Value* v = Find(key);
+    return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : fallback;
+}
+
+std::string PrefsData::GetString(std::string_view key, std::string_view fallback) const {
+    const Value* v = Find(key);
+    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v)
+                                                        : std::string(fallback);
+}
+
+std::string PrefsData::ToJson() const {
+    nlohmann::json ints = nlohmann::json::object();
+    nlohmann::json floats = nlohmann::json::object();
+    nlohmann::json strings = nlohmann::json::object();
+    // JSON holds only UTF-8: other texts (and every entry with such a key) go
+    // base64-encoded, key and value, so no byte is lost.
+    nlohmann::json raw = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        bool plainKey = IsValidUtf8(key);
+        if (auto* i = std::get_if<int>(&value); i && plainKey) ints[key] = *i;
+        if (auto* f = std::get_if<float>(&value); f && plainKey) floats[key] = *f;
+        if (auto* s = std::get_if<std::string>(&value)) {
+            if (plainKey && IsValidUtf8(*s)) strings[key] = *s;
+            else raw[ToBase64(key)] = ToBase64(*s);
+        } else if (!plainKey) {
+            Log::Warning("Storage: a number under a key that is not UTF-8 is not saved");
+        }
+    }
+    nlohmann::json doc = {{"version", 1}, {"ints", ints}, {"floats", floats}, {"strings", strings}};
+    if (!raw.empty()) doc["raw_strings"] = raw;
+    return doc.dump(1, '\t') + "\n";
+}
+
+std::optional<PrefsData> PrefsData::FromJson(std::string_view text, std::string& error) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = "not valid JSON";
+        return std::nullopt;
+    }
+    if (!doc.is_object() || !doc.contains("version")) {
+        error = "not a preferences object";
+        return std::nullopt;
+    }
+    PrefsData data;
+    auto section = [&](const char* name, auto&& accept) {
+        if (!doc.contains(name)) return true;
+        const auto& obj = doc[name];
+        if (!obj.is_object()) return false;
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            if (!accept(it.key(), it.value())) return false;
+        }
+        return true;
+    };
+    bool ok = section("ints", [&](const std::string& k, const nlohmann::json& v) {
+                  if (!v.is_number_integer()) return false;
+                  data.Set(k, int(v.get<std::int64_t>()));
+                  return true;
+              }) &&
+              section("floats", [&](const std::string& k, const nlohmann::json& v) {
+                  if (!v.is_number()) return false;
+                  data.Set(k, v.get<float>());
+                  return true;
+              }) &&
+              section("strings", [&](const std::string& k, const nlohmann::json& v) {
+                  if (!v.is_string()) return false;
+                  data.Set(k, v.get<std::string>());
+                  return true;
+              }) &&
+              section("raw_strings", [&](const std::string& k, const nlohmann::json& v) {
+                  std::string key, value;
+                  if (!v.is_string() || !FromBase64(k, key) || !FromBase64(v.get<std::string>(), value))
+                      return false;
+                  data.Set(key, std::move(value));
+                  return true;
+              });
+    if (!ok) {
+        error = "a section holds a value of the wrong kind";
+        return std::nullopt;
+    }
+    return data;
+}
+
+}  // namespace engine
