@@ -87,6 +87,31 @@ public:
     // Uniform integer in [a, b); the game plugs its shared generator in.
     static std::function<int(int, int)> RandomIntSource;
 
+    // --- local save ("ClientData" in the stored preferences, encrypted)
+    enum class LoadResult { Loaded, FirstStart, Damaged };
+    // Writes the live profile and flushes the store, so a kill right after a
+    // purchase loses nothing. False when encryption or the flush failed.
+    bool SaveToPrefs();
+    // Damaged: the stored text could not be decrypted or read; it is kept aside
+    // under "ClientDataDamaged" and this profile stays the default one.
+    LoadResult LoadFromPrefs();
+    // The plain JSON copy "ClientDataDecipher" is written only by a development
+    // build (a local setting), and only while debugging is on.
+    static bool DevelopmentBuild;
+
+    // --- identifiers, kept in the stored preferences (not in the document)
+    static std::string MainId();                 // "-" when none
+    static void SetMainId(const std::string& id);
+    static void DeleteMainId();
+    static std::string MainUsername();           // "-" when none
+    static void SetMainUsername(const std::string& name);
+    static int MainNo();                         // -1 when none
+    static void SetMainNo(int no);
+    // Forgets the cached id (tests, a new store).
+    static void ResetIdCache();
+    // A secret as it may appear in logs: its first two characters and its length.
+    static std::string Masked(const std::string& secret);
+
     // Codes players exchange (tables in data/codes.json, shared with the server).
     static std::string IdToRes(const std::string& id);
     static std::string ResToId(const std::string& code, bool& ok);

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/Services.h"
+#include "engine/platform/MemoryStorage.h"
+#include "profile/Cipher.h"
+#include "profile/GameClient.h"
+#include "services/TarvikDebug.h"
+
+namespace {
+class LocalSaveTest : public ::testing::Test {
+protected:
+    engine::MemoryStorage store;
+    void SetUp() override {
+        engine::Kernel().storage = &store;
+        Cipher::SetPassPhrase("local-save-test");
+        GameClient::DefaultUserRowSource = [] { return std::string("Pilot,0,1500,0,0,5,10,200,12,12,6,2,3"); };
+        GameClient::ResetDefaultClient();
+        GameClient::ResetIdCache();
+    }
+    void TearDown() override {
+        engine::Kernel().storage = nullptr;
+        GameClient::DefaultUserRowSource = nullptr;
+        GameClient::ResetDefaultClient();
+        GameClient::ResetIdCache();
+        GameClient::DevelopmentBuild = false;
+        TarvikDebug::CurrentMode = DebugMODE::NoDebug;
+    }
+};
+
+TEST_F(LocalSaveTest, FirstStartSavesAtOnceAndReloads) {
+    GameClient first;
+    EXPECT_EQ(first.LoadFromPrefs(), GameClient::LoadResult::FirstStart);
+    ASSERT_TRUE(store.HasKey("ClientData"));
+    EXPECT_GE(store.SaveCount(), 1);
+    first.gold = 4321;
+    first.fighters_data[7].Level = 3;
+    ASSERT_TRUE(first.SaveToPrefs());
+    // Stored encrypted: the JSON is not readable in the store.
+    EXPECT_EQ(store.GetString("ClientData").find("gold"), std::string::npos);
+
+    GameClient second;
+    EXPECT_EQ(second.LoadFromPrefs(), GameClient::LoadResult::Loaded);
+    EXPECT_EQ(second.gold, 4321);
+    EXPECT_EQ(second.fighters_data[7].Level, 3);
+    EXPECT_EQ(second.name, first.name);
+}
+
+TEST_F(LocalSaveTest, MissingMemberTakesDefaultAndUnknownOnesAreDropped) {
+    auto enc = Cipher::Encrypt(R"({"xp":77,"unknown_member":1})");
+    ASSERT_TRUE(enc);
+    store.SetString("ClientData", *enc);
+    GameClient c;
+    ASSERT_EQ(c.LoadFromPrefs(), GameClient::LoadResult::Loaded);
+    EXPECT_EQ(c.xp, 77);
+    EXPECT_EQ(c.gold, 1500);
+    ASSERT_TRUE(c.SaveToPrefs());
+    auto plain = Cipher::Decrypt(store.GetString("ClientData"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->find("unknown_member"), std::string::npos);
+}
+
+TEST_F(LocalSaveTest, DamagedProfileIsKeptAsideAndDefaultUsed) {
+    for (std::string damaged : {std::string("garbage that is not base64 !!"), std::string(), *Cipher::Encrypt("[1,2,3]")}) {
+        store.DeleteAll();
+        store.SetString("ClientData", damaged);
+        GameClient c;
+        EXPECT_EQ(c.LoadFromPrefs(), GameClient::LoadResult::Damaged);
+        EXPECT_EQ(c.gold, 1500);
+        EXPECT_EQ(store.GetString("ClientDataDamaged"), damaged);
+        EXPECT_EQ(store.GetString("ClientData"), damaged);  // not overwritten by the load itself
+    }
+}
+
+TEST_F(LocalSaveTest, DecipheredCopyOnlyForDevelopmentBuildsInDebug) {
+    GameClient c;
+    TarvikDebug::CurrentMode = DebugMODE::DefaultDebug;  // e.g. switched on by a downloaded database
+    c.SaveToPrefs();
+    EXPECT_FALSE(store.HasKey("ClientDataDecipher"));
+    GameClient::DevelopmentBuild = true;
+    c.SaveToPrefs();
+    EXPECT_TRUE(store.HasKey("ClientDataDecipher"));
+}
+
+TEST_F(LocalSaveTest, IdentifiersAreEncryptedAndFlushed) {
+    EXPECT_EQ(GameClient::MainId(), "-");
+    EXPECT_EQ(GameClient::MainNo(), -1);
+    int saves = store.SaveCount();
+    GameClient::SetMainId("0123456789abcdef01234567");
+    GameClient::SetMainUsername("pilot-42:secret");
+    GameClient::SetMainNo(42);
+    EXPECT_EQ(store.SaveCount(), saves + 3);
+    EXPECT_EQ(store.GetString("ClientId").find("0123"), std::string::npos);
+    EXPECT_EQ(store.GetString("ClientUN").find("pilot"), std::string::npos);
+    GameClient::ResetIdCache();
+    EXPECT_EQ(GameClient::MainId(), "0123456789abcdef01234567");
+    EXPECT_EQ(GameClient::MainUsername(), "pilot-42:secret");
+    EXPECT_EQ(GameClient::MainNo(), 42);
+    GameClient::DeleteMainId();
+    EXPECT_EQ(GameClient::MainId(), "-");
+    EXPECT_FALSE(store.HasKey("ClientId"));
+}
+
+TEST_F(LocalSaveTest, LegacyPlainUsernameIsReadOnceAndRewrittenEncrypted) {
+    store.SetString("ClientUN", "oldpilot");
+    EXPECT_EQ(GameClient::MainUsername(), "oldpilot");
+    EXPECT_NE(store.GetString("ClientUN"), "oldpilot");
+    EXPECT_EQ(GameClient::MainUsername(), "oldpilot");
+    EXPECT_EQ(GameClient::Masked("0123456789abcdef01234567"), "01...(24)");
+}
+}  // namespace
