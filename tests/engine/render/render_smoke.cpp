@@ -1,0 +1,87 @@
+// Opens a window with an OpenGL 3.3 core context, renders the demo scene for a
+// number of frames, writes the last frame as a PNG and fails when the picture
+// is blank: too few colours, or nearly one brightness everywhere.
+//   render_smoke [--frames N] [--out file.png] [--width W] [--height H]
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/RenderDemo.h"
+#include "engine/render/Screenshot.h"
+
+namespace {
+constexpr int kMinColours = 64;
+constexpr double kMinSpread = 6.0;
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "render_smoke: %s\n", why.c_str());
+    return 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 90, width = 1280, height = 720;
+    std::string out = "render_smoke.png";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--width")) width = std::max(16, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--height")) height = std::max(16, std::atoi(argv[i + 1]));
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail(std::string("SDL_Init: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window = SDL_CreateWindow("render smoke", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return Fail(std::string("SDL_CreateWindow: ") + SDL_GetError());
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return Fail(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
+    int status = 0;
+    {
+        engine::RenderWorld world;
+        int dw = width, dh = height;
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        world.SetScreenSize(dw, dh);
+        engine::GLRenderer renderer(world);
+        if (!renderer.Init()) {
+            status = Fail("the GL renderer did not start");
+        } else {
+            engine::BuildRenderDemo(world);
+            const float dt = 1.f / 60.f;
+            std::size_t errorsBefore = engine::Log::ErrorCount();
+            for (int f = 0; f < frames; ++f) {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) {
+                }
+                engine::AnimateRenderDemo(world, f * dt);
+                world.Update(dt, dt);
+                renderer.RenderFrame();
+                if (f + 1 < frames) SDL_GL_SwapWindow(window);
+            }
+            int w = 0, h = 0;
+            auto px = renderer.ReadPixels(w, h);
+            engine::PictureSpread spread = engine::MeasureSpread(w, h, px);
+            const engine::FrameStats& st = world.Stats();
+            std::printf("render_smoke: %dx%d, %d colours, brightness spread %.1f, %d meshes, %d particles, %d trails\n",
+                        w, h, spread.distinctColors, spread.brightnessStdDev, st.meshes, st.particles, st.trails);
+            if (!engine::SavePng(out, w, h, px)) status = Fail("cannot write " + out);
+            else if (spread.distinctColors < kMinColours || spread.brightnessStdDev < kMinSpread)
+                status = Fail("the picture is blank");
+            else if (engine::Log::ErrorCount() > errorsBefore)
+                status = Fail("errors were logged while rendering");
+            renderer.Shutdown();
+        }
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return status;
+}
