@@ -27,7 +27,9 @@ Color Skybox::Sample(const Vec3& direction) const {
     float len = glm::length(direction);
     float y = len > 0.f ? direction.y / len : 0.f;
     auto mix = [](const Color& a, const Color& b, float t) {
-        return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.f);
+        // Weighted sum so t = 1 gives b exactly.
+        float u = 1.f - t;
+        return Color(a.r * u + b.r * t, a.g * u + b.g * t, a.b * u + b.b * t, 1.f);
     };
     // The same curve as the sky shader: a quick fall-off under the horizon,
     // a slower rise above it.
