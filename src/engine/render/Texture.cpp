@@ -122,7 +122,8 @@ TexturePtr LoadFromMemory(const std::uint8_t* data, std::size_t size, const std:
 
 TexturePtr Load(const std::string& path, int maxSize) {
     int w = 0, h = 0, n = 0;
-    return FromDecoded(stbi_load(path.c_str(), &w, &h, &n, 4), w, h, path, maxSize);
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);  // before w and h are read
+    return FromDecoded(px, w, h, path, maxSize);
 }
 
 TexturePtr RenderTarget(int width, int height, bool withDepth, const std::string& name) {
