@@ -108,16 +108,16 @@ RenderDemo BuildRenderDemo(RenderWorld& world) {
     auto concrete = Materials::Lit(Color(0.7f, 0.68f, 0.64f), "Concrete");
     auto roof = Materials::Lit(Color(0.55f, 0.2f, 0.16f), "Roof");
     MeshPtr box = MeshBuilder::Box();
-    const Vec3 hangars[4] = {{-60, 0, 120}, {-30, 0, 130}, {0, 0, 125}, {40, 0, 140}};
+    const Vec3 hangars[4] = {{-90, 0, 110}, {-60, 0, 120}, {-30, 0, 130}, {-5, 0, 100}};
     for (const Vec3& h : hangars) {
         float y = DemoTerrainHeight(h.x, h.z);
         world.CreateMeshInstance(box, concrete, Pose(Vec3(h.x, y + 4.f, h.z), Quat(1, 0, 0, 0), Vec3(18, 8, 14)));
         world.CreateMeshInstance(MeshBuilder::Cylinder(7.f, 7.f, 18.f, 16), roof,
                                  Pose(Vec3(h.x, y + 8.f, h.z), glm::angleAxis(glm::half_pi<float>(), Vec3(0, 0, 1)),
-                                      Vec3(1.f, 1.f, 0.5f)));
+                                      Vec3(1.f, 0.98f, 0.5f)));  // a little short of the walls: no flicker
     }
     world.CreateMeshInstance(MeshBuilder::Sphere(6.f), Materials::Lit(Color(0.9f, 0.9f, 0.92f), "Dome"),
-                             Pose(Vec3(80, DemoTerrainHeight(80, 110) + 4.f, 110), Quat(1, 0, 0, 0)));
+                             Pose(Vec3(45, DemoTerrainHeight(45, 85) + 3.f, 85), Quat(1, 0, 0, 0)));
 
     // Two jets; the first carries an afterburner, the second a smoke trail.
     MeshPtr jet = MakeDemoJet();
@@ -138,7 +138,7 @@ RenderDemo BuildRenderDemo(RenderWorld& world) {
     d.afterburner->startColor = Color(1.f, 0.55f, 0.2f, 1.f);
 
     d.fire = world.CreateParticleSystem();
-    d.fire->position = Vec3(-20.f, DemoTerrainHeight(-20.f, 80.f), 80.f);
+    d.fire->position = Vec3(-45.f, DemoTerrainHeight(-45.f, 190.f), 190.f);
     d.fire->rotation = glm::angleAxis(-glm::half_pi<float>(), Vec3(1, 0, 0));  // emit upwards
     d.fire->emissionRate = 60.f;
     d.fire->startLifetime = FloatRange(1.2f, 2.f);
@@ -200,7 +200,7 @@ void AnimateRenderDemo(RenderWorld& world, float t) {
     d.trail->SetPosition(posB + qb * Vec3(0, 0, -5.5f));
 
     // The camera drifts slowly, looking at the circle.
-    Vec3 eye(10.f * std::sin(t * 0.2f), 45.f, -20.f);
+    Vec3 eye(10.f * std::sin(t * 0.2f), 42.f, 40.f);
     d.camera->position = eye;
     d.camera->rotation = FacingAlong(centre + Vec3(0.f, -15.f, 40.f) - eye);
 }

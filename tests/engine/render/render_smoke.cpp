@@ -1,7 +1,9 @@
 // Opens a window with an OpenGL 3.3 core context, renders the demo scene for a
 // number of frames, writes the last frame as a PNG and fails when the picture
 // is blank: too few colours, or nearly one brightness everywhere.
-//   render_smoke [--frames N] [--out file.png] [--width W] [--height H]
+//   render_smoke [--frames N] [--out file.png] [--width W] [--height H] [--effect 1]
+// --effect 1 runs the picture through an image effect (a quarter-size target
+// and back, tinted warm) so render targets and Blit are exercised too.
 #include <SDL.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/Shader.h"
 
 namespace {
 constexpr int kMinColours = 64;
@@ -26,12 +29,14 @@ int Fail(const std::string& why) {
 
 int main(int argc, char** argv) {
     int frames = 90, width = 1280, height = 720;
+    bool effect = false;
     std::string out = "render_smoke.png";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
         else if (!std::strcmp(argv[i], "--width")) width = std::max(16, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--height")) height = std::max(16, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--effect")) effect = std::atoi(argv[i + 1]) != 0;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail(std::string("SDL_Init: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -51,12 +56,21 @@ int main(int argc, char** argv) {
         SDL_GL_GetDrawableSize(window, &dw, &dh);
         world.SetScreenSize(dw, dh);
         engine::GLRenderer renderer(world);
+        std::size_t errorsBefore = engine::Log::ErrorCount();  // a broken shader is logged in Init
         if (!renderer.Init()) {
             status = Fail("the GL renderer did not start");
         } else {
-            engine::BuildRenderDemo(world);
+            engine::RenderDemo demo = engine::BuildRenderDemo(world);
+            auto tint = std::make_shared<engine::Material>(engine::Shader::Blit, "WarmTint");
+            tint->SetMainColor(engine::Color(1.f, 0.85f, 0.7f, 1.f));
+            if (effect)
+                demo.camera->onRenderImage = [&](const engine::TexturePtr& src, const engine::TexturePtr& dst) {
+                    engine::TexturePtr small = world.GetTemporaryScaled(4);
+                    world.Blit(src, small, nullptr, 0);
+                    world.Blit(small, dst, tint.get(), 0);
+                    world.ReleaseTemporary(small);
+                };
             const float dt = 1.f / 60.f;
-            std::size_t errorsBefore = engine::Log::ErrorCount();
             for (int f = 0; f < frames; ++f) {
                 SDL_Event e;
                 while (SDL_PollEvent(&e)) {
@@ -70,8 +84,10 @@ int main(int argc, char** argv) {
             auto px = renderer.ReadPixels(w, h);
             engine::PictureSpread spread = engine::MeasureSpread(w, h, px);
             const engine::FrameStats& st = world.Stats();
-            std::printf("render_smoke: %dx%d, %d colours, brightness spread %.1f, %d meshes, %d particles, %d trails\n",
-                        w, h, spread.distinctColors, spread.brightnessStdDev, st.meshes, st.particles, st.trails);
+            std::printf("render_smoke: %dx%d%s, %d colours, brightness spread %.1f, %d meshes, %d particles, %d trails\n",
+                        w, h, effect ? " through an image effect" : "", spread.distinctColors,
+                        spread.brightnessStdDev, st.meshes, st.particles, st.trails);
+            if (effect && st.blits != 2) status = Fail("the image effect did not blit twice");
             if (!engine::SavePng(out, w, h, px)) status = Fail("cannot write " + out);
             else if (spread.distinctColors < kMinColours || spread.brightnessStdDev < kMinSpread)
                 status = Fail("the picture is blank");
