@@ -413,7 +413,12 @@ void GLRenderer::Impl::DrawSky() {
     Uniform(p.Loc("uSkyHorizon"), sky.horizon);
     Uniform(p.Loc("uSkyBottom"), sky.bottom);
     Uniform(p.Loc("uSunSize"), world.light.enabled ? sky.sunSize : 0.f);
-    glUniform1i(p.Loc("uUseCube"), 0);
+    GLuint cube = sky.mode == SkyMode::Cubemap ? res.Cubemap(sky.faces) : 0;
+    glUniform1i(p.Loc("uUseCube"), cube ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    glUniform1i(p.Loc("uSkyCube"), 1);
+    glActiveTexture(GL_TEXTURE0);
     glUniform1i(p.Loc("uFullscreen"), 1);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

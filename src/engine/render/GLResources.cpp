@@ -86,6 +86,9 @@ void GLResources::Release() {
     for (auto& [k, t] : textures_) Free(t);
     meshes_.clear();
     textures_.clear();
+    if (cube_) glDeleteTextures(1, &cube_);
+    cube_ = 0;
+    cubeVersions_ = {};
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &glow_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -194,6 +197,31 @@ const GLResources::TextureGL& GLResources::Target(const engine::Texture& tex) {
     t.height = tex.height;
     t.version = tex.Version();
     return t;
+}
+
+GLuint GLResources::Cubemap(const std::array<TexturePtr, 6>& faces) {
+    std::array<std::uint64_t, 6> versions{};
+    for (int i = 0; i < 6; ++i) {
+        const TexturePtr& f = faces[i];
+        if (!f || f->width != f->height || f->width != faces[0]->width ||
+            f->pixels.size() < std::size_t(f->width) * f->height * 4)
+            return 0;
+        versions[i] = f->Version();
+    }
+    if (cube_ && versions == cubeVersions_) return cube_;
+    if (!cube_) glGenTextures(1, &cube_);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Cube faces are read top row first, as the pictures are stored.
+    for (int i = 0; i < 6; ++i)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA8, faces[i]->width, faces[i]->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, faces[i]->pixels.data());
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+    cubeVersions_ = versions;
+    return cube_;
 }
 
 void GLResources::DrawDynamic(const std::vector<float>& vertices) {

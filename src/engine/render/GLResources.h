@@ -4,6 +4,7 @@
 // copies unused for a few seconds are freed, so dropped meshes do not pile up.
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     GLuint Texture(const engine::Texture& tex);
     // The framebuffer of a render target (made on first use).
     const TextureGL& Target(const engine::Texture& tex);
+    // A cube map from six square faces (+x, -x, +y, -y, +z, -z); 0 when a face
+    // is missing or the sizes differ.
+    GLuint Cubemap(const std::array<TexturePtr, 6>& faces);
     GLuint White() const { return white_; }
     GLuint Glow() const { return glow_; }
     GLuint EmptyVao() const { return emptyVao_; }
@@ -50,6 +54,8 @@ private:
     std::unordered_map<const engine::Texture*, TextureGL> textures_;
     GLuint white_ = 0, glow_ = 0, emptyVao_ = 0, dynVao_ = 0, dynVbo_ = 0;
     std::size_t dynCapacity_ = 0;
+    GLuint cube_ = 0;
+    std::array<std::uint64_t, 6> cubeVersions_{};
     unsigned frame_ = 0;
 };
 
