@@ -5,20 +5,29 @@
 
 namespace engine {
 
-bool SphereInView(const Camera& camera, const Vec3& centre, float radius) {
-    // The six planes of the view volume, taken from the rows of view-projection.
+Frustum::Frustum(const Camera& camera) {
+    // From the rows of view-projection, each scaled to a unit normal.
     Mat4 m = glm::transpose(camera.ViewProjection());
-    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-    for (const Vec4& p : planes) {
-        float len = glm::length(Vec3(p));
-        if (len <= 0.f) continue;
-        if ((glm::dot(Vec3(p), centre) + p.w) / len < -radius) return false;
+    const Vec4 raw[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (int i = 0; i < 6; ++i) {
+        float len = glm::length(Vec3(raw[i]));
+        planes_[i] = len > 0.f ? raw[i] / len : Vec4(0.f, 0.f, 0.f, 1.f);
     }
+}
+
+bool Frustum::Touches(const Vec3& centre, float radius) const {
+    for (const Vec4& p : planes_)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
     return true;
+}
+
+bool SphereInView(const Camera& camera, const Vec3& centre, float radius) {
+    return Frustum(camera).Touches(centre, radius);
 }
 
 DrawList BuildDrawList(const RenderWorld& world, const Camera& camera) {
     DrawList list;
+    const Frustum frustum(camera);
     for (const auto& mi : world.MeshInstances()) {
         const Material* mat = mi->DrawMaterial();
         if (!mi->visible || !mi->mesh || mi->mesh->indices.empty()) continue;
@@ -30,7 +39,7 @@ DrawList BuildDrawList(const RenderWorld& world, const Camera& camera) {
         Vec3 centre = Vec3(mi->model * Vec4(b.Center(), 1.f));
         float scale = std::max({glm::length(Vec3(mi->model[0])), glm::length(Vec3(mi->model[1])),
                                 glm::length(Vec3(mi->model[2]))});
-        if (!SphereInView(camera, centre, b.Radius() * scale)) {
+        if (!frustum.Touches(centre, b.Radius() * scale)) {
             ++list.culled;
             continue;
         }
@@ -48,7 +57,7 @@ DrawList BuildDrawList(const RenderWorld& world, const Camera& camera) {
     for (const auto& t : world.Trails())
         if (t->visible && t->Points().size() >= 2 && camera.DrawsLayer(t->layer)) list.trails.push_back(t.get());
     for (const auto& b : world.Billboards())
-        if (b->visible && camera.DrawsLayer(b->layer) && SphereInView(camera, b->position, glm::length(b->size)))
+        if (b->visible && camera.DrawsLayer(b->layer) && frustum.Touches(b->position, glm::length(b->size)))
             list.billboards.push_back(b.get());
     if (world.Quality().lensFlares)
         for (const auto& f : world.LensFlares()) {

@@ -22,7 +22,17 @@ struct DrawList {
     int culled = 0;
 };
 
-// True when a sphere (world centre and radius) touches the camera's view volume.
+// The six planes of a camera's view volume, taken once per camera and frame.
+class Frustum {
+public:
+    explicit Frustum(const Camera& camera);
+    // True when a sphere (world centre and radius) touches the view volume.
+    bool Touches(const Vec3& centre, float radius) const;
+
+private:
+    Vec4 planes_[6];
+};
+
 bool SphereInView(const Camera& camera, const Vec3& centre, float radius);
 DrawList BuildDrawList(const RenderWorld& world, const Camera& camera);
 // Adds one camera's list to the frame's counts.
