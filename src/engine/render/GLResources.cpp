@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 namespace {
 constexpr unsigned kKeepFrames = 300;
@@ -176,6 +178,9 @@ const GLResources::TextureGL& GLResources::Target(const engine::Texture& tex) {
     TextureGL& t = textures_[&tex];
     t.lastUsed = frame_;
     if (t.fbo && t.width == tex.width && t.height == tex.height && t.version == tex.Version()) return t;
+    // Made while another target may be bound for drawing: put that one back after.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     if (!t.tex) glGenTextures(1, &t.tex);
     if (!t.fbo) glGenFramebuffers(1, &t.fbo);
     glBindTexture(GL_TEXTURE_2D, t.tex);
@@ -193,6 +198,9 @@ const GLResources::TextureGL& GLResources::Target(const engine::Texture& tex) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, tex.width, tex.height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("Render target '" + tex.name + "' is incomplete; drawing into it shows nothing");
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     t.width = tex.width;
     t.height = tex.height;
     t.version = tex.Version();

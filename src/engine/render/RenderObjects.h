@@ -1,11 +1,16 @@
 #pragma once
 // The simple things a render world draws: mesh instances, billboards, flares.
+#include <cstdint>
 #include <memory>
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 
 namespace engine {
+
+// The layer a one-bit mask stands for (1 << 9 gives 9); the lowest bit when
+// more are set, 0 for an empty mask.
+int LayerFromMask(std::uint32_t mask);
 
 // One mesh drawn with one material at a model matrix.
 class MeshInstance {

@@ -2,8 +2,10 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/RendererFactory.h"
 
 using namespace engine;
 
@@ -97,4 +99,35 @@ TEST(CameraTest, ViewProjectionMatchesTheScreenMapping) {
     Vec4 inView = cam->ViewMatrix() * Vec4(cam->position + cam->Forward() * 7.f, 1.f);
     EXPECT_NEAR(inView.z, 7.f, 1e-4f);
     EXPECT_NEAR(inView.x, 0.f, 1e-4f);
+}
+
+TEST(CameraTest, RenderTargetSetsThePixelSize) {
+    RenderWorld world;
+    Camera* cam = world.CreateCamera();
+    cam->target = Textures::RenderTarget(256, 128);
+    cam->viewport = {0.f, 0.5f, 1.f, 0.5f};
+    EXPECT_FLOAT_EQ(cam->PixelWidth(), 256.f);
+    EXPECT_FLOAT_EQ(cam->PixelHeight(), 64.f);
+    EXPECT_FLOAT_EQ(cam->PixelY(), 64.f);
+    Vec3 s = cam->WorldToScreenPoint(Vec3(0, 0, 5));
+    EXPECT_NEAR(s.x, 128.f, 0.05f);
+    EXPECT_NEAR(s.y, 96.f, 0.05f);
+}
+
+TEST(CameraTest, LayerFromOneBitMask) {
+    const std::pair<std::uint32_t, int> cases[] = {{1u, 0}, {1u << 9, 9}, {1u << 31, 31}, {0u, 0}, {(1u << 4) | (1u << 8), 4}};
+    for (auto [mask, layer] : cases) EXPECT_EQ(LayerFromMask(mask), layer) << std::hex << mask;
+}
+
+TEST(RendererFactoryTest, HeadlessRunsGetTheCountingRenderer) {
+    RenderWorld world;
+    auto r = MakeRenderer(world, true);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->IsHeadless());
+    int w = -1, h = -1;
+    EXPECT_TRUE(r->ReadPixels(w, h).empty());
+    EXPECT_EQ(w, 0);
+    engine::Log::SetEchoToStderr(false);
+    EXPECT_FALSE(r->SaveScreenshot("never-written.png"));  // no picture headless
+    engine::Log::SetEchoToStderr(true);
 }
