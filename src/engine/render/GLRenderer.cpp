@@ -72,6 +72,7 @@ struct GLRenderer::Impl {
     GLuint outputFbo = 0;
     int outX = 0, outY = 0, outW = 1, outH = 1;
     bool fogOff = false;
+    int glErrorsLogged = 0;
 
     void BindOutput(const TexturePtr& target, int x, int y, int w, int h);
     void DrawCamera(Camera& camera);
@@ -134,6 +135,12 @@ void GLRenderer::RenderFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, world.ScreenWidth(), world.ScreenHeight());
     impl_->res.EndFrame();
+    // A GL error is a renderer bug: say so, but only a few times, not every frame.
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        if (impl_->glErrorsLogged < 5) {
+            ++impl_->glErrorsLogged;
+            Log::Error("OpenGL error " + std::to_string(e) + " while drawing a frame");
+        }
 }
 
 std::vector<std::uint8_t> GLRenderer::ReadPixels(int& width, int& height) {
