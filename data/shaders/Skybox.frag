@@ -1,15 +1,16 @@
 #version 330 core
 // A gradient sky from the view direction: bottom, horizon, top, and a sun disc.
+// A sky material may set the colours and sun size by these property names.
 precision highp float;
 in vec2 vUV;
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
-uniform vec4 uSkyTop;
-uniform vec4 uSkyHorizon;
-uniform vec4 uSkyBottom;
+uniform vec4 _SkyTop;
+uniform vec4 _SkyHorizon;
+uniform vec4 _SkyBottom;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform float uSunSize;
+uniform float _SunSize;
 uniform samplerCube uSkyCube;
 uniform int uUseCube;
 out vec4 fragColor;
@@ -21,12 +22,12 @@ void main() {
         color = texture(uSkyCube, dir).rgb;
     } else {
         float y = dir.y;
-        if (y >= 0.0) color = mix(uSkyHorizon.rgb, uSkyTop.rgb, pow(y, 0.6));
-        else color = mix(uSkyHorizon.rgb, uSkyBottom.rgb, min(1.0, -y * 4.0));
-        if (uSunSize > 0.0) {
+        if (y >= 0.0) color = mix(_SkyHorizon.rgb, _SkyTop.rgb, pow(y, 0.6));
+        else color = mix(_SkyHorizon.rgb, _SkyBottom.rgb, min(1.0, -y * 4.0));
+        if (_SunSize > 0.0) {
             float d = 1.0 - dot(dir, uLightDir);
-            float disc = smoothstep(uSunSize * 0.02, uSunSize * 0.01, d);
-            float halo = exp(-d / max(uSunSize, 0.0001)) * 0.35;
+            float disc = smoothstep(_SunSize * 0.02, _SunSize * 0.01, d);
+            float halo = exp(-d / max(_SunSize, 0.0001)) * 0.35;
             color += uLightColor * (disc + halo);
         }
     }

@@ -2,10 +2,14 @@
 // Scene-wide render settings: the sun, ambient light, fog, sky and quality.
 #include <array>
 
+#include <memory>
+
 #include "engine/base/MathTypes.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+class Material;
 
 struct DirectionalLight {
     Color color{1.f, 0.96f, 0.88f, 1.f};
@@ -38,6 +42,10 @@ struct Skybox {
     float sunSize = 0.04f;  // 0 hides the sun disc
     // +x, -x, +y, -y, +z, -z; used when mode is Cubemap and all six are set.
     std::array<TexturePtr, 6> faces{};
+    // A sky material (a weather's sky): drawn over the whole background with its
+    // own shader and values; the built-in sky shader reads "_SkyTop",
+    // "_SkyHorizon", "_SkyBottom" and "_SunSize" from it. Null: the settings above.
+    std::shared_ptr<Material> material;
     // The sky colour seen along a direction (what the gradient shader draws).
     Color Sample(const Vec3& direction) const;
 };

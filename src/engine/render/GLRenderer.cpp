@@ -268,7 +268,7 @@ void GLRenderer::Impl::ApplyMaterial(GLProgram& p, const Material* m) {
             else if (const Color* c = std::get_if<Color>(&value)) Uniform(loc, *c);
             else if (const Vec4* v = std::get_if<Vec4>(&value)) Uniform(loc, *v);
             else if (const Mat4* mm = std::get_if<Mat4>(&value)) Uniform(loc, *mm);
-            else if (const TexturePtr* t = std::get_if<TexturePtr>(&value); t && *t && unit < 16) {
+            else if (const TexturePtr* t = std::get_if<TexturePtr>(&value); t && *t && unit < 15) {
                 glActiveTexture(GL_TEXTURE0 + unit);
                 glBindTexture(GL_TEXTURE_2D, res.Texture(**t));
                 glUniform1i(loc, unit++);
@@ -415,16 +415,18 @@ void GLRenderer::Impl::DrawFlares(const std::vector<const LensFlare*>& list) {
 
 void GLRenderer::Impl::DrawSky() {
     const Skybox& sky = world.sky;
-    GLProgram& p = Use(Shader::Skybox);
-    Uniform(p.Loc("uSkyTop"), sky.top);
-    Uniform(p.Loc("uSkyHorizon"), sky.horizon);
-    Uniform(p.Loc("uSkyBottom"), sky.bottom);
-    Uniform(p.Loc("uSunSize"), world.light.enabled ? sky.sunSize : 0.f);
+    const Material* m = sky.material.get();
+    GLProgram& p = Use(m ? m->shader : std::string(Shader::Skybox));
+    Uniform(p.Loc("_SkyTop"), sky.top);
+    Uniform(p.Loc("_SkyHorizon"), sky.horizon);
+    Uniform(p.Loc("_SkyBottom"), sky.bottom);
+    Uniform(p.Loc("_SunSize"), world.light.enabled ? sky.sunSize : 0.f);
+    if (m) ApplyMaterial(p, m);  // the weather's sky material overrides the settings
     GLuint cube = sky.mode == SkyMode::Cubemap ? res.Cubemap(sky.faces) : 0;
     glUniform1i(p.Loc("uUseCube"), cube ? 1 : 0);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE15);  // a unit no material property takes
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
-    glUniform1i(p.Loc("uSkyCube"), 1);
+    glUniform1i(p.Loc("uSkyCube"), 15);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(p.Loc("uFullscreen"), 1);
     glDisable(GL_DEPTH_TEST);
