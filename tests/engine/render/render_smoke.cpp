@@ -1,6 +1,7 @@
 // Opens a window with an OpenGL 3.3 core context, renders the demo scene for a
 // number of frames, writes the last frame as a PNG and fails when the picture
-// is blank: too few colours, or nearly one brightness everywhere.
+// is blank (too few colours, or nearly one brightness everywhere), has no
+// blue sky at the top or no ground below it, or errors were logged.
 //   render_smoke [--frames N] [--out file.png] [--width W] [--height H] [--effect 1]
 // --effect 1 runs the picture through an image effect (a quarter-size target
 // and back, tinted warm) so render targets and Blit are exercised too.
@@ -20,6 +21,17 @@
 namespace {
 constexpr int kMinColours = 64;
 constexpr double kMinSpread = 6.0;
+
+// Mean colour of the rows [y0, y1) of a top-first RGBA picture.
+engine::Vec3 BandMean(const std::vector<std::uint8_t>& px, int w, int y0, int y1) {
+    engine::Vec3 sum(0.f);
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            sum += engine::Vec3(p[0], p[1], p[2]);
+        }
+    return sum / float(std::max(1, (y1 - y0) * w));
+}
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "render_smoke: %s\n", why.c_str());
@@ -91,6 +103,10 @@ int main(int argc, char** argv) {
             if (!engine::SavePng(out, w, h, px)) status = Fail("cannot write " + out);
             else if (spread.distinctColors < kMinColours || spread.brightnessStdDev < kMinSpread)
                 status = Fail("the picture is blank");
+            else if (BandMean(px, w, 0, h / 10).z < BandMean(px, w, 0, h / 10).x + 20.f)
+                status = Fail("no blue sky at the top of the picture");
+            else if (glm::length(BandMean(px, w, h * 7 / 10, h) - BandMean(px, w, 0, h / 10)) < 40.f)
+                status = Fail("the lower part of the picture looks like the sky: no ground drawn");
             else if (engine::Log::ErrorCount() > errorsBefore)
                 status = Fail("errors were logged while rendering");
             renderer.Shutdown();
