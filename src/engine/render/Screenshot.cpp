@@ -32,6 +32,17 @@ bool SavePng(const std::string& path, int width, int height, const std::vector<s
     return true;
 }
 
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint8_t>& rgba, int quality) {
+    std::vector<std::uint8_t> out;
+    if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * height * 4) return out;
+    auto append = [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+        v->insert(v->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    };
+    if (!stbi_write_jpg_to_func(append, &out, width, height, 4, rgba.data(), quality)) out.clear();
+    return out;
+}
+
 PictureSpread MeasureSpread(int width, int height, const std::vector<std::uint8_t>& rgba) {
     PictureSpread s;
     std::size_t n = std::size_t(std::max(width, 0)) * std::max(height, 0);
