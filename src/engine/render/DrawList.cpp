@@ -35,11 +35,10 @@ DrawList BuildDrawList(const RenderWorld& world, const Camera& camera) {
             ++list.culled;
             continue;
         }
-        const Bounds& b = mi->mesh->GetBounds();
-        Vec3 centre = Vec3(mi->model * Vec4(b.Center(), 1.f));
-        float scale = std::max({glm::length(Vec3(mi->model[0])), glm::length(Vec3(mi->model[1])),
-                                glm::length(Vec3(mi->model[2]))});
-        if (!frustum.Touches(centre, b.Radius() * scale)) {
+        Vec3 centre;
+        float radius = 0.f;
+        mi->WorldSphere(centre, radius);
+        if (!frustum.Touches(centre, radius)) {
             ++list.culled;
             continue;
         }

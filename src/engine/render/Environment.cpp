@@ -5,6 +5,12 @@
 
 namespace engine {
 
+float PointLight::Attenuation(float distance) const {
+    if (!enabled || range <= 0.f || distance >= range) return 0.f;
+    float k = 1.f - std::max(distance, 0.f) / range;
+    return intensity * k * k;
+}
+
 float Fog::Factor(float distance) const {
     if (!enabled) return 1.f;
     distance = std::max(distance, 0.f);

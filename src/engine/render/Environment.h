@@ -19,6 +19,18 @@ struct DirectionalLight {
     Vec3 Direction() const { return glm::normalize(rotation * Vec3(0.f, 0.f, 1.f)); }
 };
 
+// A light that fades out at `range` (weapon flashes, explosions, building and
+// car lights). Each lit surface takes the four that reach it most.
+struct PointLight {
+    Vec3 position{0.f};
+    Color color{1.f, 1.f, 1.f, 1.f};
+    float intensity = 1.f;
+    float range = 10.f;
+    bool enabled = true;
+    // Its strength at a distance: intensity x (1 - d / range)^2, 0 beyond range.
+    float Attenuation(float distance) const;
+};
+
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
 struct Fog {

@@ -301,6 +301,24 @@ void GLRenderer::Impl::DrawMesh(const DrawItem& item) {
     GLint nl = p.Loc("uNormalMat");
     if (nl >= 0) glUniformMatrix3fv(nl, 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(glm::mat3(item.instance->model))));
     ApplyMaterial(p, m);
+    GLint countLoc = p.Loc("uPointCount");
+    if (countLoc >= 0) {
+        Vec3 centre;
+        float radius = 0.f;
+        item.instance->WorldSphere(centre, radius);
+        auto lights = world.LightsReaching(centre, radius);
+        Vec4 pos[4];
+        Vec3 col[4];
+        for (std::size_t i = 0; i < lights.size(); ++i) {
+            pos[i] = Vec4(lights[i]->position, lights[i]->range);
+            col[i] = Vec3(lights[i]->color.r, lights[i]->color.g, lights[i]->color.b) * lights[i]->intensity;
+        }
+        glUniform1i(countLoc, static_cast<GLint>(lights.size()));
+        if (!lights.empty()) {
+            glUniform4fv(p.Loc("uPointPos[0]"), static_cast<GLsizei>(lights.size()), glm::value_ptr(pos[0]));
+            glUniform3fv(p.Loc("uPointColor[0]"), static_cast<GLsizei>(lights.size()), glm::value_ptr(col[0]));
+        }
+    }
     SetBlend(m);
     const GLResources::MeshGL& g = res.Mesh(*item.instance->mesh);
     glBindVertexArray(g.vao);

@@ -150,6 +150,13 @@ RenderDemo BuildRenderDemo(RenderWorld& world) {
     d.fire->startColor = Color(1.f, 0.45f, 0.12f, 0.9f);
     d.fire->bursts.push_back({0.f, 30});
 
+    // The fire lights the ground and the hangars near it.
+    PointLight* glow = world.CreatePointLight();
+    glow->position = d.fire->position + Vec3(0.f, 6.f, 0.f);
+    glow->color = Color(1.f, 0.55f, 0.2f);
+    glow->intensity = 1.5f;
+    glow->range = 70.f;
+
     d.trail = world.CreateTrail();
     d.trail->time = 2.5f;
     d.trail->startWidth = 1.4f;

@@ -20,6 +20,9 @@ public:
     int layer = 0;  // 0..31, matched against camera culling masks
     bool visible = true;
 
+    // The sphere around the mesh's bounds in the world (radius 0 without a mesh).
+    void WorldSphere(Vec3& centre, float& radius) const;
+
     // The material every user of it shares: writes change all of them.
     const MaterialPtr& SharedMaterial() const { return shared_; }
     // Sets the shared material and drops this object's own copy.

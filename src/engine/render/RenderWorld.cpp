@@ -41,12 +41,14 @@ ParticleSystem* RenderWorld::CreateParticleSystem() { return Add(particles_); }
 Trail* RenderWorld::CreateTrail() { return Add(trails_); }
 Billboard* RenderWorld::CreateBillboard() { return Add(billboards_); }
 LensFlare* RenderWorld::CreateLensFlare() { return Add(flares_); }
+PointLight* RenderWorld::CreatePointLight() { return Add(pointLights_); }
 void RenderWorld::Destroy(MeshInstance* o) { Erase(meshes_, o); }
 void RenderWorld::Destroy(Camera* o) { Erase(cameras_, o); }
 void RenderWorld::Destroy(ParticleSystem* o) { Erase(particles_, o); }
 void RenderWorld::Destroy(Trail* o) { Erase(trails_, o); }
 void RenderWorld::Destroy(Billboard* o) { Erase(billboards_, o); }
 void RenderWorld::Destroy(LensFlare* o) { Erase(flares_, o); }
+void RenderWorld::Destroy(PointLight* o) { Erase(pointLights_, o); }
 
 void RenderWorld::ClearObjects() {
     meshes_.clear();
@@ -55,6 +57,7 @@ void RenderWorld::ClearObjects() {
     trails_.clear();
     billboards_.clear();
     flares_.clear();
+    pointLights_.clear();
     temporaries_.clear();
 }
 
@@ -63,6 +66,19 @@ std::vector<Camera*> RenderWorld::CamerasByDepth() const {
     for (const auto& c : cameras_)
         if (c->enabled) out.push_back(c.get());
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+std::vector<const PointLight*> RenderWorld::LightsReaching(const Vec3& centre, float radius, std::size_t max) const {
+    std::vector<std::pair<float, const PointLight*>> found;
+    for (const auto& l : pointLights_) {
+        // Its strength at the sphere's nearest point.
+        float s = l->Attenuation(std::max(glm::distance(l->position, centre) - radius, 0.f));
+        if (s > 0.f) found.emplace_back(s, l.get());
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<const PointLight*> out;
+    for (std::size_t i = 0; i < found.size() && i < max; ++i) out.push_back(found[i].second);
     return out;
 }
 

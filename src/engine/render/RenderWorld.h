@@ -45,6 +45,7 @@ public:
     Trail* CreateTrail();
     Billboard* CreateBillboard();
     LensFlare* CreateLensFlare();
+    PointLight* CreatePointLight();
     // Destroying an object the world does not hold (or null) does nothing.
     void Destroy(MeshInstance* o);
     void Destroy(Camera* o);
@@ -52,6 +53,7 @@ public:
     void Destroy(Trail* o);
     void Destroy(Billboard* o);
     void Destroy(LensFlare* o);
+    void Destroy(PointLight* o);
     // Removes everything (a scene change); settings and globals stay.
     void ClearObjects();
 
@@ -61,6 +63,9 @@ public:
     const std::vector<std::unique_ptr<Trail>>& Trails() const { return trails_; }
     const std::vector<std::unique_ptr<Billboard>>& Billboards() const { return billboards_; }
     const std::vector<std::unique_ptr<LensFlare>>& LensFlares() const { return flares_; }
+    const std::vector<std::unique_ptr<PointLight>>& PointLights() const { return pointLights_; }
+    // Up to `max` point lights reaching a sphere, strongest first.
+    std::vector<const PointLight*> LightsReaching(const Vec3& centre, float radius, std::size_t max = 4) const;
     // Enabled cameras, lowest depth first (creation order among equals).
     std::vector<Camera*> CamerasByDepth() const;
 
@@ -105,6 +110,7 @@ private:
     std::vector<std::unique_ptr<Trail>> trails_;
     std::vector<std::unique_ptr<Billboard>> billboards_;
     std::vector<std::unique_ptr<LensFlare>> flares_;
+    std::vector<std::unique_ptr<PointLight>> pointLights_;
     struct Temporary {
         TexturePtr texture;
         bool inUse = false;

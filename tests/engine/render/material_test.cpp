@@ -120,3 +120,30 @@ TEST(EnvironmentTest, SkyGradientAndQualityLevels) {
     EXPECT_EQ(QualityFor(2).maxTextureSize, 2048);
     EXPECT_LT(QualityFor(0).maxParticles, QualityFor(2).maxParticles);
 }
+
+TEST(EnvironmentTest, PointLightsReachingASphereStrongestFirst) {
+    RenderWorld world;
+    PointLight* nearWeak = world.CreatePointLight();
+    nearWeak->position = Vec3(5, 0, 0);
+    nearWeak->intensity = 0.2f;
+    nearWeak->range = 20.f;
+    PointLight* farStrong = world.CreatePointLight();
+    farStrong->position = Vec3(0, 0, 12);
+    farStrong->intensity = 5.f;
+    farStrong->range = 20.f;
+    PointLight* outOfRange = world.CreatePointLight();
+    outOfRange->position = Vec3(100, 0, 0);
+    PointLight* off = world.CreatePointLight();
+    off->enabled = false;
+
+    EXPECT_FLOAT_EQ(farStrong->Attenuation(10.f), 5.f * 0.25f);
+    EXPECT_FLOAT_EQ(farStrong->Attenuation(25.f), 0.f);
+    auto lights = world.LightsReaching(Vec3(0.f), 2.f);
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ(lights[0], farStrong);
+    EXPECT_EQ(lights[1], nearWeak);
+    EXPECT_EQ(world.LightsReaching(Vec3(0.f), 2.f, 1).size(), 1u);
+    // A big object reaches a light its centre is too far from.
+    EXPECT_EQ(world.LightsReaching(Vec3(100, 0, 15), 0.f).size(), 0u);
+    EXPECT_EQ(world.LightsReaching(Vec3(100, 0, 15), 8.f).size(), 1u);
+}
