@@ -71,7 +71,6 @@ struct GLRenderer::Impl {
     const Camera* cam = nullptr;
     GLuint outputFbo = 0;
     int outX = 0, outY = 0, outW = 1, outH = 1;
-    bool fogOff = false;
     int glErrorsLogged = 0;
 
     void BindOutput(const TexturePtr& target, int x, int y, int w, int h);
@@ -224,12 +223,14 @@ GLProgram& GLRenderer::Impl::Use(const std::string& shader) {
     GLProgram& p = shaders.Get(shader);
     glUseProgram(p.id);
     if (p.stamp != stamp) FrameUniforms(p);
+    // Broken shaders share the fallback program: a sky or blit before must not
+    // leave it drawing a full-screen triangle for the next mesh.
+    if (p.fallback) glUniform1i(p.Loc("uFullscreen"), 0);
     return p;
 }
 
 void GLRenderer::Impl::FrameUniforms(GLProgram& p) {
     p.stamp = stamp;
-    glUniform1i(p.Loc("uFullscreen"), 0);
     if (!cam) return;
     Mat4 viewProj = cam->ViewProjection();
     Uniform(p.Loc("uViewProj"), viewProj);
@@ -241,7 +242,7 @@ void GLRenderer::Impl::FrameUniforms(GLProgram& p) {
     Uniform(p.Loc("uLightColor"), Vec3(l.color.r, l.color.g, l.color.b) * k);
     Uniform(p.Loc("uAmbient"), Vec3(world.ambient.r, world.ambient.g, world.ambient.b));
     const Fog& f = world.fog;
-    float mode = (!f.enabled || fogOff) ? 0.f : f.mode == FogMode::Linear ? 1.f : f.mode == FogMode::Exponential ? 2.f : 3.f;
+    float mode = !f.enabled ? 0.f : f.mode == FogMode::Linear ? 1.f : f.mode == FogMode::Exponential ? 2.f : 3.f;
     Uniform(p.Loc("uFogParams"), Vec4(mode, f.density, f.start, f.end));
     Uniform(p.Loc("uFogColor"), f.color);
 }
@@ -394,7 +395,6 @@ void GLRenderer::Impl::DrawFlares(const std::vector<const LensFlare*>& list) {
     // Flares are drawn in screen space: an identity view and no fog.
     const Camera* saved = cam;
     cam = nullptr;
-    fogOff = true;
     ++stamp;
     GLProgram& p = Use(Shader::ParticlesAdditive);
     Uniform(p.Loc("uViewProj"), Mat4(1.f));
@@ -427,7 +427,6 @@ void GLRenderer::Impl::DrawFlares(const std::vector<const LensFlare*>& list) {
     }
     glEnable(GL_DEPTH_TEST);
     cam = saved;
-    fogOff = false;
     ++stamp;
 }
 
