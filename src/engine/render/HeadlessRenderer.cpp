@@ -1,0 +1,21 @@
+#include "engine/render/HeadlessRenderer.h"
+
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+HeadlessRenderer::HeadlessRenderer(RenderWorld& world) : world_(world) {}
+
+void HeadlessRenderer::RenderFrame() {
+    world_.Stats() = {};
+    for (Camera* cam : world_.CamerasByDepth()) {
+        CountDrawList(BuildDrawList(world_, *cam), world_.Stats());
+        if (cam->onRenderImage) {
+            TexturePtr src = world_.GetTemporary(static_cast<int>(cam->PixelWidth()), static_cast<int>(cam->PixelHeight()));
+            cam->onRenderImage(src, cam->target);
+            world_.ReleaseTemporary(src);
+        }
+    }
+}
+
+}  // namespace engine
