@@ -71,12 +71,18 @@ export function openStore(dataDir, accountKeySetting = '') {
   fs.mkdirSync(dataDir, { recursive: true, mode: 0o700 });
   const seal = sealer(accountKey(dataDir, accountKeySetting));
   const db = new Database(path.join(dataDir, 'skylance.sqlite'));
-  db.pragma('journal_mode = WAL');
-  db.pragma('synchronous = NORMAL');
-  db.pragma('foreign_keys = ON');
-  db.pragma('busy_timeout = 2000');
-  migrate(db);
-  return new Store(db, seal);
+  try {
+    db.pragma('journal_mode = WAL');
+    // WAL with NORMAL survives a crash of the server; only a power cut may lose the last commits.
+    db.pragma('synchronous = NORMAL');
+    db.pragma('foreign_keys = ON');
+    db.pragma('busy_timeout = 2000');
+    migrate(db);
+    return new Store(db, seal);
+  } catch (e) {
+    db.close();
+    throw e;
+  }
 }
 
 class Store {
