@@ -48,10 +48,11 @@ export function parseTarget(raw) {
   return { segments, query };
 }
 
+// Constant time for texts of equal length; the length of the access parameter is no secret.
 const sameText = (a, b) => {
-  const x = crypto.createHash('sha256').update(String(a)).digest();
-  const y = crypto.createHash('sha256').update(String(b)).digest();
-  return crypto.timingSafeEqual(x, y);
+  const x = Buffer.from(String(a));
+  const y = Buffer.from(String(b));
+  return x.length === y.length && crypto.timingSafeEqual(x, y);
 };
 
 export function isLoopback(address) {

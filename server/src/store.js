@@ -8,8 +8,10 @@ import path from 'node:path';
 import Database from 'better-sqlite3';
 import { MIGRATIONS } from './migrations.js';
 
-export const hashId = (id) => crypto.createHash('sha256').update('skylance-account:' + id).digest('hex');
-const hashUn = (salt, un) => crypto.createHash('sha256').update(salt + ':' + un).digest('hex');
+// One-shot hashing where node has it (cheaper per request than a Hash object).
+const sha256Hex = crypto.hash ? (s) => crypto.hash('sha256', s, 'hex') : (s) => crypto.createHash('sha256').update(s).digest('hex');
+export const hashId = (id) => sha256Hex('skylance-account:' + id);
+const hashUn = (salt, un) => sha256Hex(salt + ':' + un);
 const now = () => Math.floor(Date.now() / 1000);
 
 const HANDLE_SECONDS = 15 * 60;
