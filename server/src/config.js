@@ -26,6 +26,7 @@ const SETTINGS = {
   // Take the client address from the last X-Forwarded-For hop (behind a local proxy).
   TRUST_PROXY: [false, 'bool'],
   MAX_BODY_BYTES: [16384, 'int'],
+  MAX_CONNECTIONS: [10000, 'int'],
   // Requests per second per source (0 turns the limit off) and the burst above it.
   RATE_LIMIT_RPS: [100, 'int'],
   RATE_LIMIT_BURST: [200, 'int'],

@@ -61,6 +61,12 @@ export function isLoopback(address) {
   return a === '::1' || /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(a);
 }
 
+// Account routes carry ids and profiles: over plain HTTP only to a loopback
+// peer (local play, a TLS proxy on the same host) unless explicitly allowed.
+export function plainAccountAllowed(config, secure, peer) {
+  return secure || config.ALLOW_PLAIN_HTTP || isLoopback(peer);
+}
+
 // The request body, or undefined when it grows past the limit. Chunked bodies
 // arrive decoded from node's parser.
 function readBody(req, limit) {
@@ -200,9 +206,7 @@ export function createApp(config, log) {
     const spec = Object.prototype.hasOwnProperty.call(route, req.method) ? route[req.method] : undefined;
     if (!spec) throw new HttpError(405, 'method not allowed');
     if (rest.length < spec.segments[0] || rest.length > spec.segments[1]) throw new HttpError(404, 'not found');
-    if (spec.account && !secure && !config.ALLOW_PLAIN_HTTP && !isLoopback(req.socket.remoteAddress)) {
-      throw new HttpError(403, 'use HTTPS');
-    }
+    if (spec.account && !plainAccountAllowed(config, secure, req.socket.remoteAddress)) throw new HttpError(403, 'use HTTPS');
     let rawBody = Buffer.alloc(0);
     if (req.method === 'PUT') {
       rawBody = await readBody(req, config.MAX_BODY_BYTES);
@@ -260,7 +264,8 @@ function listen(server, port, host) {
   });
 }
 
-function harden(server, log) {
+function harden(server, config, log) {
+  server.maxConnections = config.MAX_CONNECTIONS;
   server.keepAliveTimeout = 5000;
   server.headersTimeout = 10000;
   server.requestTimeout = 15000;
@@ -288,7 +293,7 @@ export async function start(options = {}) {
   const result = { config, app, log };
   try {
     const plain = http.createServer((req, res) => app.handle(req, res, false));
-    harden(plain, log);
+    harden(plain, config, log);
     track(plain);
     const addr = await listen(plain, config.PORT, config.HOST);
     servers.push(plain);
@@ -297,7 +302,7 @@ export async function start(options = {}) {
     if (config.tlsEnabled) {
       const secure = https.createServer({ key: fs.readFileSync(config.TLS_KEY), cert: fs.readFileSync(config.TLS_CERT) },
         (req, res) => app.handle(req, res, true));
-      harden(secure, log);
+      harden(secure, config, log);
       track(secure);
       const taddr = await listen(secure, config.TLS_PORT === 'auto' ? 0 : config.TLS_PORT, config.HOST);
       servers.push(secure);

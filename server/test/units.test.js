@@ -6,7 +6,7 @@ import { filterDocument, sanitiseName } from '../src/document.js';
 import { readInviteConstants } from '../src/gamedb.js';
 import { RateLimiter, ReplayCache } from '../src/limits.js';
 import { sanitiseForLog } from '../src/log.js';
-import { isLoopback, parseJsonObject, parseTarget } from '../src/server.js';
+import { isLoopback, parseJsonObject, parseTarget, plainAccountAllowed } from '../src/server.js';
 import { databaseText, repoCodes } from './helpers.js';
 
 test('invitation codes from the shared tables round-trip and catch changed characters', () => {
@@ -108,4 +108,12 @@ test('loopback peers and log sanitising', () => {
   for (const a of ['10.0.0.1', '192.168.1.2', '::ffff:10.0.0.1', '', undefined, '1270.0.0.1']) assert.ok(!isLoopback(a), String(a));
   assert.equal(sanitiseForLog('a\nz' + 'f'.repeat(24)), 'a\\u000az[id]');
   assert.equal(sanitiseForLog('x'.repeat(300)).length, 201);
+});
+
+test('account routes over plain HTTP: loopback peers, TLS, or the explicit setting only', () => {
+  const strict = { ALLOW_PLAIN_HTTP: false };
+  assert.equal(plainAccountAllowed(strict, false, '203.0.113.5'), false);
+  assert.equal(plainAccountAllowed(strict, false, '::ffff:127.0.0.1'), true);
+  assert.equal(plainAccountAllowed(strict, true, '203.0.113.5'), true);
+  assert.equal(plainAccountAllowed({ ALLOW_PLAIN_HTTP: true }, false, '203.0.113.5'), true);
 });
