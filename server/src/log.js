@@ -24,11 +24,12 @@ export function createLogger(level = 'info', write = (line) => process.stdout.wr
 }
 
 // Free text from a request (the debug route): control characters escaped,
-// anything that looks like an account id masked, and the length capped.
+// anything that looks like an account id or an old restore code masked, and the
+// length capped.
 export function sanitiseForLog(text, max = 200) {
   let s = String(text);
   if (s.length > max) s = s.slice(0, max) + '…';
-  s = s.replace(/[0-9a-fA-F]{24}/g, '[id]');
+  s = s.replace(/[0-9a-fA-F]{24}/g, '[id]').replace(/[0-9a-zA-Z]{7}-\d{4}/g, '[code]');
   return s.replace(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
 }
 

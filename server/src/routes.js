@@ -267,7 +267,7 @@ export function createRoutes({ config, store, files, codes, log }) {
     const no = /^\d{1,10}$/.test(segs[0]) ? parseInt32(segs[0]) : undefined;
     if (no === undefined) return NONE;
     // The gold amount in the path is the client's; the served database decides.
-    const key = `inv:${source}:${no}`;
+    const key = `inv:${source}:${no}:${String(body.id ?? '')}`;
     const seen = replay.get(key);
     if (seen) return text(seen);
     const inviter = store.byNo(no);

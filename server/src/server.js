@@ -190,19 +190,20 @@ export function createApp(config, log) {
       return;
     }
     if (segs.length < 3 || segs[0] !== 'api' || segs[1].toLowerCase() !== project) throw new HttpError(404, 'not found');
-    if (typeof target.query.p !== 'string' || !sameText(target.query.p, config.ACCESS_PARAM)) throw new HttpError(403, 'forbidden');
     const name = segs[2].toLowerCase();
     const rest = segs.slice(3);
+    const route = Object.prototype.hasOwnProperty.call(routes, name) ? routes[name] : undefined;
+    // Known routes are logged by name only: their paths hold ids and codes.
+    if (route || name === 'files') info.route = name;
     if (!limiter.allow(info.source)) throw new HttpError(429, 'too many requests');
+    if (typeof target.query.p !== 'string' || !sameText(target.query.p, config.ACCESS_PARAM)) throw new HttpError(403, 'forbidden');
 
     if (name === 'files') {
       if (req.method !== 'GET') throw new HttpError(405, 'method not allowed');
       serveFile(req, res, rest, target.query, info);
       return;
     }
-    const route = Object.prototype.hasOwnProperty.call(routes, name) ? routes[name] : undefined;
     if (!route) throw new HttpError(404, 'not found');
-    info.route = name;
     const spec = Object.prototype.hasOwnProperty.call(route, req.method) ? route[req.method] : undefined;
     if (!spec) throw new HttpError(405, 'method not allowed');
     if (rest.length < spec.segments[0] || rest.length > spec.segments[1]) throw new HttpError(404, 'not found');
@@ -297,6 +298,7 @@ export async function start(options = {}) {
     track(plain);
     const addr = await listen(plain, config.PORT, config.HOST);
     servers.push(plain);
+    result.httpServer = plain;
     result.http = { host: addr.address, port: addr.port, url: urlOf('http', addr) };
     log.info('listening', { url: result.http.url, project: config.PROJECT_NAME, data: config.DATA_DIR, files: config.FILES_DIR });
     if (config.tlsEnabled) {
@@ -306,6 +308,7 @@ export async function start(options = {}) {
       track(secure);
       const taddr = await listen(secure, config.TLS_PORT === 'auto' ? 0 : config.TLS_PORT, config.HOST);
       servers.push(secure);
+      result.httpsServer = secure;
       result.https = { host: taddr.address, port: taddr.port, url: urlOf('https', taddr) };
       log.info('listening', { url: result.https.url, tls: true });
     } else {

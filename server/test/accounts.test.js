@@ -139,6 +139,30 @@ describe('accounts and profile documents', () => {
     assert.deepEqual(json(await t.request('GET', t.api(`later/${acc.client_id}`))), empty, 'a resend gets nothing twice');
   });
 
+  test('a store fault gives 5xx, never "none" (which would make the game forget its id)', async () => {
+    const broken = await startServer();
+    try {
+      const acc = await newAccount(broken);
+      broken.store.db.close();
+      const answers = [
+        await broken.request('PUT', broken.api(`client_id/${acc.client_id}`), { body: '{"gold":1}' }),
+        await broken.request('GET', broken.api(`client_id/${acc.client_id}`)),
+        await broken.request('GET', broken.api(`later/${acc.client_id}`)),
+        await broken.request('PUT', broken.api(`client_inv/${acc.client_no}/100`), { body: '{}' }),
+        await broken.request('PUT', broken.api(`client_restore/${acc.client_no}/${acc.client_un}`), { body: '{}' }),
+        await broken.request('PUT', broken.api('client'), { body: JSON.stringify(fullDocument()) }),
+      ];
+      for (const res of answers) {
+        assert.equal(res.status, 500);
+        assert.notEqual(res.text, 'none');
+      }
+      assert.equal((await broken.request('GET', '/healthz')).status, 503);
+      assert.equal((await broken.request('GET', broken.api('ping'))).status, 200, 'the clock still works');
+    } finally {
+      await broken.stop();
+    }
+  });
+
   test('new accounts are limited per source', async () => {
     const limited = await startServer({ ACCOUNTS_PER_MINUTE: 3 });
     try {

@@ -69,6 +69,8 @@ describe('restore by the old code', () => {
       await logged.request('GET', logged.api(`client_id/${acc.client_id}`));
       await logged.request('GET', logged.api(`no_route/${acc.client_id}`));
       await logged.request('GET', logged.api(`debug/${acc.client_id}`));
+      await logged.request('PUT', `/api/Skylance/client_restore/${acc.client_no}/${acc.client_un}?p=wrong`, { body: '{}' });
+      await logged.request('GET', logged.api(`client_restor/${acc.client_no}/${acc.client_un}`));
       const all = lines.join('');
       assert.match(all, /"route":"client_restore"/);
       assert.match(all, /"route":"client_id"/);
