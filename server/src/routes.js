@@ -3,7 +3,7 @@
 // code truly does not exist, "locked" for a locked account, "ok", or JSON.
 import crypto from 'node:crypto';
 import { clientNoToInvId } from './codes.js';
-import { DOCUMENT_KEYS, asTexts, filterDocument, orderedDocument, parseInt32, sanitiseName } from './document.js';
+import { asTexts, filterDocument, orderedDocument, parseInt32, sanitiseName } from './document.js';
 import { readInviteConstants } from './gamedb.js';
 import { RateLimiter, ReplayCache } from './limits.js';
 import { sanitiseForLog } from './log.js';
@@ -28,7 +28,6 @@ const MAX_BOARD_ROWS = 100;
 const MAX_MULTI_IDS = 16;
 const PUBLIC_FIELDS = ['name', 'score', 'fighter_id', 'missile_slot_1', 'missile_slot_2', 'missile_slot_3', 'mm_score'];
 const SORT_FIELDS = new Set(['score', 'mm_score', 'fighter_id', 'missile_slot_1', 'missile_slot_2', 'missile_slot_3']);
-const LATER_VALUE = /^[^"\\\u0000-\u001f]*$/;
 
 // An account id from a path segment, or undefined ("-" and anything that is not
 // 24 hexadecimal digits cannot name an account).
@@ -343,5 +342,5 @@ export function createRoutes({ config, store, files, codes, log }) {
     return OK;
   }
 
-  return { routes, laterValueOk: (v) => LATER_VALUE.test(v), documentKeys: DOCUMENT_KEYS };
+  return { routes };
 }

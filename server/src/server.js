@@ -95,12 +95,15 @@ function readBody(req, limit) {
         resolve(Buffer.concat(chunks));
       }
     });
-    req.on('error', (e) => {
+    // A client that goes away mid-body is its own fault, not the server's.
+    const gone = () => {
       if (!done) {
         done = true;
-        reject(e);
+        reject(new HttpError(400, 'request aborted'));
       }
-    });
+    };
+    req.on('error', gone);
+    req.on('close', gone);
   });
 }
 
@@ -242,7 +245,10 @@ export function createApp(config, log) {
     if (info.answer && /^(none|locked|ok)$/.test(info.answer)) entry.answer = info.answer;
     if (!info.route) entry.path = redactRawPath(req.url ?? '');
     log.info('request', entry);
-    if (info.close) res.on('finish', () => req.socket.destroy());
+    if (info.close) {
+      if (res.writableFinished) req.socket.destroy();
+      else res.on('finish', () => req.socket.destroy());
+    }
   }
 
   return {

@@ -1,8 +1,10 @@
 import assert from 'node:assert/strict';
+import net from 'node:net';
 import { after, before, describe, test } from 'node:test';
 import { clientNoToInvId, loadCodeTables } from '../src/codes.js';
 import { DOCUMENT_KEYS } from '../src/document.js';
 import { runAdmin } from '../src/admin.js';
+import { createLogger } from '../src/log.js';
 import { fullDocument, json, newAccount, repoCodes, startServer } from './helpers.js';
 
 const codes = loadCodeTables(repoCodes);
@@ -97,6 +99,25 @@ describe('accounts and profile documents', () => {
       assert.equal((await t.request('PUT', t.api('client'), { body })).status, status);
     }
     assert.equal(json(await t.request('GET', t.api(`client_id/${acc.client_id}`))).gold, 1500);
+  });
+
+  test('a client that hangs up mid-body changes nothing and is not logged as a server fault', async () => {
+    const lines = [];
+    const s = await startServer({}, { logger: createLogger('info', (l) => lines.push(l)) });
+    try {
+      const acc = await newAccount(s);
+      await new Promise((resolve) => {
+        const sock = net.connect(s.server.http.port, '127.0.0.1', () => {
+          sock.write(`PUT ${s.api(`client_id/${acc.client_id}`)} HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n{"gold":7`);
+          setTimeout(() => { sock.destroy(); resolve(); }, 50);
+        });
+      });
+      await new Promise((r) => setTimeout(r, 50));
+      assert.equal(json(await s.request('GET', s.api(`client_id/${acc.client_id}`))).gold, 1500);
+      assert.doesNotMatch(lines.join(''), /"level":"error"/);
+    } finally {
+      await s.stop();
+    }
   });
 
   test('a resent "client" gets the same account; an update sent twice is harmless', async () => {
