@@ -12,10 +12,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${LOAD_SECONDS:-30}
 connections=${CONNECTIONS:-40}
 rate=${RATE:-2000}
-# wrk's pause after each answer, in whole milliseconds, 2 ms less than the pacing
+# wrk's pause after each answer, in whole milliseconds, 3 ms less than the pacing
 # interval to make up for the answer's own time and the timer's lateness.
 pause=0
-if [ "$rate" -gt 0 ]; then pause=$(( connections * 1000 / rate - 2 )); [ "$pause" -ge 1 ] || pause=1; fi
+if [ "$rate" -gt 0 ]; then pause=$(( connections * 1000 / rate - 3 )); [ "$pause" -ge 1 ] || pause=1; fi
 threads=${THREADS:-4}
 accounts=${ACCOUNTS:-200}
 command -v wrk >/dev/null || { echo "load.sh: wrk is not installed (apt-get install wrk)" >&2; exit 1; }

@@ -11,7 +11,7 @@ async function main() {
     process.exit(1);
   }
   const stop = (signal) => {
-    server.log.info('stopping', { signal });
+    server.log.notice('stopping', { signal });
     server.close().then(() => process.exit(0), () => process.exit(1));
   };
   process.once('SIGTERM', () => stop('SIGTERM'));

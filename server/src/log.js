@@ -1,6 +1,7 @@
 // Structured log lines, one JSON object a line. Callers pass only redacted
 // values: account ids, restore codes and the access parameter never reach here.
-const LEVELS = { debug: 10, info: 20, warn: 30, error: 40, silent: 100 };
+// "notice" (start and stop of the server) is written at every level but silent.
+const LEVELS = { debug: 10, info: 20, warn: 30, error: 40, notice: 50, silent: 100 };
 
 export function createLogger(level = 'info', write = (line) => process.stdout.write(line)) {
   const min = LEVELS[level] ?? LEVELS.info;
@@ -20,6 +21,7 @@ export function createLogger(level = 'info', write = (line) => process.stdout.wr
     info: (msg, fields) => emit('info', msg, fields),
     warn: (msg, fields) => emit('warn', msg, fields),
     error: (msg, fields) => emit('error', msg, fields),
+    notice: (msg, fields) => emit('notice', msg, fields),
   };
 }
 

@@ -122,7 +122,7 @@ export function parseJsonObject(buf) {
 }
 
 export function createApp(config, log) {
-  const store = openStore(config.DATA_DIR, config.ACCOUNT_KEY);
+  const store = openStore(config.DATA_DIR, config.ACCOUNT_KEY, log);
   const files = new FileServer(config.FILES_DIR, config.DB_FILE, log);
   const codes = loadCodeTables(config.CODES_FILE);
   const { routes } = createRoutes({ config, store, files, codes, log });
@@ -254,9 +254,9 @@ export function createApp(config, log) {
   return {
     store,
     handle,
-    close() {
+    async close() {
       clearInterval(maintenance);
-      store.close();
+      await store.close();
     },
   };
 }
@@ -306,7 +306,7 @@ export async function start(options = {}) {
     servers.push(plain);
     result.httpServer = plain;
     result.http = { host: addr.address, port: addr.port, url: urlOf('http', addr) };
-    log.info('listening', { url: result.http.url, project: config.PROJECT_NAME, data: config.DATA_DIR, files: config.FILES_DIR });
+    log.notice('listening', { url: result.http.url, project: config.PROJECT_NAME, data: config.DATA_DIR, files: config.FILES_DIR });
     if (config.tlsEnabled) {
       const secure = https.createServer({ key: fs.readFileSync(config.TLS_KEY), cert: fs.readFileSync(config.TLS_CERT) },
         (req, res) => app.handle(req, res, true));
@@ -316,13 +316,13 @@ export async function start(options = {}) {
       servers.push(secure);
       result.httpsServer = secure;
       result.https = { host: taddr.address, port: taddr.port, url: urlOf('https', taddr) };
-      log.info('listening', { url: result.https.url, tls: true });
+      log.notice('listening', { url: result.https.url, tls: true });
     } else {
       log.info('TLS listener off', { reason: config.TLS_PORT === 0 ? 'TLS_PORT=0' : 'TLS_KEY and TLS_CERT not set' });
     }
   } catch (e) {
     for (const s of servers) s.close();
-    app.close();
+    await app.close();
     throw e;
   }
 
@@ -334,8 +334,8 @@ export async function start(options = {}) {
       const timer = setTimeout(() => { for (const s of sockets) s.destroy(); }, graceMs);
       await closed;
       clearTimeout(timer);
-      app.close();
-      log.info('stopped', {});
+      await app.close();
+      log.notice('stopped', {});
     })();
     return closing;
   };

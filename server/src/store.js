@@ -5,7 +5,9 @@
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
+import { createRequire } from 'node:module';
 import Database from 'better-sqlite3';
+import { startCheckpointer } from './checkpointer.js';
 import { MIGRATIONS } from './migrations.js';
 
 // One-shot hashing where node has it (cheaper per request than a Hash object).
@@ -69,10 +71,11 @@ function sealer(key) {
   };
 }
 
-export function openStore(dataDir, accountKeySetting = '') {
+export function openStore(dataDir, accountKeySetting = '', log = undefined) {
   fs.mkdirSync(dataDir, { recursive: true, mode: 0o700 });
   const seal = sealer(accountKey(dataDir, accountKeySetting));
-  const db = new Database(path.join(dataDir, 'skylance.sqlite'));
+  const file = path.join(dataDir, 'skylance.sqlite');
+  const db = new Database(file);
   try {
     db.pragma('journal_mode = WAL');
     // WAL with NORMAL survives a crash of the server; only a power cut may lose the last commits.
@@ -80,7 +83,13 @@ export function openStore(dataDir, accountKeySetting = '') {
     db.pragma('foreign_keys = ON');
     db.pragma('busy_timeout = 2000');
     migrate(db);
-    return new Store(db, seal);
+    const store = new Store(db, seal);
+    if (log) {
+      // Checkpoints move to a worker; the built-in one stays as a backstop for a far larger log.
+      db.pragma('wal_autocheckpoint = 20000');
+      store.checkpointer = startCheckpointer(file, createRequire(import.meta.url).resolve('better-sqlite3'), log);
+    }
+    return store;
   } catch (e) {
     db.close();
     throw e;
@@ -142,7 +151,9 @@ class Store {
     };
   }
 
-  close() {
+  async close() {
+    if (this.checkpointer) await this.checkpointer.stop();
+    this.checkpointer = undefined;
     if (this.db.open) this.db.close();
   }
 
