@@ -132,7 +132,7 @@ export function createRoutes({ config, store, files, codes, log }) {
     },
 
     client_restore: {
-      PUT: { segments: [1, 2], account: true, secret: true, handler: (ctx) => restoreOld(ctx) },
+      PUT: { segments: [1, 2], account: true, handler: (ctx) => restoreOld(ctx) },
     },
 
     find_opp: {

@@ -207,10 +207,10 @@ export function createApp(config, log) {
       return;
     }
     if (!route) throw new HttpError(404, 'not found');
-    const spec = Object.prototype.hasOwnProperty.call(route, req.method) ? route[req.method] : undefined;
-    if (!spec) throw new HttpError(405, 'method not allowed');
-    if (rest.length < spec.segments[0] || rest.length > spec.segments[1]) throw new HttpError(404, 'not found');
-    if (spec.account && !plainAccountAllowed(config, secure, req.socket.remoteAddress)) throw new HttpError(403, 'use HTTPS');
+    const handling = Object.prototype.hasOwnProperty.call(route, req.method) ? route[req.method] : undefined;
+    if (!handling) throw new HttpError(405, 'method not allowed');
+    if (rest.length < handling.segments[0] || rest.length > handling.segments[1]) throw new HttpError(404, 'not found');
+    if (handling.account && !plainAccountAllowed(config, secure, req.socket.remoteAddress)) throw new HttpError(403, 'use HTTPS');
     let rawBody = Buffer.alloc(0);
     if (req.method === 'PUT') {
       rawBody = await readBody(req, config.MAX_BODY_BYTES);
@@ -220,7 +220,7 @@ export function createApp(config, log) {
       }
     }
     const body = req.method === 'PUT' ? parseJsonObject(rawBody) : {};
-    const result = spec.handler({ segs: rest, query: target.query, body, rawBody: rawBody.toString('utf8'), source: info.source });
+    const result = handling.handler({ segs: rest, query: target.query, body, rawBody: rawBody.toString('utf8'), source: info.source });
     info.answer = result.body.length <= 8 ? result.body : undefined;
     send(res, result.status, result.type, result.body);
   }
