@@ -61,6 +61,16 @@ export class FileServer {
     return entry && { text: entry.bytes.toString('utf8'), stamp: entry.stamp };
   }
 
+  // The game uses a terrain tile only when it is longer than 512000 bytes and
+  // fetches a shorter one again on every run: tell the operator once per tile.
+  checkTerrain(name, size) {
+    if (!/^Lv\d+-\d+x\d+\.jpg$/i.test(name) || size > 512000) return;
+    this.warnedTiles ??= new Set();
+    if (this.warnedTiles.has(name)) return;
+    this.warnedTiles.add(name);
+    this.log.warn('terrain tile too small for the game', { file: name, bytes: size, needs_more_than: 512000 });
+  }
+
   // Absolute path of a picture inside Textures/, or undefined.
   picturePath(name) {
     if (!PICTURE_NAME.test(name) || name.includes('..')) return undefined;

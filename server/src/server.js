@@ -170,6 +170,7 @@ export function createApp(config, log) {
       if (!file) throw new HttpError(404, 'no such picture');
       info.file = segs[1];
       const size = fs.statSync(file).size;
+      files.checkTerrain(segs[1], size);
       const type = /\.png$/i.test(file) ? 'image/png' : 'image/jpeg';
       res.writeHead(200, { 'Content-Type': type, 'Content-Length': size, 'Cache-Control': 'no-cache' });
       const stream = fs.createReadStream(file);
