@@ -1,0 +1,89 @@
+// Settings come from the environment; command-line flags of the same name
+// (--port=8480, --data-dir=/srv/x) override them. Defaults work on loopback.
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const serverRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+
+// name -> [default, kind]
+const SETTINGS = {
+  HOST: ['127.0.0.1', 'string'],
+  PORT: [80, 'port'],
+  TLS_PORT: [81, 'port'],
+  TLS_KEY: ['', 'string'],
+  TLS_CERT: ['', 'string'],
+  DATA_DIR: [path.join(serverRoot, 'var'), 'path'],
+  FILES_DIR: [path.join(serverRoot, '..', 'data'), 'path'],
+  CODES_FILE: [path.join(serverRoot, '..', 'data', 'codes.json'), 'path'],
+  DB_FILE: ['commondb.dat', 'string'],
+  PROJECT_NAME: ['skylance', 'string'],
+  ACCESS_PARAM: ['skylance', 'string'],
+  // 64 hex digits; empty: a key file made once in DATA_DIR.
+  ACCOUNT_KEY: ['', 'string'],
+  LOG_LEVEL: ['info', 'string'],
+  // Account routes over plain HTTP are served only to loopback peers unless this is set.
+  ALLOW_PLAIN_HTTP: [false, 'bool'],
+  // Take the client address from the last X-Forwarded-For hop (behind a local proxy).
+  TRUST_PROXY: [false, 'bool'],
+  MAX_BODY_BYTES: [16384, 'int'],
+  MAX_CONNECTIONS: [10000, 'int'],
+  // Requests per second per source (0 turns the limit off) and the burst above it.
+  RATE_LIMIT_RPS: [100, 'int'],
+  RATE_LIMIT_BURST: [200, 'int'],
+  ACCOUNTS_PER_MINUTE: [10, 'int'],
+  RESTORE_MAX_FAILS: [5, 'int'],
+  RESTORE_SOURCE_MAX_FAILS: [20, 'int'],
+  RESTORE_LOCKOUT_SECONDS: [900, 'int'],
+  // Used when the served database has no positive MaxInviteCount.
+  DEFAULT_MAX_INVITES: [20, 'int'],
+  REPLAY_WINDOW_SECONDS: [30, 'int'],
+};
+
+function flagName(name) {
+  return '--' + name.toLowerCase().replace(/_/g, '-');
+}
+
+function parseValue(name, raw, kind) {
+  switch (kind) {
+    case 'port':
+    case 'int': {
+      if (!/^\d+$/.test(String(raw).trim())) throw new Error(`${name} must be a whole number, got "${raw}"`);
+      const v = Number(raw);
+      if (kind === 'port' && v > 65535) throw new Error(`${name} must be a port number, got "${raw}"`);
+      return v;
+    }
+    case 'bool':
+      return /^(1|true|yes|on)$/i.test(String(raw).trim());
+    case 'path':
+      return path.resolve(String(raw));
+    default:
+      return String(raw);
+  }
+}
+
+// Builds the configuration: overrides (used by tests and start()) beat flags, flags beat the environment.
+export function loadConfig({ env = process.env, argv = [], overrides = {} } = {}) {
+  const flags = {};
+  for (const arg of argv) {
+    const m = /^(--[a-z0-9-]+)=(.*)$/s.exec(arg);
+    if (!m) throw new Error(`unknown argument "${arg}" (use --name=value)`);
+    flags[m[1]] = m[2];
+  }
+  const known = new Set(Object.keys(SETTINGS).map(flagName));
+  for (const f of Object.keys(flags)) if (!known.has(f)) throw new Error(`unknown flag ${f}`);
+
+  const config = {};
+  for (const [name, [def, kind]] of Object.entries(SETTINGS)) {
+    let value = def;
+    if (env[name] !== undefined && env[name] !== '') value = parseValue(name, env[name], kind);
+    if (flags[flagName(name)] !== undefined) value = parseValue(name, flags[flagName(name)], kind);
+    if (overrides[name] !== undefined) value = overrides[name];
+    config[name] = value;
+  }
+  if (!config.PROJECT_NAME || /[/?#\s]/.test(config.PROJECT_NAME)) throw new Error('PROJECT_NAME must be one path segment');
+  if (!config.ACCESS_PARAM) throw new Error('ACCESS_PARAM must not be empty');
+  config.tlsEnabled = Boolean(config.TLS_KEY && config.TLS_CERT && config.TLS_PORT !== 0);
+  return config;
+}
+
+export const settingNames = Object.keys(SETTINGS);

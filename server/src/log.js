@@ -1,0 +1,43 @@
+// Structured log lines, one JSON object a line. Callers pass only redacted
+// values: account ids, restore codes and the access parameter never reach here.
+// "notice" (start and stop of the server) is written at every level but silent.
+const LEVELS = { debug: 10, info: 20, warn: 30, error: 40, notice: 50, silent: 100 };
+
+export function createLogger(level = 'info', write = (line) => process.stdout.write(line)) {
+  const min = LEVELS[level] ?? LEVELS.info;
+  const emit = (lvl, msg, fields) => {
+    if (LEVELS[lvl] < min) return;
+    const entry = { t: new Date().toISOString(), level: lvl, msg, ...fields };
+    let line;
+    try {
+      line = JSON.stringify(entry);
+    } catch {
+      line = JSON.stringify({ t: entry.t, level: lvl, msg, note: 'unserialisable fields' });
+    }
+    write(line + '\n');
+  };
+  return {
+    debug: (msg, fields) => emit('debug', msg, fields),
+    info: (msg, fields) => emit('info', msg, fields),
+    warn: (msg, fields) => emit('warn', msg, fields),
+    error: (msg, fields) => emit('error', msg, fields),
+    notice: (msg, fields) => emit('notice', msg, fields),
+  };
+}
+
+// Free text from a request (the debug route): control characters escaped,
+// anything that looks like an account id or an old restore code masked, and the
+// length capped.
+export function sanitiseForLog(text, max = 200) {
+  let s = String(text);
+  if (s.length > max) s = s.slice(0, max) + '…';
+  s = s.replace(/[0-9a-fA-F]{24}/g, '[id]').replace(/[0-9a-zA-Z]{7}-\d{4}/g, '[code]');
+  return s.replace(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+}
+
+// A raw request path for the log of a request no route took: no query (it
+// holds the access parameter), ids masked, capped.
+export function redactRawPath(rawUrl) {
+  const q = rawUrl.indexOf('?');
+  return sanitiseForLog(q >= 0 ? rawUrl.slice(0, q) : rawUrl, 120);
+}

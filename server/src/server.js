@@ -1,0 +1,344 @@
+// HTTP(S) front: parses the request target leniently (the game does not encode
+// what it puts in URLs), checks the project and the access parameter, limits
+// sources and bodies, and hands the request to its route.
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import http from 'node:http';
+import https from 'node:https';
+import { loadCodeTables } from './codes.js';
+import { loadConfig } from './config.js';
+import { FileServer } from './files.js';
+import { RateLimiter } from './limits.js';
+import { createLogger, redactRawPath } from './log.js';
+import { HttpError, createRoutes } from './routes.js';
+import { openStore } from './store.js';
+
+function decodeSegment(s) {
+  try {
+    return decodeURIComponent(s);
+  } catch {
+    throw new HttpError(400, 'bad percent-encoding');
+  }
+}
+
+function decodeLenient(s) {
+  try {
+    return decodeURIComponent(s);
+  } catch {
+    return s;
+  }
+}
+
+// { segments, query } of a raw request target. A value the game put in the path
+// may itself hold "?", so the query begins at the last "?p=" when there is one.
+export function parseTarget(raw) {
+  let q = raw.lastIndexOf('?p=');
+  if (q < 0) q = raw.indexOf('?');
+  const pathPart = q >= 0 ? raw.slice(0, q) : raw;
+  const query = Object.create(null);
+  if (q >= 0) {
+    for (const pair of raw.slice(q + 1).split('&')) {
+      if (!pair) continue;
+      const eq = pair.indexOf('=');
+      const key = decodeLenient(eq >= 0 ? pair.slice(0, eq) : pair);
+      if (!(key in query)) query[key] = eq >= 0 ? decodeLenient(pair.slice(eq + 1)) : '';
+    }
+  }
+  const segments = pathPart.split('/').filter((s) => s.length > 0).map(decodeSegment);
+  return { segments, query };
+}
+
+// Constant time for texts of equal length; the length of the access parameter is no secret.
+const sameText = (a, b) => {
+  const x = Buffer.from(String(a));
+  const y = Buffer.from(String(b));
+  return x.length === y.length && crypto.timingSafeEqual(x, y);
+};
+
+export function isLoopback(address) {
+  if (!address) return false;
+  const a = address.startsWith('::ffff:') ? address.slice(7) : address;
+  return a === '::1' || /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(a);
+}
+
+// Account routes carry ids and profiles: over plain HTTP only to a loopback
+// peer (local play, a TLS proxy on the same host) unless explicitly allowed.
+export function plainAccountAllowed(config, secure, peer) {
+  return secure || config.ALLOW_PLAIN_HTTP || isLoopback(peer);
+}
+
+// The request body, or undefined when it grows past the limit. Chunked bodies
+// arrive decoded from node's parser.
+function readBody(req, limit) {
+  return new Promise((resolve, reject) => {
+    const declared = Number(req.headers['content-length']);
+    if (Number.isFinite(declared) && declared > limit) {
+      resolve(undefined);
+      return;
+    }
+    const chunks = [];
+    let size = 0;
+    let done = false;
+    req.on('data', (chunk) => {
+      if (done) return;
+      size += chunk.length;
+      if (size > limit) {
+        done = true;
+        resolve(undefined);
+        return;
+      }
+      chunks.push(chunk);
+    });
+    req.on('end', () => {
+      if (!done) {
+        done = true;
+        resolve(Buffer.concat(chunks));
+      }
+    });
+    // A client that goes away mid-body is its own fault, not the server's.
+    const gone = () => {
+      if (!done) {
+        done = true;
+        reject(new HttpError(400, 'request aborted'));
+      }
+    };
+    req.on('error', gone);
+    req.on('close', gone);
+  });
+}
+
+// "" and "{}" are both the empty object; anything but a JSON object is refused.
+export function parseJsonObject(buf) {
+  const s = buf.toString('utf8').replace(/^\uFEFF/, '').trim();
+  if (s === '') return {};
+  let v;
+  try {
+    v = JSON.parse(s);
+  } catch {
+    throw new HttpError(400, 'body is not JSON');
+  }
+  if (v === null || typeof v !== 'object' || Array.isArray(v)) throw new HttpError(400, 'body must be a JSON object');
+  return v;
+}
+
+export function createApp(config, log) {
+  const store = openStore(config.DATA_DIR, config.ACCOUNT_KEY, log);
+  const files = new FileServer(config.FILES_DIR, config.DB_FILE, log);
+  const codes = loadCodeTables(config.CODES_FILE);
+  const { routes } = createRoutes({ config, store, files, codes, log });
+  const limiter = new RateLimiter(config.RATE_LIMIT_RPS, config.RATE_LIMIT_BURST);
+  const project = config.PROJECT_NAME.toLowerCase();
+  const maintenance = setInterval(() => {
+    try {
+      store.maintain(config.RESTORE_LOCKOUT_SECONDS);
+      limiter.prune();
+    } catch (e) {
+      log.error('maintenance failed', { error: e.message });
+    }
+  }, 60000);
+  maintenance.unref();
+
+  function sourceOf(req) {
+    const peer = req.socket.remoteAddress ?? '';
+    if (config.TRUST_PROXY && isLoopback(peer)) {
+      const fwd = String(req.headers['x-forwarded-for'] ?? '').split(',').map((s) => s.trim()).filter(Boolean);
+      if (fwd.length) return fwd[fwd.length - 1];
+    }
+    return peer;
+  }
+
+  function send(res, status, type, body, extraHeaders = {}) {
+    if (res.headersSent) return;
+    const buf = Buffer.isBuffer(body) ? body : Buffer.from(String(body), 'utf8');
+    res.writeHead(status, { 'Content-Type': type, 'Content-Length': buf.length, 'Cache-Control': 'no-store', ...extraHeaders });
+    res.end(buf);
+  }
+
+  function serveFile(req, res, segs, query, info) {
+    if (segs.length === 1) {
+      const entry = files.readListed(segs[0]);
+      if (!entry) throw new HttpError(404, 'no such file');
+      info.route = query.time !== undefined ? 'file_stamp' : 'file';
+      info.file = segs[0];
+      if (query.time !== undefined) send(res, 200, 'text/plain; charset=utf-8', entry.stamp);
+      else send(res, 200, 'text/plain; charset=utf-8', entry.bytes);
+      return;
+    }
+    if (segs.length === 2 && segs[0].toLowerCase() === 'textures') {
+      info.route = 'picture';
+      const file = files.picturePath(segs[1]);
+      if (!file) throw new HttpError(404, 'no such picture');
+      info.file = segs[1];
+      const size = fs.statSync(file).size;
+      files.checkTerrain(segs[1], size);
+      const type = /\.png$/i.test(file) ? 'image/png' : 'image/jpeg';
+      res.writeHead(200, { 'Content-Type': type, 'Content-Length': size, 'Cache-Control': 'no-cache' });
+      const stream = fs.createReadStream(file);
+      stream.on('error', (e) => {
+        log.error('picture read failed', { file: segs[1], error: e.message });
+        res.destroy();
+      });
+      stream.pipe(res);
+      return;
+    }
+    throw new HttpError(404, 'no such file');
+  }
+
+  async function dispatch(req, res, secure, info) {
+    const target = parseTarget(req.url ?? '/');
+    const segs = target.segments;
+    if (segs.length === 1 && segs[0] === 'healthz' && req.method === 'GET') {
+      info.route = 'healthz';
+      const ok = store.healthy();
+      send(res, ok ? 200 : 503, 'application/json', JSON.stringify({ status: ok ? 'ok' : 'store unavailable', uptime_s: Math.round(process.uptime()) }));
+      return;
+    }
+    if (segs.length < 3 || segs[0] !== 'api' || segs[1].toLowerCase() !== project) throw new HttpError(404, 'not found');
+    const name = segs[2].toLowerCase();
+    const rest = segs.slice(3);
+    const route = Object.prototype.hasOwnProperty.call(routes, name) ? routes[name] : undefined;
+    // Known routes are logged by name only: their paths hold ids and codes.
+    if (route || name === 'files') info.route = name;
+    if (!limiter.allow(info.source)) throw new HttpError(429, 'too many requests');
+    if (typeof target.query.p !== 'string' || !sameText(target.query.p, config.ACCESS_PARAM)) throw new HttpError(403, 'forbidden');
+
+    if (name === 'files') {
+      if (req.method !== 'GET') throw new HttpError(405, 'method not allowed');
+      serveFile(req, res, rest, target.query, info);
+      return;
+    }
+    if (!route) throw new HttpError(404, 'not found');
+    const handling = Object.prototype.hasOwnProperty.call(route, req.method) ? route[req.method] : undefined;
+    if (!handling) throw new HttpError(405, 'method not allowed');
+    if (rest.length < handling.segments[0] || rest.length > handling.segments[1]) throw new HttpError(404, 'not found');
+    if (handling.account && !plainAccountAllowed(config, secure, req.socket.remoteAddress)) throw new HttpError(403, 'use HTTPS');
+    let rawBody = Buffer.alloc(0);
+    if (req.method === 'PUT') {
+      rawBody = await readBody(req, config.MAX_BODY_BYTES);
+      if (rawBody === undefined) {
+        info.close = true;
+        throw new HttpError(413, 'body too large');
+      }
+    }
+    const body = req.method === 'PUT' ? parseJsonObject(rawBody) : {};
+    const result = handling.handler({ segs: rest, query: target.query, body, rawBody: rawBody.toString('utf8'), source: info.source });
+    info.answer = result.body.length <= 8 ? result.body : undefined;
+    send(res, result.status, result.type, result.body);
+  }
+
+  async function handle(req, res, secure) {
+    const started = process.hrtime.bigint();
+    const info = { route: undefined, source: sourceOf(req) };
+    try {
+      await dispatch(req, res, secure, info);
+    } catch (e) {
+      if (e instanceof HttpError) {
+        send(res, e.status, 'text/plain; charset=utf-8', e.message, info.close ? { Connection: 'close' } : {});
+      } else {
+        // Our own fault: a 5xx, never an answer the game would act on.
+        log.error('request failed', { route: info.route, error: e.message, stack: e.stack?.split('\n').slice(0, 4).join(' | ') });
+        send(res, 500, 'text/plain; charset=utf-8', 'server error');
+      }
+    }
+    const ms = Number(process.hrtime.bigint() - started) / 1e6;
+    const entry = { method: req.method, route: info.route ?? 'unknown', status: res.statusCode, ms: Math.round(ms * 100) / 100, tls: secure };
+    if (info.file) entry.file = info.file;
+    if (info.answer && /^(none|locked|ok)$/.test(info.answer)) entry.answer = info.answer;
+    if (!info.route) entry.path = redactRawPath(req.url ?? '');
+    log.info('request', entry);
+    if (info.close) {
+      if (res.writableFinished) req.socket.destroy();
+      else res.on('finish', () => req.socket.destroy());
+    }
+  }
+
+  return {
+    store,
+    handle,
+    async close() {
+      clearInterval(maintenance);
+      await store.close();
+    },
+  };
+}
+
+function listen(server, port, host) {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => {
+      server.off('error', reject);
+      resolve(server.address());
+    });
+  });
+}
+
+function harden(server, config, log) {
+  server.maxConnections = config.MAX_CONNECTIONS;
+  server.keepAliveTimeout = 5000;
+  server.headersTimeout = 10000;
+  server.requestTimeout = 15000;
+  server.on('clientError', (err, socket) => {
+    log.debug('bad request line', { error: err.code });
+    if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
+    else socket.destroy();
+  });
+}
+
+const urlOf = (scheme, addr) => `${scheme}://${addr.family === 'IPv6' ? `[${addr.address}]` : addr.address}:${addr.port}`;
+
+// Starts the server. options.config overrides settings (tests pass PORT: 0 for
+// a free port and TLS_PORT: 'auto' for a free TLS port); options.logger replaces the log.
+export async function start(options = {}) {
+  const config = loadConfig({ env: options.env ?? process.env, argv: options.argv ?? [], overrides: options.config ?? {} });
+  const log = options.logger ?? createLogger(config.LOG_LEVEL);
+  const app = createApp(config, log);
+  const servers = [];
+  const sockets = new Set();
+  const track = (server) => server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => sockets.delete(s));
+  });
+  const result = { config, app, log };
+  try {
+    const plain = http.createServer((req, res) => app.handle(req, res, false));
+    harden(plain, config, log);
+    track(plain);
+    const addr = await listen(plain, config.PORT, config.HOST);
+    servers.push(plain);
+    result.httpServer = plain;
+    result.http = { host: addr.address, port: addr.port, url: urlOf('http', addr) };
+    log.notice('listening', { url: result.http.url, project: config.PROJECT_NAME, data: config.DATA_DIR, files: config.FILES_DIR });
+    if (config.tlsEnabled) {
+      const secure = https.createServer({ key: fs.readFileSync(config.TLS_KEY), cert: fs.readFileSync(config.TLS_CERT) },
+        (req, res) => app.handle(req, res, true));
+      harden(secure, config, log);
+      track(secure);
+      const taddr = await listen(secure, config.TLS_PORT === 'auto' ? 0 : config.TLS_PORT, config.HOST);
+      servers.push(secure);
+      result.httpsServer = secure;
+      result.https = { host: taddr.address, port: taddr.port, url: urlOf('https', taddr) };
+      log.notice('listening', { url: result.https.url, tls: true });
+    } else {
+      log.info('TLS listener off', { reason: config.TLS_PORT === 0 ? 'TLS_PORT=0' : 'TLS_KEY and TLS_CERT not set' });
+    }
+  } catch (e) {
+    for (const s of servers) s.close();
+    await app.close();
+    throw e;
+  }
+
+  let closing;
+  result.close = (graceMs = 5000) => {
+    closing ??= (async () => {
+      const closed = Promise.all(servers.map((s) => new Promise((r) => s.close(() => r()))));
+      for (const s of servers) s.closeIdleConnections?.();
+      const timer = setTimeout(() => { for (const s of sockets) s.destroy(); }, graceMs);
+      await closed;
+      clearTimeout(timer);
+      await app.close();
+      log.notice('stopped', {});
+    })();
+    return closing;
+  };
+  return result;
+}

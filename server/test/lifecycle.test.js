@@ -1,0 +1,103 @@
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import https from 'node:https';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { test } from 'node:test';
+import { P, PROJECT, makeFixture, repoCodes, request, startServer } from './helpers.js';
+
+const serverRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+
+function haveOpenssl() {
+  try {
+    execFileSync('openssl', ['version'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+test('HTTPS listener with a certificate for 127.0.0.1 serves the same routes', { skip: !haveOpenssl() && 'no openssl' }, async () => {
+  const fx = makeFixture();
+  const key = path.join(fx.root, 'key.pem');
+  const cert = path.join(fx.root, 'cert.pem');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+    '-keyout', key, '-out', cert, '-days', '1', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1'], { stdio: 'ignore' });
+  const t = await startServer({ TLS_PORT: 'auto', TLS_KEY: key, TLS_CERT: cert });
+  try {
+    assert.ok(t.server.https, 'TLS listener started');
+    const get = (target) => new Promise((resolve, reject) => {
+      https.get({ host: '127.0.0.1', port: t.server.https.port, path: target, ca: fs.readFileSync(cert), agent: false }, (res) => {
+        let body = '';
+        res.on('data', (d) => { body += d; });
+        res.on('end', () => resolve({ status: res.statusCode, text: body }));
+      }).on('error', reject);
+    });
+    const ping = await get(t.api('ping'));
+    assert.equal(ping.status, 200);
+    assert.match(ping.text, /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
+    assert.equal((await get(t.api(`client_id/${'0'.repeat(24)}`))).text, 'none');
+    assert.equal((await get(`/api/${PROJECT}/ping?p=nope`)).status, 403);
+  } finally {
+    await t.stop();
+    fs.rmSync(fx.root, { recursive: true, force: true });
+  }
+});
+
+test('npm start: prints the address, serves, and stops cleanly on SIGTERM with a connection open', async () => {
+  const fx = makeFixture();
+  const child = spawn(process.execPath, ['src/index.js', '--port=0', '--tls-port=0'], {
+    cwd: serverRoot,
+    env: { ...process.env, DATA_DIR: fx.data, FILES_DIR: fx.files, CODES_FILE: repoCodes, PROJECT_NAME: PROJECT, ACCESS_PARAM: P },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  try {
+    const url = await new Promise((resolve, reject) => {
+      let out = '';
+      child.stdout.on('data', (d) => {
+        out += d;
+        const m = /"msg":"listening","url":"(http:\/\/127\.0\.0\.1:\d+)"/.exec(out);
+        if (m) resolve(m[1]);
+      });
+      child.on('exit', (code) => reject(new Error(`exited ${code}: ${out}`)));
+    });
+    const port = Number(new URL(url).port);
+    assert.equal((await request(port, 'GET', `/api/${PROJECT}/ping?p=${P}`)).status, 200);
+    // An idle keep-alive connection must not hold the shutdown.
+    const http = await import('node:http');
+    const agent = new http.Agent({ keepAlive: true });
+    await new Promise((resolve) => http.get({ host: '127.0.0.1', port, path: '/healthz', agent }, (r) => { r.resume(); r.on('end', resolve); }));
+    const started = Date.now();
+    const code = await new Promise((resolve) => {
+      child.on('exit', (c) => resolve(c));
+      child.kill('SIGTERM');
+    });
+    assert.equal(code, 0);
+    assert.ok(Date.now() - started < 4000);
+    agent.destroy();
+    assert.ok(fs.existsSync(path.join(fx.data, 'skylance.sqlite')));
+  } finally {
+    if (child.exitCode === null) child.kill('SIGKILL');
+    fs.rmSync(fx.root, { recursive: true, force: true });
+  }
+});
+
+test('a store from a newer server version is refused, an existing store is reopened with its accounts', async () => {
+  const t = await startServer();
+  const acc = JSON.parse((await t.request('PUT', t.api('client'), { body: '{"name":"Keep"}' })).text);
+  const dataDir = t.server.config.DATA_DIR;
+  const config = { ...t.server.config };
+  await t.server.close(100);
+  const { start } = await import('../src/server.js');
+  const again = await start({ env: {}, config: { ...config, PORT: 0 } });
+  try {
+    const res = await request(again.http.port, 'GET', `/api/${PROJECT}/client_id/${acc.client_id}?p=${P}`);
+    assert.equal(JSON.parse(res.text).name, 'Keep');
+    again.app.store.db.prepare("INSERT INTO schema_migrations (version, name, applied_at) VALUES (999, 'future', 0)").run();
+  } finally {
+    await again.close(100);
+  }
+  await assert.rejects(start({ env: {}, config: { ...config, PORT: 0 } }), /newer than this server/);
+  fs.rmSync(path.dirname(dataDir), { recursive: true, force: true });
+});
