@@ -77,6 +77,16 @@ TEST(InvitationCode, RoundTripCaseAndSingleChanges) {
     }
 }
 
+TEST(InvitationCode, MatchesTheGameServer) {
+    // The game server encodes from the same data/codes.json; these are its answers.
+    const std::pair<int, const char*> known[] = {
+        {0, "5x78sp4"}, {1, "5xiojgh"}, {123456, "ux7y7u1"}, {2147483647, "58coybf"}};
+    for (auto& [no, code] : known) {
+        EXPECT_EQ(GameClient::ClientNoToInvID(no), code);
+        EXPECT_EQ(GameClient::InvID2ClientNo(code), no);
+    }
+}
+
 TEST(InvitationCode, TablesAreValidated) {
     std::string error;
     EXPECT_FALSE(GameClient::LoadCodeTables("{}", &error));
