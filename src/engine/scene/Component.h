@@ -115,6 +115,8 @@ private:
     bool pendingStart_ = false;
     std::uint8_t hookMask_ = kHookFixedStep | kHookUpdate | kHookLateUpdate;
     std::int32_t listIndex_[3] = {-1, -1, -1};
+    std::uint32_t routineCount_ = 0;  // routines hosted here (cheap checks on disable/destroy)
+    std::uint32_t invokeCount_ = 0;
 };
 
 namespace detail {

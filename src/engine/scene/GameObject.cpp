@@ -76,6 +76,7 @@ GameObject* GameObject::FindDeep(std::string_view name) const {
 }
 
 void GameObject::SendTriggerEnter(Component* other) {
+    World::HookScope scope;
     for (std::size_t i = 0; i < components_.size() && !destroying_; ++i) {
         Behaviour* b = components_[i]->asBehaviour_;
         if (!b || !b->live_) continue;
@@ -88,6 +89,7 @@ void GameObject::SendTriggerEnter(Component* other) {
 }
 
 void GameObject::SendRenderImage() {
+    World::HookScope scope;
     for (std::size_t i = 0; i < components_.size() && !destroying_; ++i) {
         Behaviour* b = components_[i]->asBehaviour_;
         if (!b || !b->live_) continue;

@@ -52,6 +52,10 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Handle& o) const { return slot_ == o.slot_ && generation_ == o.generation_; }
     void Reset() { slot_ = generation_ = 0; }
+    // The object even while its destroy is pending (engine use).
+    T* GetEvenIfDestroyed() const {
+        return generation_ ? static_cast<T*>(Object::ResolveAny(slot_, generation_)) : nullptr;
+    }
 
 private:
     std::uint32_t slot_ = 0;

@@ -17,6 +17,7 @@ struct World::RoutineState {
     std::uint64_t parent = 0;
     bool running = false;
     bool dead = false;
+    bool counted = false;  // taken off its host's routine count
 };
 
 namespace detail {
@@ -33,6 +34,7 @@ void Report(const char* hook, const Component* c, const char* what) {
 // Runs one hook, logging (not propagating) anything it throws.
 template <class F>
 void Guarded(const char* hook, Component* c, F&& f) {
+    World::HookScope scope;
     try {
         f();
     } catch (const std::exception& e) {
@@ -96,6 +98,10 @@ void World::EnableBehaviour(Behaviour* b) {
     AddToLists(b);
     if (!b->started_ && !b->pendingStart_) {
         b->pendingStart_ = true;
+        if (pendingStarts_.size() > 4096)  // only a loop that never updates gets here
+            pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                                [](const Handle<Behaviour>& h) { return !h; }),
+                                 pendingStarts_.end());
         pendingStarts_.push_back(b);
     }
     Guarded("OnEnable", b, [b] { b->OnEnable(); });
@@ -149,9 +155,8 @@ std::size_t World::ListSize(int hookIndex) const {
 
 void World::RunPendingStarts() {
     for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
-        Behaviour* b = pendingStarts_[i];
+        Behaviour* b = pendingStarts_[i].Get();
         if (!b) continue;
-        pendingStarts_[i] = nullptr;
         b->pendingStart_ = false;
         if (b->live_ && !b->started_) {
             b->started_ = true;
@@ -162,6 +167,7 @@ void World::RunPendingStarts() {
 }
 
 void World::Dispatch(int k) {
+    HookScope scope;
     dispatching_ = k;
     const std::size_t n = lists_[k].size();  // behaviours enabled during the pass wait for the next one
     for (std::size_t i = 0; i < n; ++i) {
@@ -235,6 +241,7 @@ void World::DestroyLater(GameObject* object, double delay) { timers_.push_back({
 void World::DestroyLater(Component* c, double delay) { timers_.push_back({Handle<Object>(c), Time::Now() + delay}); }
 
 void World::EndPhase() {
+    if (hookDepth_ > 0) return;  // the phase's own end comes later
     for (int round = 0; round < 64 && (!markedObjects_.empty() || !markedComponents_.empty()); ++round) {
         std::vector<Ref> objs;
         objs.swap(markedObjects_);
@@ -269,10 +276,6 @@ void World::DestroyNow(GameObject* go) {
         for (std::size_t i = 0; i < g->components_.size(); ++i)
             if (Behaviour* b = g->components_[i]->asBehaviour_; b && b->created_)
                 Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
-    for (GameObject* g : nodes)
-        for (std::size_t i = 0; i < g->components_.size(); ++i)
-            if (Behaviour* b = g->components_[i]->asBehaviour_; b && b->pendingStart_)
-                std::replace(pendingStarts_.begin(), pendingStarts_.end(), b, static_cast<Behaviour*>(nullptr));
     if (Transform* p = go->transform_.parent_) p->RemoveChild(&go->transform_);
     go->transform_.parent_ = nullptr;
     // Children a hook attached during the destroy are not part of it: move them out.
@@ -303,8 +306,6 @@ void World::DestroyComponentNow(Component* c) {
         StopRoutinesOf(b);
         CancelInvokesOf(b);
         if (b->created_) Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
-        if (b->pendingStart_)
-            std::replace(pendingStarts_.begin(), pendingStarts_.end(), b, static_cast<Behaviour*>(nullptr));
     }
     auto& comps = c->gameObject_->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
@@ -356,18 +357,16 @@ void World::RunTimers() {
         if (invokes_[i].id == 0) continue;
         Behaviour* host = invokes_[i].host.Get();
         if (!host) {
-            invokes_[i].id = 0;
+            DropInvoke(invokes_[i]);
             continue;
         }
         if (Time::Now() < invokes_[i].due) continue;
-        std::uint64_t id = invokes_[i].id;
         std::function<void()> fn = invokes_[i].fn;  // the call may add invokes (reallocation)
         if (invokes_[i].repeat > 0)
             invokes_[i].due += invokes_[i].repeat;
         else
-            invokes_[i].id = 0;
+            DropInvoke(invokes_[i]);
         Guarded("Invoke", host, fn);
-        (void)id;
     }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invoke& v) { return v.id == 0; }),
                    invokes_.end());
@@ -376,25 +375,29 @@ void World::RunTimers() {
 std::uint64_t World::AddInvoke(Behaviour* host, std::function<void()> fn, double delay, double repeat) {
     if (!host || !host->IsAlive() || !fn) return 0;
     std::uint64_t id = nextInvokeId_++;
+    ++host->invokeCount_;
     invokes_.push_back({id, Handle<Behaviour>(host), Time::Now() + std::max(0.0, delay), repeat, std::move(fn)});
     return id;
 }
 
+void World::DropInvoke(Invoke& v) {
+    if (!v.id) return;
+    if (Behaviour* host = v.host.GetEvenIfDestroyed()) --host->invokeCount_;
+    v.id = 0;
+}
+
 void World::CancelInvoke(std::uint64_t id) {
     for (auto& v : invokes_)
-        if (v.id == id) v.id = 0;
+        if (v.id == id) DropInvoke(v);
 }
 
 void World::CancelInvokesOf(const Behaviour* host) {
+    if (!host || host->invokeCount_ == 0) return;
     for (auto& v : invokes_)
-        if (v.id && v.host.Get() == host) v.id = 0;
+        if (v.id && v.host.GetEvenIfDestroyed() == host) DropInvoke(v);
 }
 
-bool World::HasInvokes(const Behaviour* host) const {
-    for (auto& v : invokes_)
-        if (v.id && v.host.Get() == host) return true;
-    return false;
-}
+bool World::HasInvokes(const Behaviour* host) const { return host && host->invokeCount_ > 0; }
 
 // ---- routines ----
 
@@ -418,6 +421,7 @@ RoutineHandle World::StartRoutine(Behaviour* host, Routine routine) {
     state->h = routine.Release();
     state->host = host;
     state->hostHandle = host;
+    ++host->routineCount_;
     RoutineState* r = state.get();
     routines_.push_back(std::move(state));
     std::uint64_t id = r->id;
@@ -437,6 +441,7 @@ std::uint64_t World::StartChildRoutine(std::uint64_t parentId, Routine::Handle c
     state->host = parent->host;
     state->hostHandle = parent->hostHandle;
     state->parent = parentId;
+    if (Behaviour* host = parent->hostHandle.GetEvenIfDestroyed()) ++host->routineCount_;
     RoutineState* r = state.get();
     routines_.push_back(std::move(state));
     std::uint64_t id = r->id;
@@ -445,6 +450,7 @@ std::uint64_t World::StartChildRoutine(std::uint64_t parentId, Routine::Handle c
 }
 
 void World::Resume(RoutineState& r) {
+    HookScope scope;
     std::uint64_t previous = currentRoutine_;
     currentRoutine_ = r.id;
     r.running = true;
@@ -455,6 +461,11 @@ void World::Resume(RoutineState& r) {
 }
 
 void World::FinishRoutine(RoutineState& r) {
+    if (r.dead && !r.h) return;
+    if (!r.counted) {
+        r.counted = true;
+        if (Behaviour* host = r.hostHandle.GetEvenIfDestroyed()) --host->routineCount_;
+    }
     r.dead = true;
     routinesDirty_ = true;
     if (r.h) {
@@ -476,6 +487,7 @@ void World::StopRoutine(std::uint64_t id) {
 }
 
 void World::StopRoutinesOf(const Behaviour* host) {
+    if (!host || host->routineCount_ == 0) return;
     for (std::size_t i = 0; i < routines_.size(); ++i)
         if (routines_[i]->host == host && !routines_[i]->dead) StopRoutine(routines_[i]->id);
 }

@@ -57,6 +57,14 @@ public:
     void StopRoutinesOf(const Behaviour* host);
     bool RoutineRunning(std::uint64_t id) const;
     std::uint64_t CurrentRoutine() const { return currentRoutine_; }
+    // Hooks in progress; EndPhase frees nothing while one runs (a scene load or a
+    // Reset from inside a hook must not free the object whose code is running).
+    struct HookScope {
+        HookScope() { ++World::Get().hookDepth_; }
+        ~HookScope() { --World::Get().hookDepth_; }
+        HookScope(const HookScope&) = delete;
+        HookScope& operator=(const HookScope&) = delete;
+    };
 
     std::uint64_t AddInvoke(Behaviour* host, std::function<void()> fn, double delay, double repeat);
     void CancelInvoke(std::uint64_t id);
@@ -79,6 +87,7 @@ private:
     };
 
     void RunPendingStarts();
+    void DropInvoke(Invoke& v);
     void Dispatch(int hookIndex);
     void CompactLists();
     void DestroyNow(GameObject* object);
@@ -95,7 +104,7 @@ private:
     std::vector<Behaviour*> lists_[3];
     bool listHoles_[3] = {false, false, false};
     int dispatching_ = -1;
-    std::vector<Behaviour*> pendingStarts_;
+    std::vector<Handle<Behaviour>> pendingStarts_;  // handles: destroyed ones simply read empty
     struct Ref {
         std::uint32_t slot, generation;
     };
@@ -108,6 +117,7 @@ private:
     std::uint64_t nextRoutineId_ = 1;
     std::uint64_t currentRoutine_ = 0;
     bool routinesDirty_ = false;
+    int hookDepth_ = 0;
 };
 
 }  // namespace engine

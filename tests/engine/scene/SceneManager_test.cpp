@@ -94,3 +94,29 @@ TEST_F(SceneManagerTest, LoadsRunOneAfterAnother) {
     EXPECT_NE(GameObject::Find("InB"), nullptr);
     EXPECT_EQ(SceneManager::ActiveScene(), "B");
 }
+
+namespace {
+class LoadsFromUpdate : public Behaviour {
+public:
+    bool* after = nullptr;
+    void Update() override {
+        SceneManager::LoadNow("Next");
+        *after = gameObject()->Name() == "Old";  // its own memory is still valid here
+    }
+};
+}  // namespace
+
+TEST_F(SceneManagerTest, LoadingFromInsideAHookFreesTheOldSceneAtPhaseEnd) {
+    SceneManager::Register("Next", [] { GameObject::Create("NewThing"); });
+    bool after = false;
+    GameObject* old = GameObject::Create("Old");
+    old->AddComponent<LoadsFromUpdate>()->after = &after;
+    Handle<GameObject> h(old);
+    World::Get().RunUpdate();
+    EXPECT_TRUE(after);
+    EXPECT_FALSE(h);
+    EXPECT_NE(GameObject::Find("NewThing"), nullptr);
+    std::size_t count = World::Get().ObjectCount();
+    World::Get().EndPhase();
+    EXPECT_EQ(World::Get().ObjectCount(), count - 1);
+}
