@@ -80,6 +80,7 @@ void App::FixedSteps() {
 void App::StepFrame(double unscaledDelta) {
     Services& k = Kernel();
     World& world = World::Get();
+    Time::SetClock(k.clock);  // the Kernel may have been filled after the App was made
     if (onFrameStart) Border("frame start hook", onFrameStart);
     if (k.window && !k.window->PollEvents()) RequestQuit();
     float scaled = Time::BeginFrame(unscaledDelta);

@@ -12,6 +12,16 @@
 // Frame waits are resumed after Update (before LateUpdate); NextFixedStep after
 // the trigger pass of the next fixed step. A routine ends when its host object is
 // deactivated or destroyed, or when stopped by handle or by StopAllRoutines.
+// Disabling the host behaviour (SetEnabled(false)) does not end it.
+//
+// Lifetime rules (C++, not a garbage collector):
+// - A routine started on another host (other->StartRoutine(Salvo())) outlives the
+//   object whose member function it runs; after a wait, check a Handle<> to that
+//   object before touching it.
+// - A lambda coroutine's captures live in the lambda object, not in the routine:
+//   prefer member functions or functions taking parameters by value.
+// - Stopping a routine destroys its frame at once (its locals' destructors run),
+//   or right after it suspends when it stops itself.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

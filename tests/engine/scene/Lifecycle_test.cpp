@@ -257,3 +257,28 @@ TEST_F(LifecycleTest, ComponentsAddedAtRunTimeAndDestroyedAlone) {
     EXPECT_TRUE(go->IsAlive());
     EXPECT_TRUE(go->Components().empty());
 }
+
+TEST_F(LifecycleTest, DetachedChildLingersAfterItsParentIsDestroyed) {
+    GameObject* missile = GameObject::Create("Missile");
+    GameObject* smoke = GameObject::Create("Smoke");
+    smoke->transform()->SetParent(missile->transform());
+    smoke->transform()->SetLocalPosition(Vec3(0, 0, -1));
+    missile->transform()->SetPosition(Vec3(5, 0, 0));
+    smoke->transform()->SetParent(nullptr);  // keeps its world pose
+    GameObject::Destroy(missile);
+    world.EndPhase();
+    EXPECT_TRUE(smoke->IsAlive());
+    EXPECT_EQ(smoke->transform()->Position(), Vec3(5, 0, -1));
+}
+
+TEST_F(LifecycleTest, ComponentsInChildrenHonourInactiveFlag) {
+    GameObject* root = GameObject::Create("HUD");
+    GameObject* label = GameObject::Create("Label");
+    label->transform()->SetParent(root->transform());
+    label->AddComponent<UpdateOnly>();
+    label->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<UpdateOnly>(), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<UpdateOnly>(true), nullptr);
+    EXPECT_EQ(root->GetComponentsInChildren<UpdateOnly>(true).size(), 1u);
+    EXPECT_EQ(label->GetComponentInParent<UpdateOnly>(), label->GetComponent<UpdateOnly>());
+}
