@@ -98,6 +98,13 @@ bool AssignField(Color& out, const FieldValue& v, std::string& error) {
     out = Color(n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0);
     return true;
 }
+GameObject* RefTarget(GameObject* g) { return g; }
+GameObject* RefTarget(Transform* t) { return t ? t->gameObject() : nullptr; }
+GameObject* RefTarget(const Handle<GameObject>& h) { return h.Get(); }
+void RefAssign(GameObject*& out, GameObject* g) { out = g; }
+void RefAssign(Transform*& out, GameObject* g) { out = g ? g->transform() : nullptr; }
+void RefAssign(Handle<GameObject>& out, GameObject* g) { out = Handle<GameObject>(g); }
+
 bool AssignField(Quat& out, const FieldValue& v, std::string& error) {
     std::vector<double> n;
     if (!Numbers(v, 3, 3, n, error)) return false;
@@ -146,9 +153,21 @@ bool ComponentRegistry::SetField(Component& c, std::string_view field, const Fie
         return false;
     }
     for (auto& f : info->fields)
-        if (f.name == field) return f.set(c, value, error);
+        if (f.name == field) {
+            if (f.set) return f.set(c, value, error);
+            error = "field '" + f.name + "' is a reference (a path in the template)";
+            return false;
+        }
     error = "unknown field '" + std::string(field) + "' of " + info->name;
     return false;
+}
+
+const FieldInfo* ComponentRegistry::FindField(const Component& c, std::string_view field) {
+    const ComponentTypeInfo* info = c.TypeName().empty() ? nullptr : Find(c.TypeName());
+    if (!info) return nullptr;
+    for (auto& f : info->fields)
+        if (f.name == field) return &f;
+    return nullptr;
 }
 
 std::vector<std::string> ComponentRegistry::Names() {

@@ -8,6 +8,11 @@
 //
 // Field types: bool, int, float, double, std::string, Vec2, Vec3, Vec4, Color
 // (arrays of numbers in data) and Quat (an array of three Euler angles in degrees).
+// Reference fields (GameObject*, Transform*, Handle<GameObject>) name an object of
+// the same template by its path from the template's root ("Body/Flame"; "." is
+// the root). Instantiate points copied references into the copy, like the
+// references of any registered component that lead inside the copied tree;
+// references to objects outside the tree are kept as they are.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,10 +29,17 @@ namespace engine {
 // A value read from data: bool, number, text or an array of numbers.
 using FieldValue = std::variant<bool, double, std::string, std::vector<double>>;
 
+class GameObject;
+class Transform;
+
 struct FieldInfo {
     std::string name;
-    // Assigns the value; false with a reason when the value has the wrong shape.
+    // Value fields: assigns the value; false with a reason when it has the wrong shape.
     std::function<bool(Component&, const FieldValue&, std::string& error)> set;
+    // Reference fields: read and write the object referred to.
+    std::function<GameObject*(const Component&)> getRef;
+    std::function<void(Component&, GameObject*)> setRef;
+    bool IsReference() const { return static_cast<bool>(getRef); }
 };
 
 struct ComponentTypeInfo {
@@ -53,15 +65,39 @@ bool AssignField(Color& out, const FieldValue& v, std::string& error);
 bool AssignField(Quat& out, const FieldValue& v, std::string& error);
 }  // namespace detail
 
+namespace detail {
+GameObject* RefTarget(GameObject* g);
+GameObject* RefTarget(Transform* t);
+GameObject* RefTarget(const Handle<GameObject>& h);
+void RefAssign(GameObject*& out, GameObject* g);
+void RefAssign(Transform*& out, GameObject* g);
+void RefAssign(Handle<GameObject>& out, GameObject* g);
+template <class M>
+concept ReferenceField =
+    std::is_same_v<M, GameObject*> || std::is_same_v<M, Transform*> || std::is_same_v<M, Handle<GameObject>>;
+}  // namespace detail
+
 template <class T>
 class ComponentType {
 public:
     explicit ComponentType(ComponentTypeInfo* info) : info_(info) {}
+    template <detail::ReferenceField M>
+    ComponentType& Field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.getRef = [member](const Component& c) { return detail::RefTarget(static_cast<const T&>(c).*member); };
+        f.setRef = [member](Component& c, GameObject* g) { detail::RefAssign(static_cast<T&>(c).*member, g); };
+        info_->fields.push_back(std::move(f));
+        return *this;
+    }
     template <class M>
     ComponentType& Field(std::string name, M T::*member) {
-        info_->fields.push_back({std::move(name), [member](Component& c, const FieldValue& v, std::string& err) {
-                                     return detail::AssignField(static_cast<T&>(c).*member, v, err);
-                                 }});
+        FieldInfo f;
+        f.name = std::move(name);
+        f.set = [member](Component& c, const FieldValue& v, std::string& err) {
+            return detail::AssignField(static_cast<T&>(c).*member, v, err);
+        };
+        info_->fields.push_back(std::move(f));
         return *this;
     }
 
@@ -91,6 +127,8 @@ public:
     static Component* Create(GameObject& object, std::string_view name);
     // Sets a field by name; false with a reason for unknown fields or bad values.
     static bool SetField(Component& component, std::string_view field, const FieldValue& value, std::string& error);
+    // The field's description, or nullptr.
+    static const FieldInfo* FindField(const Component& component, std::string_view field);
     static std::vector<std::string> Names();
 
 private:

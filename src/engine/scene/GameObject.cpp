@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include <unordered_map>
+
 #include "engine/base/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Prefab.h"
@@ -129,6 +131,25 @@ bool GameObject::KeptOnLoad() const {
 }
 
 GameObject* GameObject::CopyTree(const GameObject& src, Transform* parent, bool asTemplate) {
+    std::unordered_map<const GameObject*, GameObject*> copies;
+    GameObject* root = CopyNode(src, parent, asTemplate, copies);
+    // Registered reference fields that lead inside the copied tree now lead into the copy.
+    for (auto& [from, to] : copies)
+        for (auto& c : to->components_) {
+            if (c->TypeName().empty()) continue;
+            const ComponentTypeInfo* info = ComponentRegistry::Find(c->TypeName());
+            if (!info) continue;
+            for (const FieldInfo& f : info->fields) {
+                if (!f.IsReference()) continue;
+                auto it = copies.find(f.getRef(*c));
+                if (it != copies.end()) f.setRef(*c, it->second);
+            }
+        }
+    return root;
+}
+
+GameObject* GameObject::CopyNode(const GameObject& src, Transform* parent, bool asTemplate,
+                                 std::unordered_map<const GameObject*, GameObject*>& copies) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(src.name_));
     GameObject* copy = World::Get().Adopt(std::move(owned));
     copy->isTemplate_ = asTemplate;
@@ -155,8 +176,10 @@ GameObject* GameObject::CopyTree(const GameObject& src, Transform* parent, bool 
         clone->typeName_ = c->typeName_;
         copy->components_.emplace_back(clone);
     }
+    copies[&src] = copy;
     for (Transform* child : src.transform_.children_)
-        if (child->gameObject_->IsAlive() || src.isTemplate_) CopyTree(*child->gameObject_, &copy->transform_, asTemplate);
+        if (child->gameObject_->IsAlive() || src.isTemplate_)
+            CopyNode(*child->gameObject_, &copy->transform_, asTemplate, copies);
     return copy;
 }
 

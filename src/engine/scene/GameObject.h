@@ -11,6 +11,7 @@
 // first hit cannot hit a second volume in the same step.
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,11 @@ public:
 
     // Copies a template or a live object. The clone gets OnCreate/OnEnable inside
     // this call when it ends up active; otherwise on its first activation.
+    // Component fields are copied as they are (copy constructor); registered
+    // reference fields pointing inside the copied tree are pointed into the copy
+    // (see ComponentRegistry). Names are kept (no "(Clone)" suffix). Without a
+    // parent the copy is a scene root; with one, the first form keeps the
+    // template's local pose relative to it.
     static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
     static GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
                                    Transform* parent = nullptr);
@@ -110,6 +116,8 @@ private:
     Component* Attach(std::unique_ptr<Component> c, Component* (*cloner)(const Component&), std::uint8_t mask,
                       const std::string* typeName);
     static const std::string* RegisteredName(const std::type_info& type);
+    static GameObject* CopyNode(const GameObject& src, Transform* parent, bool asTemplate,
+                                std::unordered_map<const GameObject*, GameObject*>& copies);
 
     std::string name_;
     std::string tag_ = "Untagged";

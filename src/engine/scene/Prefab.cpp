@@ -68,6 +68,16 @@ void MarkPlaceholder(GameObject& obj, const std::string& reason) {
     if (auto& decorate = Prefabs::PlaceholderDecorator()) decorate(obj);
 }
 
+// Reference fields name objects by path from the template's root; they are
+// resolved once the whole tree exists.
+struct PendingRef {
+    Handle<Component> component;
+    const FieldInfo* field;
+    std::string path;
+    std::string where;
+};
+std::vector<PendingRef>* gPendingRefs = nullptr;
+
 void AddComponents(GameObject& obj, const json& list, const std::string& where) {
     if (!list.is_array()) {
         Log::Error(where + ": \"components\" must be an array");
@@ -98,6 +108,13 @@ void AddComponents(GameObject& obj, const json& list, const std::string& where) 
             continue;
         }
         for (auto& [key, value] : fields->items()) {
+            if (const FieldInfo* f = ComponentRegistry::FindField(*comp, key); f && f->IsReference()) {
+                if (value.is_string() && gPendingRefs)
+                    gPendingRefs->push_back({Handle<Component>(comp), f, value.get<std::string>(), cwhere + " (" + type + ")"});
+                else
+                    Log::Warning(cwhere + " (" + type + "): field '" + key + "': expected a path text; left empty");
+                continue;
+            }
             FieldValue fv;
             std::string error;
             if (!ToFieldValue(value, fv))
@@ -113,6 +130,20 @@ void AddComponents(GameObject& obj, const json& list, const std::string& where) 
 namespace detail {
 GameObject* BuildTemplate(const json& node, Transform* parent, const std::string& source, const std::string& path,
                           int depth) {
+    if (depth == 0 && !gPendingRefs) {
+        std::vector<PendingRef> refs;
+        gPendingRefs = &refs;
+        GameObject* root = BuildTemplate(node, parent, source, path, depth);
+        gPendingRefs = nullptr;
+        for (const PendingRef& r : refs) {
+            Component* c = r.component.Get();
+            if (!c) continue;
+            GameObject* target = (r.path.empty() || r.path == ".") ? root : root->FindChild(r.path);
+            if (!target) Log::Warning(r.where + ": field '" + r.field->name + "': no object '" + r.path + "' in the template");
+            r.field->setRef(*c, target);
+        }
+        return root;
+    }
     std::string where = source + ": " + (path.empty() ? std::string("root") : path);
     if (depth > 32) {
         Log::Error(where + ": objects nested too deep");

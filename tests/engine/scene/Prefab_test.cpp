@@ -18,6 +18,9 @@ public:
     Color tint;
     bool armed = false;
     Quat aim{1, 0, 0, 0};
+    GameObject* flame = nullptr;
+    Handle<GameObject> body;
+    Transform* target = nullptr;
     void OnCreate() override { createdWithSpeed = static_cast<int>(speed); }
 };
 
@@ -30,7 +33,10 @@ protected:
             .Field("label", &TestEngine::label)
             .Field("tint", &TestEngine::tint)
             .Field("armed", &TestEngine::armed)
-            .Field("aim", &TestEngine::aim);
+            .Field("aim", &TestEngine::aim)
+            .Field("flame", &TestEngine::flame)
+            .Field("body", &TestEngine::body)
+            .Field("target", &TestEngine::target);
         Prefabs::SetDirectory(SKYLANCE_SOURCE_DIR "/tests/engine/scene/data/prefabs");
     }
 };
@@ -66,9 +72,16 @@ TEST_F(PrefabTest, TemplateFileBuildsTreeWithFieldsAndNestedTemplates) {
     flame->SetActive(true);
     EXPECT_EQ(fe->createdWithSpeed, 7);
 
+    // References by path lead into this copy, not into the template.
+    EXPECT_EQ(e->flame, flame);
+    EXPECT_EQ(e->body.Get(), m->FindChild("Body"));
+    GameObject* second = Instantiate("Missile", Vec3(0), QuatUtil::Identity());
+    EXPECT_EQ(second->GetComponent<TestEngine>()->flame, second->FindChild("Body/Flame"));
+    EXPECT_NE(second->GetComponent<TestEngine>()->flame, flame);
+
     // The template is loaded once and is never found as a live object.
     EXPECT_EQ(Prefabs::Get("Missile"), Prefabs::Get("Missile"));
-    EXPECT_EQ(GameObject::FindObjectsOfType<TestEngine>(true).size(), 2u);
+    EXPECT_EQ(GameObject::FindObjectsOfType<TestEngine>(true).size(), 4u);
 }
 
 TEST_F(PrefabTest, MissingAndMalformedFilesGiveVisiblePlaceholders) {
@@ -97,6 +110,7 @@ TEST_F(PrefabTest, UnknownComponentAndBadFieldsAreReportedAndSkipped) {
     EXPECT_TRUE(Reported({"Odd.json", "\"position\""}));
     EXPECT_TRUE(Reported({"Odd.json", "field 'speed'", "expected a number"}));
     EXPECT_TRUE(Reported({"Odd.json", "unknown field 'nope'"}));
+    EXPECT_TRUE(Reported({"Odd.json", "field 'flame'", "No/Such"}));
     ASSERT_NE(obj->GetComponent<Placeholder>(), nullptr);
     EXPECT_NE(obj->GetComponent<Placeholder>()->reason.find("NoSuchThing"), std::string::npos);
     EXPECT_EQ(obj->GetComponent<TestEngine>()->speed, 1.f);  // default kept
@@ -113,6 +127,10 @@ TEST_F(PrefabTest, CodeBuiltTemplatesAndCopiesOfLiveObjects) {
     GameObject* c = GameObject::Instantiate(b);
     EXPECT_EQ(c->GetComponent<TestEngine>()->createdWithSpeed, 5);
     EXPECT_NE(c->GetComponent<TestEngine>(), b->GetComponent<TestEngine>());
+    // A reference to an object outside the copied tree is kept.
+    GameObject* enemy = GameObject::Create("Enemy");
+    b->GetComponent<TestEngine>()->target = enemy->transform();
+    EXPECT_EQ(GameObject::Instantiate(b)->GetComponent<TestEngine>()->target, enemy->transform());
     // Instantiate of nothing logs and still returns an object.
     EXPECT_NE(GameObject::Instantiate(nullptr), nullptr);
     EXPECT_TRUE(Reported({"missing object"}));
