@@ -64,6 +64,11 @@ struct FakeWindow : IWindow {
 struct FakeAudio : IAudio {
     double advanced = 0;
     void Update(double realDelta) override { advanced += realDelta; }
+    AudioSourcePtr CreateSource() override { return nullptr; }
+    void SetListener(Vec3, Vec3, Vec3) override {}
+    void SetMasterVolume(float) override {}
+    float MasterVolume() const override { return 1.f; }
+    bool IsHeadless() const override { return true; }
 };
 
 class AppTest : public testsupport::AppFixture {
