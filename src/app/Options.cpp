@@ -1,8 +1,9 @@
 #include "app/Options.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
+
+#include "engine/platform/FileStorage.h"
 
 namespace {
 bool ParseDouble(const std::string& text, double& out) {
@@ -85,18 +86,8 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
 }
 
 std::string ResolveDataDir(const Options& options) {
-    namespace fs = std::filesystem;
-    fs::path dir;
-    if (!options.dataDir.empty()) {
-        dir = options.dataDir;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        dir = fs::path(xdg) / "skylance";
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        dir = fs::path(home) / ".local/share/skylance";
-    } else {
-        dir = "skylance-data";
-    }
+    std::string dir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    return dir.string();
+    std::filesystem::create_directories(dir, ec);
+    return dir;
 }

@@ -97,6 +97,7 @@ void App::StepFrame(double unscaledDelta) {
     world.RunLateUpdate();
     world.EndPhase();
     if (k.renderer) Border("render", [&] { k.renderer->RenderFrame(); });
+    if (onRendered) Border("rendered hook", onRendered);
     if (k.window) k.window->Present();
     if (k.audio) Border("audio", [&] { k.audio->Update(Time::UnscaledDelta()); });
     ++frames_;

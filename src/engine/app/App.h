@@ -33,6 +33,9 @@ public:
     // Called at the start and end of every frame (run report, scripted input).
     std::function<void()> onFrameStart;
     std::function<void()> onFrameEnd;
+    // Runs after the frame is rendered and before it is presented: the only
+    // moment the back buffer can still be read (screenshots).
+    std::function<void()> onRendered;
 
     // One frame of unscaledDelta real seconds (tests drive the loop with this).
     void StepFrame(double unscaledDelta);

@@ -6,6 +6,14 @@
 // --effect 1 runs the picture through an image effect (a quarter-size target
 // and back, tinted warm) so render targets and Blit are exercised too.
 #include <SDL.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +47,25 @@ int Fail(const std::string& why) {
 }
 }  // namespace
 
+// --check FILE: judges a picture another program wrote (the game binary's
+// --screenshot) by the same measures, without opening a window.
+int CheckPicture(const char* path) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path, &w, &h, &n, 4);
+    if (!data) return Fail(std::string("cannot read ") + path);
+    std::vector<std::uint8_t> px(data, data + std::size_t(w) * h * 4);
+    stbi_image_free(data);
+    engine::PictureSpread spread = engine::MeasureSpread(w, h, px);
+    std::printf("render_smoke: %s %dx%d, %d colours, brightness spread %.1f\n", path, w, h, spread.distinctColors,
+                spread.brightnessStdDev);
+    if (spread.distinctColors < kMinColours || spread.brightnessStdDev < kMinSpread) return Fail("the picture is blank");
+    if (BandMean(px, w, 0, h / 10).z < BandMean(px, w, 0, h / 10).x + 20.f)
+        return Fail("no blue sky at the top of the picture");
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "--check")) return CheckPicture(argv[2]);
     int frames = 90, width = 1280, height = 720;
     bool effect = false;
     std::string out = "render_smoke.png";

@@ -1,0 +1,111 @@
+// The game binary: builds the platform services (real or headless), opens the
+// first scene and runs the loop until the window closes or --seconds is over.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/RunReport.h"
+#include "app/TestScene.h"
+#include "engine/app/App.h"
+#include "engine/app/Services.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererFactory.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Time.h"
+#include "profile/Cipher.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error)) {
+        std::fprintf(stderr, "skylance: %s\n%s", error.c_str(), Options::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(Options::Usage(), stdout);
+        return 0;
+    }
+    const auto wallStart = std::chrono::steady_clock::now();
+    const std::string dataDir = ResolveDataDir(options);
+    engine::Log::OpenFile(dataDir + "/skylance.log");
+    engine::Log::Info("Skylance starting (" + std::string(options.headless ? "headless" : "window") + ")");
+
+    engine::PlatformOptions platformOptions;
+    platformOptions.headless = options.headless;
+    platformOptions.dataDir = dataDir;
+    platformOptions.inputFile = options.inputFile;
+    auto platform = engine::CreatePlatform(platformOptions);
+    if (!platform) {
+        std::fprintf(stderr, "skylance: no window could be opened; try --headless\n");
+        return 1;
+    }
+    auto audio = engine::CreateAudio(options.headless);
+    engine::RenderWorld renderWorld;
+    renderWorld.SetScreenSize(platform->window->Width(), platform->window->Height());
+    auto renderer = engine::MakeRenderer(renderWorld, options.headless);
+
+    engine::Services& k = engine::Kernel();
+    k.window = platform->window.get();
+    k.clock = platform->clock.get();
+    k.input = platform->input.get();
+    k.storage = platform->storage.get();
+    k.device = platform->device.get();
+    k.audio = audio.get();
+    k.renderer = renderer.get();
+    k.headless = options.headless;
+
+    Cipher::UsePassPhraseFrom(dataDir);
+    if (!options.lang.empty()) {
+        k.storage->SetString("override_lang", options.lang);
+        k.storage->Save();
+    }
+
+    RegisterTestScene(renderWorld);
+    engine::SceneManager::LoadNow("TestScene");
+
+    engine::App app;
+    bool shotTaken = false;
+    int exitCode = 0;
+    app.onFrameStart = [&] { renderWorld.SetScreenSize(k.window->Width(), k.window->Height()); };
+    app.onRendered = [&] {
+        if (options.screenshotFile.empty() || shotTaken || engine::Time::Now() + 1e-9 < options.screenshotAt) return;
+        shotTaken = true;
+        if (renderer->SaveScreenshot(options.screenshotFile)) {
+            engine::Log::Info("Screenshot written: " + options.screenshotFile);
+        } else {
+            engine::Log::Error("Screenshot could not be written: " + options.screenshotFile);
+            exitCode = 1;
+        }
+        if (!options.seconds) engine::App::RequestQuit();
+    };
+    if (options.seconds) {
+        app.RunFor(*options.seconds);
+    } else {
+        app.Run();
+    }
+    app.Shutdown();
+    if (!options.screenshotFile.empty() && !shotTaken) {
+        engine::Log::Error("The run ended before game time " + std::to_string(options.screenshotAt) +
+                           "; no screenshot written");
+        exitCode = 1;
+    }
+
+    if (!options.reportFile.empty()) {
+        RunReport::Basics basics;
+        basics.mode = "none";
+        basics.scene = engine::SceneManager::ActiveScene();
+        basics.frames = static_cast<long long>(app.Frames());
+        basics.steps = static_cast<long long>(app.Steps());
+        basics.gameTime = engine::Time::Now();
+        basics.wallTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (!RunReport::Write(options.reportFile, basics)) exitCode = 1;
+    }
+    engine::Kernel() = engine::Services{};
+    return exitCode;
+}

@@ -1,0 +1,79 @@
+// The game binary end to end, headless: flags, the run report, bad flags.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/Options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Binary() { return std::string(SKYLANCE_BINARY_DIR) + "/bin/skylance"; }
+
+int RunGame(const std::string& args) {
+    std::string cmd = "'" + Binary() + "' " + args + " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("skylance-app-test-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::rand()));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+TEST(GameBinary, HeadlessRunWritesTheReport) {
+    TempDir dir;
+    fs::path report = dir.path / "r.json";
+    ASSERT_EQ(RunGame("--headless --seconds 60 --seed 7 --data-dir '" + (dir.path / "data").string() + "' --report '" +
+                  report.string() + "'"),
+              0);
+    std::ifstream in(report);
+    ASSERT_TRUE(in.good());
+    auto j = nlohmann::json::parse(in);
+    for (const char* key : {"mode", "scene", "frames", "steps", "game_time", "errors", "warnings"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["scene"], "TestScene");
+    EXPECT_NEAR(j["game_time"].get<double>(), 60.0, 0.05);
+    EXPECT_EQ(j["steps"].get<long long>(), 3000);  // 0.02 s fixed steps
+    EXPECT_EQ(j["frames"].get<long long>(), 3600);
+    EXPECT_EQ(j["errors"].get<long long>(), 0);
+    EXPECT_TRUE(fs::exists(dir.path / "data" / "skylance.log"));
+}
+
+TEST(GameBinary, BadFlagsExitWithUsage) {
+    EXPECT_EQ(RunGame("--seconds"), 2);
+    EXPECT_EQ(RunGame("--seconds -3"), 2);
+    EXPECT_EQ(RunGame("--frobnicate"), 2);
+    EXPECT_EQ(RunGame("--headless --screenshot x.png"), 2);
+    EXPECT_EQ(RunGame("--help"), 0);
+}
+
+TEST(Options, ParsesEveryFlag) {
+    Options o;
+    std::string err;
+    ASSERT_TRUE(o.Parse({"--headless", "--data-dir", "d", "--seconds", "1.5", "--seed", "42", "--input", "i.jsonl",
+                         "--report", "r.json", "--lang", "en"},
+                        err))
+        << err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_DOUBLE_EQ(*o.seconds, 1.5);
+    EXPECT_EQ(*o.seed, 42u);
+    EXPECT_EQ(o.inputFile, "i.jsonl");
+    EXPECT_EQ(o.lang, "en");
+    Options bad;
+    EXPECT_FALSE(bad.Parse({"--seed", "x1"}, err));
+    EXPECT_NE(err.find("--seed"), std::string::npos);
+}
+}  // namespace
