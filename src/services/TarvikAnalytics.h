@@ -1,0 +1,53 @@
+#pragma once
+// The persistent tag store: player settings, usage counters and milestones,
+// kept in the stored preferences (encrypted) and mirrored to the analytics sink.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+class TarvikAnalytics {
+public:
+    using Value = std::variant<long long, double, std::string>;
+
+    // Loads the stored maps; tags written before live only until then.
+    static void Initialize();
+    static bool IsInitialized();
+
+    static void SetTag(const std::string& tag, bool value);
+    static void SetTag(const std::string& tag, int value);
+    static void SetTag(const std::string& tag, long long value);
+    static void SetTag(const std::string& tag, float value);
+    static void SetTag(const std::string& tag, double value);
+    static void SetTag(const std::string& tag, const std::string& value);
+    static void SetTag(const std::string& tag, const char* value) { SetTag(tag, std::string(value)); }
+    static void AddTag(const std::string& tag, int addValue);
+    static void AddTag(const std::string& tag, float addValue);
+    static void AddTag(const std::string& tag, double addValue) { AddTag(tag, static_cast<float>(addValue)); }
+    static void AddTag(const std::string& tag, const std::string& addValue);  // refused and logged
+    static void ToggleTag(const std::string& tag);
+
+    static bool HasTag(const std::string& tag);
+    // The stored value converted through its text form; the default when absent.
+    // Throws std::invalid_argument when the stored text does not parse as T.
+    static int GetTagInt(const std::string& tag, int defValue);
+    static float GetTagFloat(const std::string& tag, float defValue);
+    static bool GetTagBool(const std::string& tag, bool defValue);
+    static std::string GetTagString(const std::string& tag, const std::string& defValue);
+
+    static void MakeUse(const std::string& key);
+    static bool IsUsed(const std::string& key);
+
+    // This installation's stable percentile 0..99.
+    static int DAPercent();
+
+    // The store is encrypted with the game's cipher; the game plugs it in at
+    // start-up (this library sits below the profile's cipher).
+    static std::function<std::optional<std::string>(const std::string&)> Encrypt;
+    static std::function<std::optional<std::string>(const std::string&)> Decrypt;
+    // Deep-analytics rules evaluated on every write (filled by the analytics Part).
+    static std::function<void(const std::string& tag)> OnTagWritten;
+    // Forgets everything in memory (tests).
+    static void Reset();
+};
