@@ -65,7 +65,8 @@ private:
 
 // Returns whether the text asks for debug mode on this build.
 bool ReadGameInfo(Loader& l, CommonDBState& s) {
-    DBRow r(l.FirstRow("Game Info"), "LoadGameInfo");
+    std::string row = l.FirstRow("Game Info");
+    DBRow r(row, "LoadGameInfo");
     r.Need(7);
     s.GameName = r.Translated(0);
     s.BundleID = r.Text(1);
@@ -114,7 +115,8 @@ void ReadPushNotif(Loader& l, CommonDBState& s) {
     DBRow r(row, "LoadPushNotif");
     r.Need(2);
     s.PushServiceId = r.Text(0);
-    for (auto tag : DBSplit(r.Text(1), ';')) {
+    const std::string tags = r.Text(1);
+    for (auto tag : DBSplit(tags, ';')) {
         tag = DBTrim(tag);
         if (!tag.empty()) s.PushServiceTags.emplace_back(tag);
     }
