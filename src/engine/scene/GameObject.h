@@ -127,6 +127,7 @@ private:
     bool isTemplate_ = false;
     bool keepOnLoad_ = false;
     bool destroying_ = false;
+    bool freeing_ = false;  // inside the destroy that frees it
     std::size_t worldIndex_ = 0;
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;

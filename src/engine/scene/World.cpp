@@ -276,18 +276,23 @@ void World::DestroyNow(GameObject* go) {
         for (std::size_t i = 0; i < g->components_.size(); ++i)
             if (Behaviour* b = g->components_[i]->asBehaviour_; b && b->created_)
                 Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
-    if (Transform* p = go->transform_.parent_) p->RemoveChild(&go->transform_);
-    go->transform_.parent_ = nullptr;
-    // Children a hook attached during the destroy are not part of it: move them out.
+    // Hooks may have moved objects in or out of the tree meanwhile: unlink every
+    // node from parents that stay, and hand children that are not part of this
+    // destroy back to the queue as roots of their own.
+    for (GameObject* g : nodes) g->freeing_ = true;
     for (GameObject* g : nodes) {
-        std::vector<Transform*> children = g->transform_.children_;
-        for (Transform* child : children)
-            if (!child->gameObject_->destroying_) {
-                child->parent_ = nullptr;
-                MarkDestroy(child->gameObject_);
-            }
-        g->transform_.children_.clear();
+        if (Transform* p = g->transform_.parent_; p && !p->gameObject_->freeing_) p->RemoveChild(&g->transform_);
         g->transform_.parent_ = nullptr;
+        for (Transform* child : g->transform_.children_) {
+            GameObject* c = child->gameObject_;
+            if (c->freeing_) continue;
+            child->parent_ = nullptr;
+            if (c->destroying_)
+                markedObjects_.push_back({c->SlotIndex(), c->Generation()});
+            else
+                MarkDestroy(c);
+        }
+        g->transform_.children_.clear();
     }
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         std::size_t idx = (*it)->worldIndex_;
@@ -323,9 +328,12 @@ void World::UnloadScene() {
 }
 
 void World::Reset() {
-    for (std::size_t i = 0; i < objects_.size(); ++i)
-        if (!objects_[i]->transform_.parent_) MarkDestroy(objects_[i].get());
-    EndPhase();
+    // OnDestroy hooks may create objects; go round until nothing is left.
+    for (int round = 0; round < 16 && !objects_.empty(); ++round) {
+        for (std::size_t i = 0; i < objects_.size(); ++i)
+            if (!objects_[i]->transform_.parent_) MarkDestroy(objects_[i].get());
+        EndPhase();
+    }
     for (auto& r : routines_)
         if (r->h) r->h.destroy();
     routines_.clear();
@@ -334,6 +342,14 @@ void World::Reset() {
     pendingStarts_.clear();
     for (auto& l : lists_) l.clear();
     currentRoutine_ = 0;
+    // Whatever survived (a hook that keeps creating objects) starts over with clean lists.
+    for (auto& go : objects_)
+        for (auto& c : go->components_)
+            if (Behaviour* b = c->asBehaviour_) {
+                b->routineCount_ = b->invokeCount_ = 0;
+                for (auto& index : b->listIndex_) index = -1;
+                if (b->live_) AddToLists(b);
+            }
 }
 
 // ---- timers and delayed calls ----
