@@ -265,6 +265,17 @@ void World::DestroyNow(GameObject* go) {
         nodes.push_back(g);
         for (Transform* child : g->transform_.children_) stack.push_back(child->gameObject_);
     }
+    // Objects attached to the tree after it was marked are part of it as well:
+    // mark them, so no hook below can enable anything that is about to be freed.
+    for (GameObject* g : nodes)
+        if (!g->destroying_) {
+            g->destroying_ = true;
+            g->MarkDead();
+            for (auto& c : g->components_) {
+                c->MarkDead();
+                if (Behaviour* b = c->asBehaviour_) RemoveFromLists(b);
+            }
+        }
     for (GameObject* g : nodes)
         for (std::size_t i = 0; i < g->components_.size(); ++i)
             if (Behaviour* b = g->components_[i]->asBehaviour_) {
@@ -295,6 +306,8 @@ void World::DestroyNow(GameObject* go) {
         g->transform_.children_.clear();
     }
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        for (auto& c : (*it)->components_)
+            if (Behaviour* b = c->asBehaviour_) RemoveFromLists(b);  // nothing listed may outlive it
         std::size_t idx = (*it)->worldIndex_;
         std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
         if (idx + 1 != objects_.size()) {

@@ -55,7 +55,7 @@ private:
     void Act() {
         if (gPool->size() > 300 || World::Get().ObjectCount() > 2000) return;
         GameObject* other = Pick();
-        switch ((*gRng)() % 10) {
+        switch ((*gRng)() % 14) {
             case 0: GameObject::Destroy(other); break;
             case 1:
             case 2: if (other) other->SetActive(!other->ActiveSelf()); break;
@@ -67,7 +67,16 @@ private:
             case 6: if (other) gPool->push_back(GameObject::Instantiate(other, Vec3(1), QuatUtil::Identity())); break;
             case 7: SetEnabled(!Enabled()); break;
             case 8: GameObject::Destroy(other, 0.1); break;
-            default: if (other) other->transform()->SetParent(nullptr); break;
+            case 9: if (other) other->transform()->SetParent(nullptr); break;
+            case 10: Invoke([this] { Act(); }, 0.05); break;
+            case 11: if (other) GameObject::Destroy(other->GetComponent<Chaos>()); break;
+            case 12:
+                if (other && other->Components().size() < 3) other->AddComponent<Chaos>();
+                break;
+            default:
+                if (other)
+                    if (auto* c = other->GetComponent<Chaos>()) c->StopAllRoutines();
+                break;
         }
     }
 };
@@ -76,7 +85,7 @@ class ChurnTest : public testsupport::AppFixture {};
 }  // namespace
 
 TEST_F(ChurnTest, RandomHierarchyChurnKeepsStateConsistent) {
-    for (unsigned seed = 1; seed <= 16; ++seed) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         std::vector<Handle<GameObject>> pool;
