@@ -36,6 +36,7 @@ struct Wait {
     double until = 0;
     std::function<bool()> predicate;
     std::uint64_t child = 0;
+    std::uint64_t frame = 0;  // frame it began in: timed waits resume in a later frame
 };
 }  // namespace detail
 
@@ -75,7 +76,8 @@ private:
     Handle h_;
 };
 
-// Waits this many seconds of scaled game time (frozen at time scale 0).
+// Waits this many seconds of scaled game time (frozen at time scale 0); like
+// every wait it resumes in a later frame than the one it began in, even for 0.
 struct WaitSeconds {
     double seconds;
     explicit WaitSeconds(double s) : seconds(s) {}

@@ -545,13 +545,14 @@ void World::ResumeRoutines(bool fixed) {
             continue;
         }
         detail::Wait& w = r.h.promise().wait;
+        const bool laterFrame = Time::FrameCount() > w.frame;
         bool ready = false;
         switch (w.kind) {
             case WaitKind::None: ready = !fixed; break;
-            case WaitKind::Frame: ready = !fixed && double(Time::FrameCount()) > w.until; break;
+            case WaitKind::Frame: ready = !fixed && laterFrame; break;
             case WaitKind::FixedStep: ready = fixed && double(Time::FixedStepCount()) > w.until; break;
-            case WaitKind::ScaledUntil: ready = !fixed && Time::Now() >= w.until; break;
-            case WaitKind::RealUntil: ready = !fixed && Time::UnscaledTime() >= w.until; break;
+            case WaitKind::ScaledUntil: ready = !fixed && laterFrame && Time::Now() >= w.until; break;
+            case WaitKind::RealUntil: ready = !fixed && laterFrame && Time::UnscaledTime() >= w.until; break;
             case WaitKind::Predicate:
                 if (!fixed) {
                     try {

@@ -237,3 +237,21 @@ TEST_F(RoutineTest, StoppingFromInsideAndExceptionsEndOnlyThatRoutine) {
     EXPECT_TRUE(Reported({"sequence failed"}));
     EXPECT_EQ(World::Get().RoutineCount(), 0u);
 }
+
+TEST_F(RoutineTest, ZeroSecondWaitStillLastsAFrame) {
+    Host* h = MakeHost("H");
+    int resumed = 0;
+    auto zero = [&](Host*) -> Routine {
+        co_await WaitSeconds(0);
+        ++resumed;
+        co_await WaitRealSeconds(0);
+        ++resumed;
+    };
+    h->Invoke([&] { h->StartRoutine(zero(h)); }, 0.0);  // started mid-frame, before the routine pass
+    Frames(1);
+    EXPECT_EQ(resumed, 0);
+    Frames(1);
+    EXPECT_EQ(resumed, 1);
+    Frames(1);
+    EXPECT_EQ(resumed, 2);
+}
