@@ -46,8 +46,10 @@ void Guarded(const char* hook, Component* c, F&& f) {
 }  // namespace
 
 World& World::Get() {
-    static World world;
-    return world;
+    // Never destroyed: at exit the process drops the scene without running hooks
+    // (App::Shutdown has sent OnQuit), so no destructor meets a finished static.
+    static World* world = new World;
+    return *world;
 }
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> object) {
