@@ -100,10 +100,12 @@ void World::EnableBehaviour(Behaviour* b) {
     AddToLists(b);
     if (!b->started_ && !b->pendingStart_) {
         b->pendingStart_ = true;
-        if (pendingStarts_.size() > 4096)  // only a loop that never updates gets here
+        if (pendingStarts_.size() >= pendingCompactAt_) {  // only churn without updates gets here
             pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
                                                 [](const Handle<Behaviour>& h) { return !h; }),
                                  pendingStarts_.end());
+            pendingCompactAt_ = std::max<std::size_t>(4096, pendingStarts_.size() * 2);
+        }
         pendingStarts_.push_back(b);
     }
     Guarded("OnEnable", b, [b] { b->OnEnable(); });
