@@ -9,6 +9,7 @@
 #include "AppFixture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -55,7 +56,7 @@ private:
     void Act() {
         if (gPool->size() > 300 || World::Get().ObjectCount() > 2000) return;
         GameObject* other = Pick();
-        switch ((*gRng)() % 14) {
+        switch ((*gRng)() % 16) {
             case 0: GameObject::Destroy(other); break;
             case 1:
             case 2: if (other) other->SetActive(!other->ActiveSelf()); break;
@@ -73,9 +74,13 @@ private:
             case 12:
                 if (other && other->Components().size() < 3) other->AddComponent<Chaos>();
                 break;
-            default:
+            case 13:
                 if (other)
                     if (auto* c = other->GetComponent<Chaos>()) c->StopAllRoutines();
+                break;
+            case 14: if (other) GameObject::DontDestroyOnLoad(other); break;
+            default:
+                if ((*gRng)() % 8 == 0) SceneManager::LoadNow("Arena");  // from inside a hook
                 break;
         }
     }
@@ -89,6 +94,13 @@ TEST_F(ChurnTest, RandomHierarchyChurnKeepsStateConsistent) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         std::vector<Handle<GameObject>> pool;
+        SceneManager::Register("Arena", [&pool] {
+            for (int i = 0; i < 5; ++i) {
+                GameObject* go = GameObject::Create("Arena" + std::to_string(i));
+                pool.push_back(go);
+                go->AddComponent<Chaos>();
+            }
+        });
         gRng = &rng;
         gPool = &pool;
         gHooksAfterDestroy = 0;
