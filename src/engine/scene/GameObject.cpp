@@ -78,8 +78,9 @@ GameObject* GameObject::FindDeep(std::string_view name) const {
 }
 
 void GameObject::SendTriggerEnter(Component* other) {
+    if (other && !other->IsAlive()) return;  // a destroyed bullet hits nothing more
     World::HookScope scope;
-    for (std::size_t i = 0; i < components_.size() && !destroying_; ++i) {
+    for (std::size_t i = 0; i < components_.size() && !destroying_ && (!other || other->IsAlive()); ++i) {
         Behaviour* b = components_[i]->asBehaviour_;
         if (!b || !b->live_) continue;
         try {

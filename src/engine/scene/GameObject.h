@@ -69,6 +69,7 @@ public:
     GameObject* FindDeep(std::string_view name) const;
 
     // Sends a trigger contact to every live behaviour of this object (physics pass).
+    // Nothing is sent once either side was destroyed, even earlier in the same pass.
     void SendTriggerEnter(Component* other);
     // Camera post-processing: calls OnRenderImage on every live behaviour.
     void SendRenderImage();
@@ -83,7 +84,8 @@ public:
 
     // Copies a template or a live object. The clone gets OnCreate/OnEnable inside
     // this call when it ends up active; otherwise on its first activation.
-    // Component fields are copied as they are (copy constructor); registered
+    // Component fields are copied as they are (copy constructor; a component
+    // class that cannot be copied is left out of the copy, logged); registered
     // reference fields pointing inside the copied tree are pointed into the copy
     // (see ComponentRegistry). Names are kept (no "(Clone)" suffix). Without a
     // parent the copy is a scene root; with one, the first form keeps the
@@ -127,6 +129,7 @@ private:
     bool isTemplate_ = false;
     bool keepOnLoad_ = false;
     bool destroying_ = false;
+    bool freeing_ = false;  // inside the destroy that frees it
     std::size_t worldIndex_ = 0;
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;

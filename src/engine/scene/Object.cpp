@@ -12,13 +12,14 @@ struct Slot {
 };
 // Slot table shared by all handles; slots are reused with a new generation so a
 // stale handle never resolves to a newer object.
+// Never freed: objects may still be destroyed while other statics go away at exit.
 std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 is never used
-    return slots;
+    static auto* slots = new std::vector<Slot>(1);  // slot 0 is never used
+    return *slots;
 }
 std::vector<std::uint32_t>& FreeSlots() {
-    static std::vector<std::uint32_t> free;
-    return free;
+    static auto* free = new std::vector<std::uint32_t>;
+    return *free;
 }
 }  // namespace
 

@@ -36,6 +36,7 @@ struct Wait {
     double until = 0;
     std::function<bool()> predicate;
     std::uint64_t child = 0;
+    std::uint64_t frame = 0;  // frame it began in: timed waits resume in a later frame
 };
 }  // namespace detail
 
@@ -75,7 +76,8 @@ private:
     Handle h_;
 };
 
-// Waits this many seconds of scaled game time (frozen at time scale 0).
+// Waits this many seconds of scaled game time (frozen at time scale 0); like
+// every wait it resumes in a later frame than the one it began in, even for 0.
 struct WaitSeconds {
     double seconds;
     explicit WaitSeconds(double s) : seconds(s) {}
@@ -116,11 +118,32 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
-// Waits for an asynchronous operation: anything with a bool IsDone() const
-// (scene loads, HTTP requests). A null operation does not wait.
+namespace detail {
+// An operation is finished when IsDone() or Done() says so; one that also has
+// Valid() and is not valid (nothing was sent) counts as finished.
 template <class Op>
+bool OperationFinished(const Op& op) {
+    if constexpr (requires { op.Valid(); })
+        if (!op.Valid()) return true;
+    if constexpr (requires { op.IsDone(); })
+        return op.IsDone();
+    else
+        return op.Done();
+}
+template <class Op>
+concept Operation = requires(const Op& op) { op.IsDone(); } || requires(const Op& op) { op.Done(); };
+}  // namespace detail
+
+// Waits for an asynchronous operation: a scene load (shared_ptr<AsyncOperation>),
+// an HTTP request handle, anything with IsDone() or Done(). Checked every frame;
+// a null or invalid operation does not wait.
+template <detail::Operation Op>
 WaitUntil Await(std::shared_ptr<Op> op) {
-    return WaitUntil([op] { return !op || op->IsDone(); });
+    return WaitUntil([op] { return !op || detail::OperationFinished(*op); });
+}
+template <detail::Operation Op>
+WaitUntil Await(Op op) {
+    return WaitUntil([op = std::move(op)] { return detail::OperationFinished(op); });
 }
 
 // Identifies a started routine; stale handles are harmless.

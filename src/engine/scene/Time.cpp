@@ -1,6 +1,7 @@
 #include "engine/scene/Time.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -40,11 +41,15 @@ bool Time::InFixedStep() { return S().inFixed; }
 float Time::MaximumDelta() { return S().maxDelta; }
 
 void Time::SetFixedDelta(float seconds) {
-    if (!(seconds >= kMinFixedDelta) || !std::isfinite(seconds)) {
-        Log::Warning("Time: fixed delta " + std::to_string(seconds) + " refused, using 0.0001");
+    if (!std::isfinite(seconds) || seconds < 0.f) {
+        // A broken value is a bug worth one line; the same bug every step is not.
+        static bool reported = false;
+        if (!reported) Log::Warning("Time: fixed delta " + std::to_string(seconds) + " refused, using 0.0001");
+        reported = true;
         seconds = kMinFixedDelta;
     }
-    S().fixedDelta = seconds;
+    // 0.02 x time scale at scale 0 is an ordinary zero: quietly raised to the floor.
+    S().fixedDelta = std::max(seconds, kMinFixedDelta);
 }
 
 void Time::SetScale(float scale) {

@@ -19,8 +19,8 @@ public:
     static float UnscaledDelta();
     static double FixedTime();
     static float FixedDelta();
-    // Settable at run time; values below 0.0001 s (zero, negative, NaN) are refused
-    // with a warning and 0.0001 is used, so the step loop can never spin.
+    // Settable at run time; values below 0.0001 s (zero included) become 0.0001, so
+    // the step loop can never spin; negative or NaN values are also logged (once).
     static void SetFixedDelta(float seconds);
     static float Scale();
     // Negative or non-finite scales are refused (logged) and 0 is used.

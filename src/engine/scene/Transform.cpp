@@ -90,10 +90,18 @@ void Transform::SetLocalRotation(const Quat& q) { localRotation_ = QuatUtil::Nor
 Vec3 Transform::LocalEulerAngles() const { return QuatUtil::ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& e) { localRotation_ = QuatUtil::Euler(e); }
 
-Vec3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::Position() const {
+    Vec3 p = localPosition_;
+    for (const Transform* t = parent_; t; t = t->parent_) p = t->localRotation_ * (t->localScale_ * p) + t->localPosition_;
+    return p;
+}
 void Transform::SetPosition(const Vec3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
 
-Quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quat Transform::Rotation() const {
+    Quat q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+}
 void Transform::SetRotation(const Quat& q) {
     Quat n = QuatUtil::Normalize(q);
     localRotation_ = parent_ ? QuatUtil::Normalize(glm::inverse(parent_->Rotation()) * n) : n;
@@ -107,6 +115,19 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 Vec3 Transform::EulerAngles() const { return QuatUtil::ToEuler(Rotation()); }
 void Transform::SetEulerAngles(const Vec3& e) { SetRotation(QuatUtil::Euler(e)); }
 Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+
+void Transform::GetWorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+    // One walk up: each ancestor's local transform is applied to the running
+    // values, so the position is exact even under non-uniform parent scales.
+    position = localPosition_;
+    rotation = localRotation_;
+    scale = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        position = t->localRotation_ * (t->localScale_ * position) + t->localPosition_;
+        rotation = t->localRotation_ * rotation;
+        scale = t->localScale_ * scale;
+    }
+}
 
 Vec3 Transform::Forward() const { return Rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }

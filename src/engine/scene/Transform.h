@@ -59,6 +59,8 @@ public:
     void SetEulerAngles(const Vec3& degrees);
     // Product of the scales up the chain (exact without skewing rotations).
     Vec3 LossyScale() const;
+    // Position, rotation and lossy scale in one walk up the chain (physics, rendering).
+    void GetWorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
 
     Vec3 Forward() const;  // +z of this object in world space
     Vec3 Right() const;    // +x

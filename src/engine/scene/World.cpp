@@ -46,8 +46,10 @@ void Guarded(const char* hook, Component* c, F&& f) {
 }  // namespace
 
 World& World::Get() {
-    static World world;
-    return world;
+    // Never destroyed: at exit the process drops the scene without running hooks
+    // (App::Shutdown has sent OnQuit), so no destructor meets a finished static.
+    static World* world = new World;
+    return *world;
 }
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> object) {
@@ -98,10 +100,12 @@ void World::EnableBehaviour(Behaviour* b) {
     AddToLists(b);
     if (!b->started_ && !b->pendingStart_) {
         b->pendingStart_ = true;
-        if (pendingStarts_.size() > 4096)  // only a loop that never updates gets here
+        if (pendingStarts_.size() >= pendingCompactAt_) {  // only churn without updates gets here
             pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
                                                 [](const Handle<Behaviour>& h) { return !h; }),
                                  pendingStarts_.end());
+            pendingCompactAt_ = std::max<std::size_t>(4096, pendingStarts_.size() * 2);
+        }
         pendingStarts_.push_back(b);
     }
     Guarded("OnEnable", b, [b] { b->OnEnable(); });
@@ -265,6 +269,17 @@ void World::DestroyNow(GameObject* go) {
         nodes.push_back(g);
         for (Transform* child : g->transform_.children_) stack.push_back(child->gameObject_);
     }
+    // Objects attached to the tree after it was marked are part of it as well:
+    // mark them, so no hook below can enable anything that is about to be freed.
+    for (GameObject* g : nodes)
+        if (!g->destroying_) {
+            g->destroying_ = true;
+            g->MarkDead();
+            for (auto& c : g->components_) {
+                c->MarkDead();
+                if (Behaviour* b = c->asBehaviour_) RemoveFromLists(b);
+            }
+        }
     for (GameObject* g : nodes)
         for (std::size_t i = 0; i < g->components_.size(); ++i)
             if (Behaviour* b = g->components_[i]->asBehaviour_) {
@@ -276,20 +291,27 @@ void World::DestroyNow(GameObject* go) {
         for (std::size_t i = 0; i < g->components_.size(); ++i)
             if (Behaviour* b = g->components_[i]->asBehaviour_; b && b->created_)
                 Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
-    if (Transform* p = go->transform_.parent_) p->RemoveChild(&go->transform_);
-    go->transform_.parent_ = nullptr;
-    // Children a hook attached during the destroy are not part of it: move them out.
+    // Hooks may have moved objects in or out of the tree meanwhile: unlink every
+    // node from parents that stay, and hand children that are not part of this
+    // destroy back to the queue as roots of their own.
+    for (GameObject* g : nodes) g->freeing_ = true;
     for (GameObject* g : nodes) {
-        std::vector<Transform*> children = g->transform_.children_;
-        for (Transform* child : children)
-            if (!child->gameObject_->destroying_) {
-                child->parent_ = nullptr;
-                MarkDestroy(child->gameObject_);
-            }
-        g->transform_.children_.clear();
+        if (Transform* p = g->transform_.parent_; p && !p->gameObject_->freeing_) p->RemoveChild(&g->transform_);
         g->transform_.parent_ = nullptr;
+        for (Transform* child : g->transform_.children_) {
+            GameObject* c = child->gameObject_;
+            if (c->freeing_) continue;
+            child->parent_ = nullptr;
+            if (c->destroying_)
+                markedObjects_.push_back({c->SlotIndex(), c->Generation()});
+            else
+                MarkDestroy(c);
+        }
+        g->transform_.children_.clear();
     }
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        for (auto& c : (*it)->components_)
+            if (Behaviour* b = c->asBehaviour_) RemoveFromLists(b);  // nothing listed may outlive it
         std::size_t idx = (*it)->worldIndex_;
         std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
         if (idx + 1 != objects_.size()) {
@@ -323,9 +345,12 @@ void World::UnloadScene() {
 }
 
 void World::Reset() {
-    for (std::size_t i = 0; i < objects_.size(); ++i)
-        if (!objects_[i]->transform_.parent_) MarkDestroy(objects_[i].get());
-    EndPhase();
+    // OnDestroy hooks may create objects; go round until nothing is left.
+    for (int round = 0; round < 16 && !objects_.empty(); ++round) {
+        for (std::size_t i = 0; i < objects_.size(); ++i)
+            if (!objects_[i]->transform_.parent_) MarkDestroy(objects_[i].get());
+        EndPhase();
+    }
     for (auto& r : routines_)
         if (r->h) r->h.destroy();
     routines_.clear();
@@ -334,6 +359,14 @@ void World::Reset() {
     pendingStarts_.clear();
     for (auto& l : lists_) l.clear();
     currentRoutine_ = 0;
+    // Whatever survived (a hook that keeps creating objects) starts over with clean lists.
+    for (auto& go : objects_)
+        for (auto& c : go->components_)
+            if (Behaviour* b = c->asBehaviour_) {
+                b->routineCount_ = b->invokeCount_ = 0;
+                for (auto& index : b->listIndex_) index = -1;
+                if (b->live_) AddToLists(b);
+            }
 }
 
 // ---- timers and delayed calls ----
@@ -516,13 +549,14 @@ void World::ResumeRoutines(bool fixed) {
             continue;
         }
         detail::Wait& w = r.h.promise().wait;
+        const bool laterFrame = Time::FrameCount() > w.frame;
         bool ready = false;
         switch (w.kind) {
             case WaitKind::None: ready = !fixed; break;
-            case WaitKind::Frame: ready = !fixed && double(Time::FrameCount()) > w.until; break;
+            case WaitKind::Frame: ready = !fixed && laterFrame; break;
             case WaitKind::FixedStep: ready = fixed && double(Time::FixedStepCount()) > w.until; break;
-            case WaitKind::ScaledUntil: ready = !fixed && Time::Now() >= w.until; break;
-            case WaitKind::RealUntil: ready = !fixed && Time::UnscaledTime() >= w.until; break;
+            case WaitKind::ScaledUntil: ready = !fixed && laterFrame && Time::Now() >= w.until; break;
+            case WaitKind::RealUntil: ready = !fixed && laterFrame && Time::UnscaledTime() >= w.until; break;
             case WaitKind::Predicate:
                 if (!fixed) {
                     try {

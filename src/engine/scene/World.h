@@ -105,6 +105,7 @@ private:
     bool listHoles_[3] = {false, false, false};
     int dispatching_ = -1;
     std::vector<Handle<Behaviour>> pendingStarts_;  // handles: destroyed ones simply read empty
+    std::size_t pendingCompactAt_ = 4096;
     struct Ref {
         std::uint32_t slot, generation;
     };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,12 @@ TEST_F(AppTest, StepsPerRealSecondFollowScaleAndFixedDelta) {
 
 TEST_F(AppTest, ZeroFixedDeltaIsGuardedAndStepsPerFrameCapped) {
     auto* c = GameObject::Create("C")->AddComponent<StepCounter>();
-    Time::SetFixedDelta(0.f);
+    Time::SetFixedDelta(0.f);  // 0.02 x scale 0
+    EXPECT_GT(Time::FixedDelta(), 0.f);
+    EXPECT_TRUE(problems.empty());
+    Time::SetFixedDelta(-1.f);
+    EXPECT_GT(Time::FixedDelta(), 0.f);
+    Time::SetFixedDelta(std::nanf(""));
     EXPECT_GT(Time::FixedDelta(), 0.f);
     EXPECT_TRUE(Reported({"fixed delta"}));
     Time::SetFixedDelta(0.02f);

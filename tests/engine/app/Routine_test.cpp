@@ -237,3 +237,52 @@ TEST_F(RoutineTest, StoppingFromInsideAndExceptionsEndOnlyThatRoutine) {
     EXPECT_TRUE(Reported({"sequence failed"}));
     EXPECT_EQ(World::Get().RoutineCount(), 0u);
 }
+
+TEST_F(RoutineTest, ZeroSecondWaitStillLastsAFrame) {
+    Host* h = MakeHost("H");
+    int resumed = 0;
+    auto zero = [&](Host*) -> Routine {
+        co_await WaitSeconds(0);
+        ++resumed;
+        co_await WaitRealSeconds(0);
+        ++resumed;
+    };
+    h->Invoke([&] { h->StartRoutine(zero(h)); }, 0.0);  // started mid-frame, before the routine pass
+    Frames(1);
+    EXPECT_EQ(resumed, 0);
+    Frames(1);
+    EXPECT_EQ(resumed, 1);
+    Frames(1);
+    EXPECT_EQ(resumed, 2);
+}
+
+namespace {
+// Shaped like the HTTP client's request handle: Done(), and Valid() when sent.
+struct FakeRequest {
+    std::shared_ptr<bool> done = std::make_shared<bool>(false);
+    bool sent = true;
+    bool Valid() const { return sent; }
+    bool Done() const { return *done; }
+};
+}  // namespace
+
+TEST_F(RoutineTest, AwaitsAnythingWithDoneAndSkipsUnsentRequests) {
+    Host* h = MakeHost("ServerManager");
+    FakeRequest request;
+    FakeRequest unsent;
+    unsent.sent = false;
+    int stage = 0;
+    auto download = [&](Host*) -> Routine {
+        co_await Await(unsent);  // nothing was sent: no wait
+        stage = 1;
+        co_await Await(request);
+        stage = 2;
+    };
+    h->StartRoutine(download(h));
+    EXPECT_EQ(stage, 1);
+    Frames(3);
+    EXPECT_EQ(stage, 1);
+    *request.done = true;
+    Frames(1);
+    EXPECT_EQ(stage, 2);
+}

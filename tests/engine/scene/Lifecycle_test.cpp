@@ -282,3 +282,34 @@ TEST_F(LifecycleTest, ComponentsInChildrenHonourInactiveFlag) {
     EXPECT_EQ(root->GetComponentsInChildren<UpdateOnly>(true).size(), 1u);
     EXPECT_EQ(label->GetComponentInParent<UpdateOnly>(), label->GetComponent<UpdateOnly>());
 }
+
+namespace {
+class Bullet : public Behaviour {
+public:
+    int hits = 0;
+    void OnTriggerEnter(Component*) override {
+        ++hits;
+        GameObject::Destroy(gameObject());
+    }
+};
+class Skin : public Behaviour {
+public:
+    int hitBy = 0;
+    void OnTriggerEnter(Component*) override { ++hitBy; }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, DestroyedBulletCannotHitASecondVolumeInTheSameStep) {
+    auto* bullet = GameObject::Create("Bullet")->AddComponent<Bullet>();
+    auto* first = GameObject::Create("AI1")->AddComponent<Skin>();
+    auto* second = GameObject::Create("AI2")->AddComponent<Skin>();
+    // The trigger pass reports both overlaps of the step, in either order.
+    first->gameObject()->SendTriggerEnter(bullet);
+    bullet->gameObject()->SendTriggerEnter(first);  // the bullet destroys itself here
+    second->gameObject()->SendTriggerEnter(bullet);
+    bullet->gameObject()->SendTriggerEnter(second);
+    EXPECT_EQ(first->hitBy, 1);
+    EXPECT_EQ(second->hitBy, 0);
+    EXPECT_EQ(bullet->hits, 1);
+    world.EndPhase();
+}

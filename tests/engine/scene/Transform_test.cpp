@@ -63,6 +63,12 @@ TEST_F(TransformTest, PointsAndDirectionsRoundTripThroughTheHierarchy) {
     ExpectVec(child->InverseTransformDirection(child->TransformDirection(p)), p);
     ExpectVec(child->InverseTransformVector(child->TransformVector(p)), p);
     ExpectVec(MatUtil::MultiplyPoint(child->LocalToWorldMatrix(), p), child->TransformPoint(p));
+    Vec3 wp, ws;
+    Quat wr;
+    child->GetWorldPose(wp, wr, ws);
+    ExpectVec(wp, child->Position());
+    EXPECT_NEAR(QuatUtil::Angle(wr, child->Rotation()), 0.f, 1e-3f);
+    ExpectVec(ws, child->LossyScale());
     // Local Euler angles read back in [0, 360).
     child->SetLocalEulerAngles(Vec3(-20, -30, -40));
     ExpectVec(child->LocalEulerAngles(), Vec3(340, 330, 320), 1e-2f);
