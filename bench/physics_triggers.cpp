@@ -23,9 +23,11 @@ struct Mover {
     Quat q, spin;
 };
 
-void BM_TriggerPass(benchmark::State& state) {
+// crowd: 1 spreads the volumes at game density, 2 packs them into an eighth of
+// the space (a dogfight: eight times as many neighbours).
+void RunTriggerPass(benchmark::State& state, float crowd) {
     const int n = static_cast<int>(state.range(0));
-    const float side = 400.f * std::cbrt(n / 1000.f);
+    const float side = 400.f * std::cbrt(n / 1000.f) / crowd;
     const float dt = 0.02f;
     std::mt19937 gen(1);
     std::uniform_real_distribution<float> u(0.f, 1.f);
@@ -57,6 +59,10 @@ void BM_TriggerPass(benchmark::State& state) {
     state.counters["enters/step"] = double(events) / double(steps);
     state.counters["candidates/step"] = double(candidates) / double(steps);
 }
+
+void BM_TriggerPass(benchmark::State& state) { RunTriggerPass(state, 1.f); }
+void BM_TriggerPassCrowded(benchmark::State& state) { RunTriggerPass(state, 2.f); }
 }  // namespace
 
 BENCHMARK(BM_TriggerPass)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_TriggerPassCrowded)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Complexity();

@@ -146,8 +146,7 @@ void TriggerWorld::PlaceEnabled() {
     shapes_.resize(n);
     bounds_.resize(n);
     active_.assign(n, 0);
-    double extent = 0;
-    std::size_t count = 0;
+    extents_.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const Volume& v = volumes_[i];
         if (!v.enabled) continue;
@@ -156,10 +155,17 @@ void TriggerWorld::PlaceEnabled() {
         if (!Finite(bounds_[i])) continue;
         active_[i] = 1;
         Vec3 size = bounds_[i].max - bounds_[i].min;
-        extent += std::max({size.x, size.y, size.z});
-        ++count;
+        extents_.push_back(std::max({size.x, size.y, size.z}));
     }
-    cellSize_ = count ? std::max(2.f * float(extent / double(count)), 1e-3f) : 1.f;
+    // The median, not the mean: a few huge volumes must not make the cells so
+    // big that all the small ones share one.
+    float typical = 1.f;
+    if (!extents_.empty()) {
+        auto mid = extents_.begin() + extents_.size() / 2;
+        std::nth_element(extents_.begin(), mid, extents_.end());
+        typical = *mid;
+    }
+    cellSize_ = std::max(3.f * typical, 1e-3f);
 }
 
 void TriggerWorld::FillGrid() {
@@ -189,6 +195,8 @@ void TriggerWorld::FillGrid() {
     while (capacity < 2 * total) capacity <<= 1;
     cellKeys_.assign(capacity, kEmptyCell);
     cellHeads_.resize(capacity);
+    cellCounts_.resize(capacity);
+    usedSlots_.clear();
     const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < n; ++i) {
         if (!active_[i] || isLarge_[i]) continue;
@@ -202,7 +210,10 @@ void TriggerWorld::FillGrid() {
                     if (cellKeys_[slot] == kEmptyCell) {
                         cellKeys_[slot] = key;
                         cellHeads_[slot] = -1;
+                        cellCounts_[slot] = 0;
+                        usedSlots_.push_back(static_cast<uint32_t>(slot));
                     }
+                    ++cellCounts_[slot];
                     cellEntries_.push_back({static_cast<uint32_t>(i), cellHeads_[slot]});
                     cellHeads_[slot] = static_cast<int32_t>(cellEntries_.size() - 1);
                 }
@@ -220,11 +231,10 @@ void TriggerWorld::TestPair(uint32_t i, uint32_t j) {
 
 void TriggerWorld::CollectGridPairs() {
     const float inv = 1.f / cellSize_;
-    for (std::size_t slot = 0; slot < cellKeys_.size(); ++slot) {
+    for (uint32_t slot : usedSlots_) {
+        if (cellCounts_[slot] < 2) continue;
         uint64_t key = cellKeys_[slot];
-        if (key == kEmptyCell) continue;
         int32_t head = cellHeads_[slot];
-        if (head < 0 || cellEntries_[head].next < 0) continue;
         for (int32_t a = head; a >= 0; a = cellEntries_[a].next) {
             uint32_t i = cellEntries_[a].volume;
             for (int32_t b = cellEntries_[a].next; b >= 0; b = cellEntries_[b].next) {

@@ -7,7 +7,7 @@
 //
 // Pairs of two volumes with the same non-zero owner are never tested (several
 // volumes of one object do not trigger each other). Broadphase: a uniform grid
-// hashed by cell, its cell size twice the mean volume size of the step, so the
+// hashed by cell, its cell size three times the median volume size of the step, so the
 // pass is linear in the volumes plus the candidate pairs; a volume that would
 // cover too many cells is tested against all others instead. Volumes with
 // non-finite poses are left out of the pass.
@@ -89,6 +89,7 @@ private:
     std::vector<TriggerEnter> events_;
     std::vector<WorldShape> shapes_;
     std::vector<Aabb> bounds_;
+    std::vector<float> extents_;      // scratch for the cell size
     std::vector<uint8_t> active_;     // per dense index: enabled and finite this step
     std::vector<uint32_t> large_;     // too big for the grid
     std::vector<uint8_t> isLarge_;
@@ -99,6 +100,8 @@ private:
     std::vector<CellEntry> cellEntries_;
     std::vector<uint64_t> cellKeys_;  // open addressing; kEmptyCell marks a free slot
     std::vector<int32_t> cellHeads_;
+    std::vector<uint32_t> cellCounts_;
+    std::vector<uint32_t> usedSlots_;  // slots filled this step, in fill order
     float cellSize_ = 1.f;
     std::size_t lastCandidates_ = 0;
 };

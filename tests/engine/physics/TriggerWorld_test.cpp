@@ -132,8 +132,8 @@ TEST_F(TriggerWorldTest, MatchesBruteForceOverManyMovingVolumes) {
     }
     // A few volumes far bigger than the rest (terrain-sized boxes, a long beam)
     // cover too many grid cells and take the all-pairs path.
-    for (TriggerShape s : {TriggerShape::Sphere(14.f), TriggerShape::Box(Vec3(18.f, 2.f, 12.f)),
-                           TriggerShape::Capsule(1.f, 60.f, 0)})
+    for (TriggerShape s : {TriggerShape::Sphere(30.f), TriggerShape::Box(Vec3(40.f, 3.f, 25.f)),
+                           TriggerShape::Capsule(1.f, 150.f, 0)})
         bodies.push_back({world.Add(s, 1000 + bodies.size()), s, {}, {}});
     std::set<std::pair<VolumeId, VolumeId>> previous;
     for (int step = 0; step < 6; ++step) {
