@@ -29,7 +29,8 @@ const char* Options::Usage() {
            "  --screenshot FILE    save a PNG of the frame at game time --at S (window only)\n"
            "  --at S               game time of the screenshot (default 0)\n"
            "  --lang CODE          store CODE as the language preference\n"
-           "  --sandbox LEVEL[:W]  flight sandbox in a level (developer tool)\n";
+           "  --sandbox LEVEL[:W]  flight sandbox in a level (developer tool)\n"
+           "  --scene NAME         open the named scene instead of the game's start (developer tool)\n";
 }
 
 bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -71,6 +72,8 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (!ParseDouble(v, screenshotAt)) return error = "--at takes a non-negative number, not '" + v + "'", false;
         } else if (a == "--lang") {
             if (!value(lang)) return false;
+        } else if (a == "--scene") {
+            if (!value(scene)) return false;
         } else if (a == "--sandbox") {
             if (!value(sandbox)) return false;
         } else {

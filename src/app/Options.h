@@ -15,6 +15,7 @@ struct Options {
     double screenshotAt = 0;
     std::string lang;
     std::string sandbox;
+    std::string scene;  // open this scene instead of the game's start (developer tool)
     bool help = false;
 
     // Parses argv; on a bad flag returns false and fills error.

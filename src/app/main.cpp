@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "app/RunReport.h"
+#include "app/ReportMembers.h"
 #include "app/TestScene.h"
 #include "engine/app/App.h"
 #include "engine/app/Services.h"
@@ -18,6 +19,9 @@
 #include "engine/render/RendererFactory.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
+#include "engine/math/Random.h"
+#include "flow/FlowScenes.h"
+#include "flow/GameManager.h"
 #include "profile/Cipher.h"
 
 int main(int argc, char** argv) {
@@ -66,8 +70,15 @@ int main(int argc, char** argv) {
         k.storage->Save();
     }
 
+    if (options.seed) engine::SeedRandomGenerators(*options.seed);
     RegisterTestScene(renderWorld);
-    engine::SceneManager::LoadNow("TestScene");
+    RegisterFlowScenes(&renderWorld);
+    AddReportMembers();
+    const std::string first = options.scene.empty() ? "Loading" : options.scene;
+    if (!engine::SceneManager::LoadNow(first)) {
+        std::fprintf(stderr, "skylance: no scene named '%s'\n", first.c_str());
+        return 2;
+    }
 
     engine::App app;
     bool shotTaken = false;
@@ -98,7 +109,7 @@ int main(int argc, char** argv) {
 
     if (!options.reportFile.empty()) {
         RunReport::Basics basics;
-        basics.mode = "none";
+        basics.mode = GameModeName(GameManager::GameMode);
         basics.scene = engine::SceneManager::ActiveScene();
         basics.frames = static_cast<long long>(app.Frames());
         basics.steps = static_cast<long long>(app.Steps());

@@ -35,7 +35,7 @@ struct TempDir {
 TEST(GameBinary, HeadlessRunWritesTheReport) {
     TempDir dir;
     fs::path report = dir.path / "r.json";
-    ASSERT_EQ(RunGame("--headless --seconds 60 --seed 7 --data-dir '" + (dir.path / "data").string() + "' --report '" +
+    ASSERT_EQ(RunGame("--headless --scene TestScene --seconds 60 --seed 7 --data-dir '" + (dir.path / "data").string() + "' --report '" +
                   report.string() + "'"),
               0);
     std::ifstream in(report);

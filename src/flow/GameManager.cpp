@@ -1,0 +1,349 @@
+#include "flow/GameManager.h"
+
+#include <cmath>
+
+#include "database/CommonDB.h"
+#include "engine/app/Services.h"
+#include "engine/math/Random.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Time.h"
+#include "flow/FlowScenes.h"
+#include "menus/GUIManager.h"
+#include "missions/MissionManager.h"
+#include "net/ServerManager.h"
+#include "profile/GameClient.h"
+#include "profile/PacketManager.h"
+#include "services/TarvikAnalytics.h"
+#include "services/TarvikPlugin.h"
+
+#ifndef SKYLANCE_BUILD_VERSION
+#define SKYLANCE_BUILD_VERSION 100
+#endif
+
+GameManager* GameManager::Me = nullptr;
+std::unique_ptr<GameClient> GameManager::Client;
+GameMODE GameManager::GameMode = GameMODE::Hangar;
+bool GameManager::IsOnSplashScreen = true;
+bool GameManager::ReturnFromCareer = false;
+int GameManager::ServerClientTimeDifference = 0;
+std::vector<MainGameObject*> GameManager::MainGameObjects;
+float GameManager::lastTotTime = 0;
+
+namespace {
+engine::IDevice* Device() { return engine::Kernel().device; }
+
+// The characters the menus strip from names.
+std::string StripName(const std::string& name) {
+    std::string out;
+    for (char c : name)
+        if (c != '\n' && c != ':' && c != ',' && c != ';' && c != '"' && c != '\'' && c != '#') out += c;
+    return out;
+}
+}  // namespace
+
+std::int64_t GameManager::CurrentTimeRough() {
+    return static_cast<std::int64_t>(std::trunc(engine::Time::RealSinceStartup())) - ServerClientTimeDifference;
+}
+
+void GameManager::OnCreate() {
+    Version = SKYLANCE_BUILD_VERSION;
+    if (!Me) Me = this;
+}
+
+void GameManager::OnDestroy() {
+    if (Me == this) Me = nullptr;
+}
+
+void GameManager::Init() {
+    TarvikDebug::Log("DA Percent : " + std::to_string(TarvikAnalytics::DAPercent()));
+    Me = this;
+    TarvikDebug::CurrentMode = DebugMode;
+    WireGameHooks();
+    MainGameObjects = engine::GameObject::FindObjectsOfType<MainGameObject>(true);
+    for (MainGameObject* m : MainGameObjects) {
+        engine::GameObject::DontDestroyOnLoad(m->gameObject());
+        if (m->MyKind == MainGameObject::KIND::StrikeTimeParent) StrikeTimeParent = m->gameObject();
+        if (m->MyKind == MainGameObject::KIND::MissionManager) MM = m->gameObject()->GetComponent<MissionManager>();
+    }
+    for (MainGameObject* m : MainGameObjects)
+        if (m->MyKind != MainGameObject::KIND::ServerManager) m->gameObject()->SetActive(false);
+}
+
+void GameManager::EnableMainGameObjects() {
+    for (MainGameObject* m : MainGameObjects) m->gameObject()->SetActive(true);
+    if (Me && Me->StrikeTimeParent) Me->StrikeTimeParent->SetActive(false);
+}
+
+void GameManager::OnFirstRun() {
+    if (Version < CommonDB::MinVersion) return;  // the forced-upgrade message is the only way on
+    if (Version < CommonDB::RecomandedVersion)
+        TarvikPlugin::ShowOptionalUpgradeMessage("Upgrade", "A newer version of the game is available.");
+    TarvikDebug::Log("Game Manager Started!");
+    if (engine::IDevice* d = Device()) {
+        TarvikDebug::Log("OS : " + d->OperatingSystem());
+        TarvikDebug::Log("Model : " + d->DeviceModel());
+        TarvikDebug::Log("DeviceId : " + d->DeviceUniqueIdentifier());
+        TarvikDebug::Log("RAM : " + std::to_string(d->SystemMemoryMB()));
+        TarvikDebug::Log("GRAM : " + std::to_string(d->GraphicsMemoryMB()));
+    }
+    Client = std::make_unique<GameClient>();
+    engine::IStorage* store = engine::Kernel().storage;
+    bool hadId = store && store->HasKey("ClientId");
+    GameClient::LoadResult loaded = Client->LoadFromPrefs();
+    if (hadId) {
+        TarvikDebug::Log("Client : " + GameClient::Masked(GameClient::MainId()));
+        // A damaged local save must not overwrite the server's copy with the default profile.
+        if (loaded == GameClient::LoadResult::Damaged) {
+            PacketManager::ClientRestoreFromServer();
+        } else {
+            PacketManager::ClientUpdate();
+        }
+    } else {
+        PacketManager::ClientNew([](int code, const std::string& text) {
+            TarvikDebug::LogError("ClientNew answer (" + std::to_string(code) + ")");
+            PacketManager::ApplyNewClientAnswer(text);
+        });
+    }
+    Invoke([this] { MainClientLoadFinished(); }, 1.0);
+    if (DebugMode != DebugMODE::NoDebug) WaitAtSplash = 0;
+}
+
+void GameManager::MainClientLoadFinished() {
+    TarvikDebug::Log("Finalizing Client Data!");
+    if (!Client) return;
+    std::string stripped = StripName(Client->name);
+    if (stripped != Client->name) {
+        Client->name = stripped;
+        Client->SaveToPrefs();
+    }
+    PacketManager::ClientUpdate({"name"});
+    GUIManager::FillPlayerInfo();
+    AllDataGatheredFromServer = true;
+    if (!TarvikAnalytics::IsInitialized()) TarvikAnalytics::Initialize();
+    std::int64_t now = CurrentTimeRough();
+    if (!TarvikAnalytics::HasTag("start_time")) TarvikAnalytics::SetTag("start_time", static_cast<long long>(now));
+    TarvikAnalytics::AddTag("sessions", 1);
+    TarvikAnalytics::SetTag("version", Version);
+    TarvikAnalytics::SetTag("store", ServerManager::StoreName());
+    long long start = 0;
+    try {
+        start = TarvikAnalytics::GetTagInt("start_time", 0);
+    } catch (const std::exception&) {
+    }
+    TarvikAnalytics::SetTag("day_no", static_cast<long long>((now - start) / 86400));
+    prevLeague = CommonDB::TrophyToLeague(Client->score);
+
+    bool forceTutorial = DebugMode != DebugMODE::NoDebug && ShowDebugTutorial;
+    int tutFinished = 0;
+    try {
+        tutFinished = TarvikAnalytics::GetTagInt("tut_finished", 0);
+    } catch (const std::exception&) {
+    }
+    if (!forceTutorial && (tutFinished != 0 || Client->score >= 1000)) {
+        LoadHangar(false);
+        return;
+    }
+    GUIManager::GoToSection(SECTION::LoadScene, "0#0#0");
+    GUIManager::SetSplashBar(1);
+    IsOnSplashScreen = false;
+}
+
+void GameManager::Update() {
+    SECTION s = GUIManager::CurrentSection();
+    float dt = engine::Time::Delta();
+    if (s == SECTION::LoadScene) {
+        if (AsyncOpHangar) {
+            if (AsyncOpHangar->IsDone()) HangarLoadingIsDone();
+            else GUIManager::SetLoadBar(AsyncOpHangar->Progress());
+        } else if (AsyncOpLevel) {
+            if (AsyncOpLevel->IsDone()) MissionLoadingIsDone();
+            else GUIManager::SetLoadBar(AsyncOpLevel->Progress());
+        }
+    } else if (s == SECTION::SplashScreen) {
+        if (AllDataGatheredFromServer && AsyncOpHangar && AsyncOpHangar->IsDone()) {
+            GUIManager::SetSplashBar(1);
+            WaitAtSplash -= dt;
+            if (WaitAtSplash < 0 && IsOnSplashScreen) {
+                IsOnSplashScreen = false;
+                HangarLoadingIsDone();
+            }
+        } else {
+            float hangar = AsyncOpHangar ? AsyncOpHangar->Progress() * 0.5f : 0.f;
+            GUIManager::SetSplashBar(AsyncOpsWeight * hangar +
+                                     LoadPacketsWeight * float(LoadPacketNo) / float(LoadPacketCnt > 0 ? LoadPacketCnt : 1));
+        }
+    }
+}
+
+void GameManager::LoadHangar(bool returnFromCareer) {
+    ReturnFromCareer = returnFromCareer;
+    AsyncOpHangar = engine::SceneManager::LoadAsync("Hangar");
+}
+
+void GameManager::LoadGenericMission(int operationUID, int missionNo, int checkPoint, int sceneNo,
+                                     WeatherCondition weather) {
+    MissionManager::OperationUID = operationUID;
+    MissionManager::MissionNo = missionNo;
+    MissionManager::Weather = weather;
+    MissionManager::CheckPoint = checkPoint;
+    MissionManager::SceneNo = sceneNo;
+    AsyncOpLevel = engine::SceneManager::LoadAsync("Level " + std::to_string(sceneNo));
+}
+
+void GameManager::LoadStoryMission(int missionNo, int checkPoint) {
+    if (missionNo < 0 || missionNo >= int(CommonDB::CareerMissions.size())) {
+        TarvikDebug::LogError("LoadStoryMission: no career mission " + std::to_string(missionNo));
+        return;
+    }
+    const MissionData& m = CommonDB::CareerMissions[missionNo];
+    LoadGenericMission(0, missionNo, checkPoint, m.SceneNo, m.Weather);
+}
+
+void GameManager::LoadEndlessMission(int missionNo) {
+    if (missionNo < 0 || missionNo >= int(CommonDB::EndlessMissions.size())) {
+        TarvikDebug::LogError("LoadEndlessMission: no endless mission " + std::to_string(missionNo));
+        return;
+    }
+    LoadGenericMission(1, missionNo, 0, CommonDB::EndlessMissions[missionNo].SceneNo,
+                       DrawWeather(engine::SharedRandom().Range(0.f, 1.f)));
+}
+
+void GameManager::LoadOnlineMission(int operationUID, int sceneNo) {
+    LoadGenericMission(operationUID, -1, 0, sceneNo, DrawWeather(engine::SharedRandom().Range(0.f, 1.f)));
+}
+
+WeatherCondition GameManager::DrawWeather(float r) {
+    if (r < 0.1f) return WeatherCondition::Night;
+    if (r < 0.7f) return WeatherCondition::Sunny;
+    return WeatherCondition::Rain;
+}
+
+int GameManager::RecentDefeats(const std::vector<END_REASON>& reasons) {
+    if (reasons.size() < 5 || reasons.back() != END_REASON::Defeat) return 0;
+    int n = 0;
+    for (size_t i = reasons.size() - 5; i < reasons.size(); ++i)
+        if (reasons[i] == END_REASON::Defeat) ++n;
+    return n;
+}
+
+void GameManager::HangarLoadingIsDone() {
+    float now = static_cast<float>(engine::Time::UnscaledTime());
+    TarvikAnalytics::AddTag("tot_time", now - lastTotTime);
+    if (Client) {
+        TarvikAnalytics::SetTag("gold", Client->gold);
+        TarvikAnalytics::SetTag("xp", Client->xp);
+        TarvikAnalytics::SetTag("score", Client->score);
+        TarvikAnalytics::SetTag("mm_score", Client->mm_score);
+    }
+    if (engine::IDevice* d = Device()) {
+        TarvikAnalytics::SetTag("ram", d->SystemMemoryMB());
+        TarvikAnalytics::SetTag("ram_gpu", d->GraphicsMemoryMB());
+    }
+    int sessions = 0;
+    try {
+        sessions = TarvikAnalytics::GetTagInt("sessions", 0);
+        TarvikDebug::Log("Total Sessions : " + std::to_string(sessions));
+        TarvikDebug::Log("Total Time : " + TarvikAnalytics::GetTagString("tot_time", "0"));
+        TarvikDebug::Log("Day No : " + TarvikAnalytics::GetTagString("day_no", "0"));
+    } catch (const std::exception& e) {
+        TarvikDebug::LogError(std::string("HangarLoadingIsDone: ") + e.what());
+    }
+    lastTotTime = now;
+    if (StrikeTimeParent) StrikeTimeParent->SetActive(false);
+    ChooseHangarPopup(sessions);
+    GameMode = GameMODE::Hangar;
+    GUIManager::SetTopBarActive(true);
+    AsyncOpHangar.reset();
+    GUIManager::SetLoadBar(1);
+    GUIManager::GoToSection(ReturnFromCareer ? SECTION::SelectMissionCareer : SECTION::Home);
+    ReturnFromCareer = false;
+    if (!coLoadTex) StartRoutine(LoadTerrainTexture());
+}
+
+void GameManager::ChooseHangarPopup(int sessions) {
+    if (!Client) return;
+    if (firstTimeMainBase) {
+        if (Client->reward_finish - CurrentTimeRough() < 1) {
+            GUIManager::ShowPopupMessage(POPUP::DailyRewardPopup);
+        } else if (sessions >= CommonDB::GiftCodeSessions && sessions > 1 && CommonDB::GiftCode != "none" &&
+                   Client->gift_code != CommonDB::GiftCode) {
+            GUIManager::ShowPopupMessage(POPUP::GiftCodePopup);
+        }
+        PacketManager::ClientLaterUpdate();
+        firstTimeMainBase = false;
+        return;
+    }
+    int defeats = RecentDefeats(MissionManager::EndReasonList);
+    int league = CommonDB::TrophyToLeague(Client->score);
+    auto ammo = [&](int slot) {
+        return slot >= 0 && slot < int(Client->missiles_data.size()) ? Client->missiles_data[slot].Ammo : 0;
+    };
+    if (league != prevLeague) {
+        GUIManager::ShowPopupMessage(POPUP::RankUp);
+    } else if (sessions == 1) {
+    } else if (defeats >= 3) {
+        if (Client->sw_spins >= 1) GUIManager::ShowPopupMessage(POPUP::SpinWheel);
+    } else if (ammo(Client->missile_slot_1) < 50 || ammo(Client->missile_slot_2) < 10 ||
+               ammo(Client->missile_slot_3) < 12) {
+    } else if (sessions >= 3 && TarvikAnalytics::GetTagInt("rate_us", 0) == 0) {
+        int d = TarvikAnalytics::GetTagInt("rate_us_delay", 0);
+        if (d < 1) GUIManager::ShowPopupMessage(POPUP::RateUs);
+        else TarvikAnalytics::SetTag("rate_us_delay", d - 1);
+    } else if (!promotionShowed && engine::SharedRandom().Range(0, 3) == 1) {
+        if (const OurGameData* game = OurGameData::PromotionGame()) {
+            TarvikPlugin::CheckInstalledProgram(game->Bundle, [](bool installed) {
+                if (!installed) {
+                    TarvikAnalytics::AddTag("FeaturedGame_Showed", 1);
+                    GUIManager::ShowPopupMessage(POPUP::OurGames);
+                }
+            });
+        }
+        promotionShowed = true;
+    }
+    prevLeague = league;
+}
+
+void GameManager::MissionLoadingIsDone() {
+    GUIManager::SetTopBarActive(false);
+    if (StrikeTimeParent) StrikeTimeParent->SetActive(true);
+    AsyncOpLevel.reset();
+    GUIManager::SetLoadBar(1);
+    StartRoutine(ShowStrikeMenu());
+}
+
+engine::Routine GameManager::ShowStrikeMenu() {
+    co_await engine::WaitSeconds(2);
+    GUIManager::GoToSection(SECTION::StrikeBegin);
+    if (MM) MM->InitMission();
+}
+
+engine::Routine GameManager::LoadTerrainTexture() {
+    coLoadTex = true;
+    engine::IStorage* store = engine::Kernel().storage;
+    for (int level = 2; level <= 6 && store; ++level) {
+        for (int k = 0; k < 4; ++k) {
+            std::string name = "Lv" + std::to_string(level) + "-" + std::to_string(k / 2) + "x" + std::to_string(k % 2) + ".dat";
+            // At least 512000 bytes counts as complete, for the fetch and for the use alike.
+            if (store->FileSize(name) >= 512000) continue;
+            std::string jpg = name.substr(0, name.size() - 4) + ".jpg";
+            bool done = false;
+            ServerManager::FetchPicture(jpg, true, [&, name](bool ok, const std::vector<std::uint8_t>& bytes,
+                                                             const std::string& error) {
+                if (!ok) {
+                    TarvikDebug::LogError(error);
+                } else if (!store->WriteBytes(name, bytes)) {
+                    TarvikDebug::LogError("Unable to write texture " + name);
+                } else {
+                    TarvikDebug::Log("Texture Downloaded: " + name);
+                }
+                done = true;
+            });
+            co_await engine::WaitUntil([&] { return done; });
+            co_return;  // one file per run; coLoadTex stays set until the next start
+        }
+    }
+    coLoadTex = false;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The life of the game as a whole: the start, the global game mode, and the
+// moves between the hangar scene and the mission scenes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/DBRecords.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneManager.h"
+#include "flow/GameMODE.h"
+#include "flow/MainGameObject.h"
+#include "missions/EndReason.h"
+#include "services/TarvikDebug.h"
+
+class GameClient;
+class MissionManager;
+namespace engine {
+class GameObject;
+}
+
+class GameManager : public engine::Behaviour {
+public:
+    // --- settings (the scene's values)
+    std::string StoreVersion = "1.0";
+    std::string ShortVersion;
+    int Version = 0;  // the build's number; set from the build at creation
+    DebugMODE DebugMode = DebugMODE::NoDebug;
+    bool ChannelSurfing = false, NoWaitMode = false, UseLocalCareers = false, UseLocalDic = false;
+    bool TestADUnits = false, ShowDebugTutorial = false, PresentationMode = false;
+    int SpecificOnlineScene = -1;
+    int MissileCheckPerFixedUpdate = 10;
+    int EnemyWeaponCheckPerFixedUpdate = 10;
+    int LoadPacketCnt = 10;
+    float LoadPacketsWeight = 0.5f, AsyncOpsWeight = 0.5f;
+    int LoadPacketNo = 0;
+    float GUIVolume = 0.5f;
+    float WaitAtSplash = 2.f;
+    MissionManager* MM = nullptr;
+    engine::GameObject* StrikeTimeParent = nullptr;
+
+    // --- run-time state
+    bool firstTimeMainBase = true;
+    bool promotionShowed = false;
+    int prevLeague = 0;
+    bool AllDataGatheredFromServer = false;
+    std::shared_ptr<engine::AsyncOperation> AsyncOpHangar, AsyncOpLevel;
+    bool coLoadTex = false;
+
+    // --- static state
+    static GameManager* Me;
+    static std::unique_ptr<GameClient> Client;
+    static GameMODE GameMode;
+    static bool IsOnSplashScreen;
+    static bool ReturnFromCareer;
+    static int ServerClientTimeDifference;
+    static std::vector<MainGameObject*> MainGameObjects;
+    static float lastTotTime;
+
+    // Server time in whole seconds since 1970: the unscaled running time,
+    // truncated, minus the clock offset measured against the server.
+    static std::int64_t CurrentTimeRough();
+
+    void OnCreate() override;
+    void OnFirstRun() override;  // the start: profile, server, splash
+    void Update() override;      // the load and splash screens' progress
+    void OnDestroy() override;
+
+    void Init();
+    static void EnableMainGameObjects();
+    void MainClientLoadFinished();
+
+    void LoadHangar(bool returnFromCareer);
+    void LoadStoryMission(int missionNo, int checkPoint);
+    void LoadEndlessMission(int missionNo);
+    void LoadOnlineMission(int operationUID, int sceneNo);
+    void LoadGenericMission(int operationUID, int missionNo, int checkPoint, int sceneNo, WeatherCondition weather);
+    void HangarLoadingIsDone();
+    void MissionLoadingIsDone();
+
+    // The weather of an endless or online mission: night 1 in 10, rain 3 in 10.
+    static WeatherCondition DrawWeather(float r);
+    // Number of defeats among the last five missions when the last one was lost, else 0.
+    static int RecentDefeats(const std::vector<END_REASON>& reasons);
+
+private:
+    void ChooseHangarPopup(int sessions);
+    engine::Routine LoadTerrainTexture();
+    engine::Routine ShowStrikeMenu();
+    bool hangarDoneCalled_ = false;
+};

@@ -1,0 +1,240 @@
+#include "net/ServerManager.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "database/CommonDB.h"
+#include "engine/app/Services.h"
+#include "engine/math/Format.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "flow/GameManager.h"
+#include "profile/Cipher.h"
+#include "services/TarvikDebug.h"
+#include "services/TarvikPlugin.h"
+
+ServerManager* ServerManager::Me = nullptr;
+bool ServerManager::UseHttps = true;
+std::string ServerManager::IPAddress = "127.0.0.1";
+std::string ServerManager::ProjectName = "skylance";
+std::string ServerManager::PortNo = "skylance";
+std::string ServerManager::DebugDBName = "commondb.dat";
+int ServerManager::HttpPort = 80;
+int ServerManager::HttpsPort = 81;
+ServerManager::Transport ServerManager::Net;
+
+namespace {
+std::vector<std::string>& StageList() {
+    static std::vector<std::string> s;
+    return s;
+}
+engine::IStorage* Store() { return engine::Kernel().storage; }
+// The game's local paths start with "/": they are names inside the data folder.
+std::string Local(const std::string& path) { return !path.empty() && path[0] == '/' ? path.substr(1) : path; }
+
+std::string Base() {
+    return std::string(ServerManager::UseHttps ? "https" : "http") + "://" + ServerManager::IPAddress + ":" +
+           std::to_string(ServerManager::UseHttps ? ServerManager::HttpsPort : ServerManager::HttpPort);
+}
+}  // namespace
+
+const std::vector<std::string>& ServerManager::Stages() { return StageList(); }
+std::string ServerManager::StoreName() { return "World"; }
+
+std::string ServerManager::FileUrl(const std::string& fileName) {
+    return Base() + "/api/" + ProjectName + "/files/" + fileName + "?p=" + PortNo;
+}
+
+std::string ServerManager::PingUrl() { return Base() + "/api/" + ProjectName + "/ping?p=" + PortNo; }
+
+void ServerManager::Stage(const std::string& name) {
+    StageList().push_back(name);
+    TarvikDebug::Log(name, DebugMODE::DefaultDebug);
+}
+
+void ServerManager::OnCreate() {
+    Me = this;
+    if (!GM) GM = engine::GameObject::FindObjectOfType<GameManager>(true);
+    if (GM) {
+        GM->Init();
+    } else {
+        TarvikDebug::LogError("ServerManager: no game manager in the scene");
+    }
+    StartRoutine(RefreshIPAdress());
+}
+
+void ServerManager::OnDestroy() {
+    if (Me == this) Me = nullptr;
+}
+
+void ServerManager::SendGET(const std::string& url, std::function<void(const std::string&, int)> callback) {
+    if (!Net.get) {
+        callback("no connection", 404);
+        return;
+    }
+    Net.get(url, 5.0, [callback](int code, const std::string& body, const std::string& error) {
+        if (code == 200) callback(body, 200);
+        else callback(error.empty() ? body : error, 404);
+    });
+}
+
+void ServerManager::FetchPicture(const std::string& fileName, bool lowerCaseProject,
+                                 std::function<void(bool, const std::vector<std::uint8_t>&, const std::string&)> cb) {
+    std::string project = ProjectName;
+    if (lowerCaseProject)
+        for (auto& c : project) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string url = Base() + "/api/" + project + "/files/Textures/" + fileName + "?p=" + PortNo;
+    TarvikDebug::Log("Start Download Texture: " + fileName);
+    if (!Net.getBytes) {
+        cb(false, {}, "Tarvik## Unable to FetchPicture : no connection");
+        return;
+    }
+    Net.getBytes(url, [cb](int code, const std::vector<std::uint8_t>& body, const std::string& error) {
+        cb(code == 200, body, error);
+    });
+}
+
+engine::Routine ServerManager::RefreshIPAdress() {
+    Stage("Getting Server Time...");
+    co_await GetServerTime();
+    co_await engine::NextFrame();
+    Stage("Loading new Dic File...");
+    co_await DownloadTextFile("LoadingDic", "Dicfa.txt", "/Dicfa.txt", nullptr);
+    Stage("Init Dic File...");
+    co_await engine::NextFrame();
+    Stage("Loading new Career File...");
+    co_await DownloadTextFile("LoadingCareer", "Career.txt", "/Career.txt", nullptr);
+    co_await engine::NextFrame();
+    CommonDB::CountryCode.clear();  // no country look-up is made
+    co_await engine::NextFrame();
+    engine::IStorage* store = Store();
+    if (store && !store->FileExists(Local(CommonDB::LocalPath()))) {
+        Stage("Writing CommonDB for the first time");
+        if (auto enc = Cipher::Encrypt(CommonDB::CommonDBInfo())) store->WriteText(Local(CommonDB::LocalPath()), *enc);
+    }
+    Stage("Loading new CommonDB File...");
+    co_await DownloadTextFile("LoadingDatabase", DebugDBName, "",
+                              [this](const std::optional<std::string>& text, int code) {
+                                  LoadCommonDB(code == 200 ? text : std::nullopt);
+                              });
+    co_await engine::NextFrame();
+}
+
+engine::Routine ServerManager::GetServerTime() {
+    bool done = false;
+    std::string answer;
+    auto started = std::chrono::steady_clock::now();
+    SendGET(PingUrl(), [&](const std::string& text, int) {
+        answer = text;
+        done = true;
+    });
+    co_await engine::WaitUntil([&] { return done; });
+    float elapsedMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
+    double deviceNow = static_cast<double>(std::time(nullptr));
+    double server = deviceNow;
+    if (auto parsed = engine::ParseServerTime(answer)) server = static_cast<double>(*parsed);
+    TarvikDebug::Log("Server Time : " + std::to_string(static_cast<long long>(server)));
+    // Our clock is the process's running time, so the offset is taken against it:
+    // running time - offset = server seconds since 1970.
+    double first = std::trunc((deviceNow - server) - elapsedMs * 0.0005f);
+    double second = std::trunc((deviceNow - double(CommonDB::BeginingOfTime)) - elapsedMs * 0.001f);
+    GameManager::ServerClientTimeDifference =
+        static_cast<int>(first - second + std::trunc(engine::Time::RealSinceStartup()));
+}
+
+engine::Routine ServerManager::DownloadTextFile(std::string command, std::string fileName, std::string destPath,
+                                                std::function<void(const std::optional<std::string>&, int)> callback) {
+    engine::IStorage* store = Store();
+    bool done = false;
+    bool newer = false;
+    std::string stamp;
+    SendGET(FileUrl(fileName) + "&time=1", [&](const std::string& text, int code) {
+        if (code == 200) {
+            stamp = text;
+            newer = !store || text != store->GetString(fileName, "0");
+        }
+        done = true;
+    });
+    co_await engine::WaitUntil([&] { return done; });
+    if (!newer) {
+        TarvikDebug::Log("No newer file for : " + fileName + " is on the server!");
+        if (callback) callback(std::nullopt, 400);
+        co_return;
+    }
+    TarvikDebug::Log("Newer file for : " + fileName + " is on the server! (" + command + ")");
+    done = false;
+    int code = 0;
+    std::string body;
+    if (!Net.get) {
+        body = "no connection";
+        done = true;
+    } else {
+        Net.get(FileUrl(fileName), 5.0, [&](int c, const std::string& b, const std::string& error) {
+            code = c;
+            body = c == 200 ? b : error;
+            done = true;
+        });
+    }
+    co_await engine::WaitUntil([&] { return done; });
+    if (code != 200) {
+        TarvikDebug::LogError(body);
+        if (callback) callback(body, 404);
+        co_return;
+    }
+    try {
+        if (!destPath.empty() && store) {
+            auto enc = Cipher::Encrypt(body);
+            if (!enc || !store->WriteText(Local(destPath), *enc)) throw std::runtime_error("cannot store " + destPath);
+        }
+        if (callback) callback(body, 200);
+        if (store) {
+            store->SetString(fileName, stamp);
+            store->Save();
+        }
+    } catch (const std::exception& e) {
+        TarvikDebug::LogError(e.what());
+        if (callback) callback(std::string(e.what()), 0);
+    }
+}
+
+void ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) {
+    TarvikDebug::Log("CommonDB Loading Info Started...");
+    engine::IStorage* store = Store();
+    std::string error;
+    auto outcome = CommonDB::LoadOutcome::Failed;
+    if (strDatabase) {
+        outcome = CommonDB::TryLoadInfo(*strDatabase, &error);
+        if (outcome == CommonDB::LoadOutcome::Loaded && store) {
+            if (auto enc = Cipher::Encrypt(*strDatabase)) store->WriteText(Local(CommonDB::LocalPath()), *enc);
+        } else if (outcome == CommonDB::LoadOutcome::Failed) {
+            TarvikDebug::LogError("Unable To load New Database: " + error + "; Old database will be used instead");
+        }
+    }
+    if (!strDatabase || outcome == CommonDB::LoadOutcome::Failed) {
+        std::string enc;
+        std::optional<std::string> local;
+        if (store && store->ReadText(Local(CommonDB::LocalPath()), enc)) local = Cipher::Decrypt(enc);
+        if (local) {
+            outcome = CommonDB::TryLoadInfo(*local, &error);
+        } else {
+            outcome = CommonDB::LoadOutcome::Failed;
+            error = "the local database cannot be read";
+        }
+        if (outcome == CommonDB::LoadOutcome::Failed) {
+            TarvikDebug::LogError("Unable To load Failsafe Database: " + error +
+                                  "; Default database will be used instead");
+            outcome = CommonDB::TryLoadInfo(CommonDB::CommonDBInfo(), &error);
+        }
+    }
+    if (outcome == CommonDB::LoadOutcome::Failed) {
+        TarvikDebug::LogError("Unable To load the built-in database: " + error);
+        TarvikPlugin::ShowExitMessage("Error", TarvikPlugin::Text ? TarvikPlugin::Text("unexpected_error_sys")
+                                                                  : "unexpected_error_sys");
+        return;
+    }
+    TarvikDebug::Log("DB Load Info Done");
+    StageList().push_back("DB Load Info Done");
+    GameManager::EnableMainGameObjects();
+}

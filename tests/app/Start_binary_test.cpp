@@ -1,0 +1,98 @@
+// The game's start, end to end and headless, with no server reachable:
+// a new player goes to the tutorial, the profile survives a restart, a
+// returning player reaches the hangar, a damaged save is kept aside.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "profile/Cipher.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+class StartTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("skylance-start-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    json Run(double seconds) {
+        fs::path report = dir / "report.json";
+        fs::remove(report);
+        std::string cmd = "'" + std::string(SKYLANCE_BINARY_DIR) + "/bin/skylance' --headless --seed 3 --seconds " +
+                          std::to_string(seconds) + " --data-dir '" + (dir / "data").string() + "' --report '" +
+                          report.string() + "' >'" + (dir / "out.log").string() + "' 2>&1";
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+        std::ifstream in(report);
+        if (!in) return json();
+        return json::parse(in);
+    }
+    json Prefs() {
+        std::ifstream in(dir / "data" / "prefs.json");
+        return json::parse(in);
+    }
+    void WritePrefs(const json& j) { std::ofstream(dir / "data" / "prefs.json") << j.dump(); }
+};
+
+TEST_F(StartTest, NewPlayerGoesToTheTutorialAndTheProfileSurvivesARestart) {
+    json first = Run(6);
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["errors"], 0);
+    EXPECT_EQ(first["start"]["stages"].back(), "DB Load Info Done");
+    EXPECT_EQ(first["start"]["sections"][1], "LoadScene:0#0#0");
+    EXPECT_EQ(first["scene"], "Level 1");  // the tutorial's scene in the built-in database
+    EXPECT_EQ(first["mode"], "StrikeBegining");
+    ASSERT_TRUE(first["profile"].is_object());
+    json prefs = Prefs();
+    EXPECT_TRUE(prefs["strings"].contains("ClientData"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "commondb.dat"));
+
+    json second = Run(3);
+    EXPECT_EQ(second["profile"], first["profile"]);
+}
+
+TEST_F(StartTest, ReturningPlayerReachesTheHangar) {
+    Run(2);
+    // A player with 1000 trophies skips the tutorial: give the saved profile them.
+    json prefs = Prefs();
+    auto plain = Cipher::Decrypt(prefs["strings"]["ClientData"].get<std::string>());
+    ASSERT_TRUE(plain);
+    json doc = json::parse(*plain);
+    doc["score"] = 1000;
+    prefs["strings"]["ClientData"] = *Cipher::Encrypt(doc.dump());
+    WritePrefs(prefs);
+    json run = Run(6);
+    EXPECT_EQ(run["scene"], "Hangar");
+    EXPECT_EQ(run["mode"], "Hangar");
+    EXPECT_EQ(run["start"]["section"], "Home");
+    EXPECT_EQ(run["start"]["splash_screen"], false);
+    EXPECT_EQ(run["profile"]["score"], 1000);
+    // The one error is the terrain-picture fetch at the hangar, with no server to ask.
+    EXPECT_EQ(run["errors"], 1);
+}
+
+TEST_F(StartTest, DamagedSaveIsKeptAsideAndTheDefaultProfileUsed) {
+    json first = Run(2);
+    json prefs = Prefs();
+    prefs["strings"]["ClientData"] = "this is not a saved profile";
+    WritePrefs(prefs);
+    json run = Run(2);
+    EXPECT_GE(run["errors"].get<int>(), 1);  // the damaged save is reported
+    EXPECT_EQ(run["profile"]["gold"], first["profile"]["gold"]);  // the default profile's gold
+    json after = Prefs();
+    EXPECT_EQ(after["strings"]["ClientDataDamaged"], "this is not a saved profile");
+}
+}  // namespace
