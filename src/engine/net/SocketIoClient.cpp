@@ -7,8 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
-#include <cctype>
-#include <utility>
+#include <utility>  // before asio: its awaitable.hpp needs std::exchange
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -26,14 +25,15 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/net/SocketIoPacket.h"
 
 namespace engine {
 namespace {
@@ -44,58 +44,9 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using asio::awaitable;
 using asio::use_awaitable;
-using Json = nlohmann::ordered_json;
-
-struct Endpoint {
-    bool tls = false;
-    std::string host;
-    std::string port;
-    std::string target;
-};
-
-std::optional<Endpoint> ParseUrl(const std::string& url) {
-    Endpoint e;
-    std::string rest;
-    for (auto [prefix, tls] : {std::pair{"http://", false}, {"ws://", false}, {"https://", true}, {"wss://", true}}) {
-        const std::string p = prefix;
-        if (url.size() > p.size() && url.compare(0, p.size(), p) == 0) {
-            e.tls = tls;
-            rest = url.substr(p.size());
-            break;
-        }
-    }
-    if (rest.empty()) return std::nullopt;
-    const auto pathAt = rest.find_first_of("/?");
-    std::string authority = rest.substr(0, pathAt);
-    std::string path = pathAt == std::string::npos ? "" : rest.substr(pathAt);
-    if (authority.empty() || authority.find('@') != std::string::npos) return std::nullopt;
-    if (authority.front() == '[') {  // [v6]:port
-        const auto close = authority.find(']');
-        if (close == std::string::npos) return std::nullopt;
-        e.host = authority.substr(1, close - 1);
-        if (close + 1 < authority.size() && authority[close + 1] == ':') e.port = authority.substr(close + 2);
-    } else {
-        const auto colon = authority.rfind(':');
-        e.host = authority.substr(0, colon);
-        if (colon != std::string::npos) e.port = authority.substr(colon + 1);
-    }
-    if (e.port.empty()) e.port = e.tls ? "443" : "80";
-    if (e.host.empty() || !std::all_of(e.port.begin(), e.port.end(), ::isdigit)) return std::nullopt;
-    std::string query;
-    if (const auto q = path.find('?'); q != std::string::npos) {
-        query = path.substr(q + 1);
-        path.resize(q);
-    }
-    if (path.empty() || path == "/") path = "/socket.io/";
-    if (path.back() != '/') path.push_back('/');
-    e.target = path + "?EIO=4&transport=websocket" + (query.empty() ? "" : "&" + query);
-    if (e.target.find_first_of("\r\n ") != std::string::npos) return std::nullopt;
-    return e;
-}
-
-std::string JsonString(const std::string& s) {
-    return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+using sio::Endpoint;
+using sio::JsonString;
+using sio::Packet;
 
 // What the network thread hands to the main thread.
 struct Incoming {
@@ -213,68 +164,46 @@ void StartWriter(const std::shared_ptr<Run>& run, Ws& ws) {
 
 // Handles one Engine.IO packet; false ends the link.
 template <class Ws>
-bool HandlePacket(Run& r, Ws& ws, const std::string& msg) {
-    if (msg.empty()) return true;
-    switch (msg[0]) {
-        case '0': {  // open: {"sid","upgrades","pingInterval","pingTimeout","maxPayload"}
-            const Json open = Json::parse(msg.substr(1), nullptr, false);
-            if (!open.is_object()) return false;
-            const long interval = open.value("pingInterval", 25000L);
-            const long timeout = open.value("pingTimeout", 20000L);
+bool HandlePacket(Run& r, Ws& ws, const std::string& message) {
+    Packet p = sio::Decode(message);
+    switch (p.type) {
+        case Packet::Type::Open: {
+            // The server pings every pingInterval; silence beyond that plus
+            // pingTimeout means the link is dead.
             websocket::stream_base::timeout t{};
             t.handshake_timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(r.options.connectTimeout));
-            t.idle_timeout = std::chrono::milliseconds(std::max(500L, interval + timeout));
+            t.idle_timeout = std::chrono::milliseconds(std::max(500L, p.pingInterval + p.pingTimeout));
             t.keep_alive_pings = false;
             ws.set_option(t);
             r.Send("40");
             return true;
         }
-        case '1':  // close
-            return false;
-        case '2':  // ping from the server: answer at once
-            r.Send("3" + msg.substr(1));
+        case Packet::Type::Ping:
+            r.Send("3" + p.data);
             return true;
-        case '4':
-            break;
-        default:  // pong, noop, upgrade: nothing to do
-            return true;
-    }
-    if (msg.size() < 2) return true;
-    std::string_view body(msg);
-    body.remove_prefix(2);
-    if (!body.empty() && body.front() == '/') {  // other namespaces are not ours
-        const auto comma = body.find(',');
-        const auto nsp = body.substr(0, comma);
-        if (nsp != "/") return true;
-        body.remove_prefix(comma == std::string_view::npos ? body.size() : comma + 1);
-    }
-    switch (msg[1]) {
-        case '0': {  // namespace joined: {"sid":...}
+        case Packet::Type::Connect:
             r.connected = true;
-            r.Tell(Incoming::Kind::Connect, "connect", body.empty() ? "{}" : std::string(body));
+            r.Tell(Incoming::Kind::Connect, "connect", std::move(p.data));
             return true;
-        }
-        case '1':  // the server left us
+        case Packet::Type::Event:
+            r.Tell(Incoming::Kind::Event, std::move(p.event), std::move(p.data));
+            return true;
+        case Packet::Type::ConnectError:
+            r.Tell(Incoming::Kind::Event, "connect_error", std::move(p.data));
+            return false;
+        case Packet::Type::Disconnect:
             r.kicked = true;
             return false;
-        case '2': {  // event, maybe with an ack id before the array
-            while (!body.empty() && std::isdigit(static_cast<unsigned char>(body.front()))) body.remove_prefix(1);
-            const Json args = Json::parse(body, nullptr, false);
-            if (!args.is_array() || args.empty() || !args[0].is_string()) {
-                r.Say("Socket.IO: malformed event packet ignored");
-                return true;
-            }
-            std::string data = args.size() > 1 ? args[1].dump(-1, ' ', false, Json::error_handler_t::replace) : "";
-            r.Tell(Incoming::Kind::Event, args[0].get<std::string>(), std::move(data));
-            return true;
-        }
-        case '4':  // connect_error
-            r.Tell(Incoming::Kind::Event, "connect_error", body.empty() ? "null" : std::string(body));
+        case Packet::Type::Close:
             return false;
-        default:  // acks and binary packets are not used by this client
+        case Packet::Type::Malformed:
+            r.Say("Socket.IO: malformed packet ignored");
+            return true;
+        case Packet::Type::Ignore:
             return true;
     }
+    return true;
 }
 
 template <class Ws>
@@ -297,10 +226,7 @@ awaitable<void> Talk(std::shared_ptr<Run> r, Ws& ws, tcp::resolver& resolver) {
     t.keep_alive_pings = false;
     ws.set_option(t);
     ws.read_message_max(r->options.maxMessageBytes);
-    const bool defaultPort = e.port == (e.tls ? "443" : "80");
-    const bool v6 = e.host.find(':') != std::string::npos;
-    const std::string hostHeader = (v6 ? "[" + e.host + "]" : e.host) + (defaultPort ? "" : ":" + e.port);
-    co_await ws.async_handshake(hostHeader, e.target, use_awaitable);
+    co_await ws.async_handshake(e.HostHeader(), e.target, use_awaitable);
 
     StartWriter(r, ws);
     beast::flat_buffer buffer;
@@ -454,7 +380,7 @@ SocketIoClient::~SocketIoClient() {
 
 void SocketIoClient::Connect(const std::string& url) {
     Close();
-    auto endpoint = ParseUrl(url);
+    auto endpoint = sio::ParseUrl(url);
     if (!endpoint) {
         Log::Warning("Socket.IO: not a usable server address");
         return;
@@ -484,11 +410,11 @@ void SocketIoClient::Off(const std::string& event) { impl_->handlers.erase(event
 bool SocketIoClient::Emit(const std::string& event, const std::string& data) {
     Impl& m = *impl_;
     if (!m.connected || !m.run) return false;
-    if (!data.empty() && !Json::accept(data)) {
+    std::string packet = sio::EncodeEvent(event, data);
+    if (packet.empty()) {
         Log::Warning("Socket.IO: \"" + event + "\" not sent: its data is not JSON");
         return false;
     }
-    std::string packet = "42[" + JsonString(event) + (data.empty() ? "" : "," + data) + "]";
     asio::post(m.io, [r = m.run, p = std::move(packet)]() mutable {
         if (r->connected && !r->stopping) r->Send(std::move(p));
     });
