@@ -45,6 +45,8 @@ using tcp = asio::ip::tcp;
 using asio::awaitable;
 using asio::use_awaitable;
 using sio::Endpoint;
+using PlainSocket = websocket::stream<beast::tcp_stream>;
+using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 using sio::JsonString;
 using sio::Packet;
 
@@ -275,9 +277,9 @@ awaitable<void> Loop(std::shared_ptr<Run> r, std::shared_ptr<asio::ssl::context>
         // (No co_await inside ?: — GCC 12 miscompiles it.)
         std::string reason;
         if (r->endpoint.tls) {
-            reason = co_await Link<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>(r, *tls);
+            reason = co_await Link<TlsSocket>(r, *tls);
         } else {
-            reason = co_await Link<websocket::stream<beast::tcp_stream>>(r);
+            reason = co_await Link<PlainSocket>(r);
         }
         if (r->stopping) break;
         if (r->connected) {

@@ -87,6 +87,7 @@ public:
         if (stdout_ >= 0) ::close(stdout_);
         stdin_ = stdout_ = -1;
         if (pid_ > 0) {
+            ::kill(pid_, SIGCONT);
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
         }
@@ -94,6 +95,13 @@ public:
     }
 
     int Port() const { return port_; }
+    // Freezes the peer (its sockets stay open but it answers nothing) and thaws it.
+    void Freeze() {
+        if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    }
+    void Thaw() {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+    }
 
 private:
     int ReadPort() {

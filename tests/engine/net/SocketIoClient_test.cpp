@@ -156,6 +156,23 @@ TEST_F(SocketIoClientTest, ReconnectsAfterServerRestartWithHandlersKept) {
     EXPECT_EQ(rec.Data("echo")[0], R"({"after":"restart"})");
 }
 
+TEST_F(SocketIoClientTest, SilentServerCountsAsLostAndIsRejoined) {
+    SocketIoClient client(FastRetry());
+    Recorder rec;
+    rec.Listen(client, {"connect", "disconnect", "echo"});
+    ASSERT_TRUE(ConnectAndWait(client, rec));
+    // The TCP link stays up, but the pings stop: after pingInterval + pingTimeout
+    // (0.5 s here) the client must give the link up by itself.
+    peer_.Freeze();
+    ASSERT_TRUE(rec.PollUntil(client, [&] { return !client.Connected(); }, 5));
+    EXPECT_EQ(rec.Count("disconnect"), 1u);
+    peer_.Thaw();
+    ASSERT_TRUE(rec.PollUntil(client, [&] { return client.Connected(); }));
+    EXPECT_EQ(rec.Count("connect"), 2u);
+    ASSERT_TRUE(client.Emit("echo", "{}"));
+    EXPECT_TRUE(rec.PollUntil(client, [&] { return rec.Count("echo") == 1; }));
+}
+
 TEST_F(SocketIoClientTest, KeepsTryingUntilTheServerAppears) {
     peer_.Stop();
     const int port = nettest::UnusedPort();
