@@ -37,7 +37,6 @@ inline std::string Replaced(std::string text, const std::string& from, const std
 }
 
 
-// The built-in database text of the build.
 inline const std::string& ShippedText() {
     static const std::string text = CommonDB::CommonDBInfo();
     return text;
