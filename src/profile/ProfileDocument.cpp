@@ -23,8 +23,9 @@ const DocValue* ProfileDocument::Find(const std::string& key) const {
 
 std::string ProfileDocument::ToJson() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (auto& [key, value] : entries_) {
-        std::visit([&](const auto& v) { j[key] = v; }, value);
+    for (const auto& entry : entries_) {
+        const std::string& key = entry.first;
+        std::visit([&j, &key](const auto& v) { j[key] = v; }, entry.second);
     }
     return j.dump();
 }
