@@ -22,3 +22,6 @@ const std::vector<ToolCommand>& ToolCommands();
 
 // Subcommand entry points (one file each).
 int DbCheckCommand(const std::vector<std::string>& args, ToolIO& io);
+int CipherEncryptCommand(const std::vector<std::string>& args, ToolIO& io);
+int CipherDecryptCommand(const std::vector<std::string>& args, ToolIO& io);
+int ProfileShowCommand(const std::vector<std::string>& args, ToolIO& io);

@@ -6,6 +6,12 @@ const std::vector<ToolCommand>& ToolCommands() {
          "FILE [--build-version N]",
          "load a database text as the game does; print the row count of every section as JSON",
          DbCheckCommand},
+        {{"cipher", "encrypt"}, "[--pass-file F] < plain", "encrypt standard input with the game's cipher",
+         CipherEncryptCommand},
+        {{"cipher", "decrypt"}, "[--pass-file F] < cipher", "decrypt standard input with the game's cipher",
+         CipherDecryptCommand},
+        {{"profile", "show"}, "--data-dir DIR", "print the stored profile of a data folder, decrypted, as JSON",
+         ProfileShowCommand},
     };
     return commands;
 }
