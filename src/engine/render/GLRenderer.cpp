@@ -88,6 +88,7 @@ struct GLRenderer::Impl {
     void DrawFlares(const std::vector<const LensFlare*>& list);
     void DrawDynamic(const Material* m, const std::vector<float>& verts);
     void Blit(const TexturePtr& src, const TexturePtr& dst, const Material* m, int pass);
+    void DrawOverlay();
 };
 
 GLRenderer::GLRenderer(RenderWorld& world, std::string shaderDir) : impl_(std::make_unique<Impl>(world)) {
@@ -108,7 +109,7 @@ bool GLRenderer::Init() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info(std::string("Renderer: ") + (renderer ? renderer : "?") + ", shaders from " + impl_->shaders.Directory());
     impl_->res.Init();
-    for (const char* name : {Shader::Lit, Shader::Unlit, Shader::ParticlesAdditive, Shader::Skybox, Shader::Blit})
+    for (const char* name : {Shader::Lit, Shader::Unlit, Shader::ParticlesAdditive, Shader::Skybox, Shader::Blit, Shader::UI})
         impl_->shaders.Get(name);
     impl_->world.SetBlitHandler([this](const TexturePtr& s, const TexturePtr& d, const Material* m, int pass) {
         impl_->Blit(s, d, m, pass);
@@ -133,6 +134,7 @@ void GLRenderer::RenderFrame() {
     for (Camera* cam : world.CamerasByDepth()) impl_->DrawCamera(*cam);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, world.ScreenWidth(), world.ScreenHeight());
+    impl_->DrawOverlay();
     impl_->res.EndFrame();
     // A GL error is a renderer bug: say so, but only a few times, not every frame.
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
@@ -428,6 +430,48 @@ void GLRenderer::Impl::DrawFlares(const std::vector<const LensFlare*>& list) {
     glEnable(GL_DEPTH_TEST);
     cam = saved;
     ++stamp;
+}
+
+// The 2D pass: screen pixels, alpha blending, one draw per batch with its scissor.
+void GLRenderer::Impl::DrawOverlay() {
+    world.overlay.Build();
+    const Overlay2D& o = world.overlay;
+    world.Stats().overlayBatches = static_cast<int>(o.Batches().size());
+    world.Stats().overlayTriangles = o.TriangleCount();
+    if (o.Batches().empty()) return;
+    std::vector<float> v;
+    v.reserve(o.Vertices().size() * kVertexFloats);
+    for (const OverlayVertex& p : o.Vertices())
+        v.insert(v.end(), {p.position.x, p.position.y, 0.f, 0.f, 0.f, -1.f, p.uv.x, p.uv.y, p.color.r, p.color.g,
+                           p.color.b, p.color.a});
+    ++stamp;
+    GLProgram& p = shaders.Get(Shader::UI);
+    glUseProgram(p.id);
+    GLint sizeLoc = p.Loc("uScreenSize");
+    if (sizeLoc >= 0) glUniform2f(sizeLoc, float(world.ScreenWidth()), float(world.ScreenHeight()));
+    GLint texLoc = p.Loc("_MainTex");
+    if (texLoc >= 0) glUniform1i(texLoc, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    res.UploadDynamic(v);
+    for (const OverlayBatch& b : o.Batches()) {
+        glBindTexture(GL_TEXTURE_2D, b.texture ? res.Texture(*b.texture) : res.White());
+        if (b.clip.Enabled()) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(b.clip.x, b.clip.y, std::max(b.clip.width, 0), std::max(b.clip.height, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        res.DrawUploaded(b.first, b.count);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GLRenderer::Impl::DrawSky() {

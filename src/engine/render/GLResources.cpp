@@ -246,6 +246,23 @@ void GLResources::DrawDynamic(const std::vector<float>& vertices) {
     glBindVertexArray(0);
 }
 
+void GLResources::UploadDynamic(const std::vector<float>& vertices) {
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    std::size_t bytes = vertices.size() * sizeof(float);
+    if (bytes > dynCapacity_) {
+        dynCapacity_ = std::max(bytes, dynCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+void GLResources::DrawUploaded(std::size_t firstVertex, std::size_t vertexCount) {
+    if (!vertexCount) return;
+    glBindVertexArray(dynVao_);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
+    glBindVertexArray(0);
+}
+
 void GLResources::EndFrame() {
     ++frame_;
     Purge(meshes_, frame_);

@@ -46,6 +46,9 @@ public:
     GLuint EmptyVao() const { return emptyVao_; }
     // Draws triangles from interleaved vertices built this frame.
     void DrawDynamic(const std::vector<float>& vertices);
+    // Uploads vertices built this frame once; DrawUploaded draws a range of them.
+    void UploadDynamic(const std::vector<float>& vertices);
+    void DrawUploaded(std::size_t firstVertex, std::size_t vertexCount);
     void EndFrame();
 
 private:

@@ -16,6 +16,9 @@ void HeadlessRenderer::RenderFrame() {
             world_.ReleaseTemporary(src);
         }
     }
+    world_.overlay.Build();
+    world_.Stats().overlayBatches = static_cast<int>(world_.overlay.Batches().size());
+    world_.Stats().overlayTriangles = world_.overlay.TriangleCount();
 }
 
 }  // namespace engine

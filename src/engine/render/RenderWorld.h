@@ -11,6 +11,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
+#include "engine/render/Overlay2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderObjects.h"
 #include "engine/render/Trail.h"
@@ -30,6 +31,8 @@ struct FrameStats {
     int flares = 0;
     int blits = 0;
     std::size_t triangles = 0;
+    int overlayBatches = 0;  // the 2D pass over the cameras (the UI)
+    std::size_t overlayTriangles = 0;
 };
 
 class RenderWorld {
@@ -99,6 +102,9 @@ public:
     void Blit(const TexturePtr& source, const TexturePtr& destination, const Material* material = nullptr, int pass = 0);
     using BlitHandler = std::function<void(const TexturePtr&, const TexturePtr&, const Material*, int)>;
     void SetBlitHandler(BlitHandler handler) { blitHandler_ = std::move(handler); }
+
+    // The 2D pass drawn after every camera (filled by the UI each frame).
+    Overlay2D overlay;
 
     FrameStats& Stats() { return stats_; }
     const FrameStats& Stats() const { return stats_; }

@@ -18,6 +18,7 @@ public:
     static constexpr const char* ParticlesAdditive = "ParticlesAdditive";
     static constexpr const char* Skybox = "Skybox";
     static constexpr const char* Blit = "Blit";
+    static constexpr const char* UI = "UI";  // the 2D overlay pass
 };
 
 }  // namespace engine

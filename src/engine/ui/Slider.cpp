@@ -1,0 +1,68 @@
+#include "engine/ui/Slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIDrawContext.h"
+
+namespace engine {
+
+void Slider::SetValue(float v) {
+    if (!std::isfinite(v)) v = 0.f;
+    v = std::clamp(v, 0.f, 1.f);
+    if (steps >= 2) v = std::round(v * float(steps - 1)) / float(steps - 1);
+    if (v == value_) return;
+    value_ = v;
+    MarkChanged();
+    if (onChange) onChange(value_);
+}
+
+void Slider::SetFromPointer(const UIPointer& p) {
+    UIRect r = LocalRect();
+    if (r.Width() <= 0) return;
+    SetValue((RootToLocal(p.ui).x - r.xMin) / r.Width());
+}
+
+void Slider::PointerDown(const UIPointer& p) {
+    SetFromPointer(p);
+    Widget::PointerDown(p);
+}
+
+void Slider::PointerDrag(const UIPointer& p) {
+    SetFromPointer(p);
+    Widget::PointerDrag(p);
+}
+
+void Slider::Fill(UIDrawContext& dc) {
+    UIRect r = LocalRect();
+    Color c = FinalColor();
+    DrawSprite(dc, atlas, backgroundSprite, r, c, {});
+    SpriteLook fill;
+    fill.type = SpriteType::Filled;
+    fill.fillAmount = value_;
+    DrawSprite(dc, atlas, fillSprite, r, c, fill);
+    float x = r.xMin + r.Width() * value_, y = r.Center().y;
+    DrawSprite(dc, atlas, thumbSprite,
+               {x - thumbSize.x / 2, y - thumbSize.y / 2, x + thumbSize.x / 2, y + thumbSize.y / 2}, c, {});
+}
+
+void ProgressBar::SetValue(float v) {
+    if (!std::isfinite(v)) v = 0.f;
+    v = std::clamp(v, 0.f, 1.f);
+    if (v == value_) return;
+    value_ = v;
+    MarkChanged();
+}
+
+void ProgressBar::Fill(UIDrawContext& dc) {
+    UIRect r = LocalRect();
+    Color c = FinalColor();
+    DrawSprite(dc, atlas, backgroundSprite, r, c, {});
+    SpriteLook fill;
+    fill.type = SpriteType::Filled;
+    fill.fillAmount = value_;
+    DrawSprite(dc, atlas, foregroundSprite, r, c, fill);
+}
+
+}  // namespace engine
