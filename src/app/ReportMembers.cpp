@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RunReport.h"
+#include "database/CommonDB.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
 #include "net/ServerManager.h"
@@ -21,17 +22,19 @@ void AddReportMembers() {
     RunReport::AddMember("profile", [] {
         nlohmann::ordered_json j = nullptr;
         if (const auto& c = GameManager::Client) {
-            j = nlohmann::ordered_json::object();
-            j["name"] = c->name;
-            j["avatar_no"] = c->avatar_no;
-            j["xp"] = c->xp;
-            j["score"] = c->score;
-            j["gold"] = c->gold;
-            j["fighter_id"] = c->fighter_id;
-            j["missile_slots"] = {c->missile_slot_1, c->missile_slot_2, c->missile_slot_3};
-            j["sw_spins"] = c->sw_spins;
-            j["has_account"] = GameClient::MainId() != "-";
+            c->UpdateMongoClient();
+            j = nlohmann::ordered_json::parse(c->MongoClient.ToJson());
+            // The account id is a secret: the report carries it masked.
+            j["main_id"] = GameClient::Masked(GameClient::MainId());
         }
+        return j.dump();
+    });
+    RunReport::AddMember("database", [] {
+        nlohmann::ordered_json j;
+        j["source"] = ServerManager::DatabaseSource;
+        nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+        for (auto& s : CommonDB::SectionRowCounts) counts[s.Name] = s.Rows;
+        j["sections"] = counts;
         return j.dump();
     });
     RunReport::AddMember("packets", [] { return std::to_string(PacketManager::Queue().size()); });

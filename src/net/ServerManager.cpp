@@ -24,6 +24,7 @@ std::string ServerManager::DebugDBName = "commondb.dat";
 int ServerManager::HttpPort = 80;
 int ServerManager::HttpsPort = 81;
 ServerManager::Transport ServerManager::Net;
+std::string ServerManager::DatabaseSource;
 
 namespace {
 std::vector<std::string>& StageList() {
@@ -206,6 +207,7 @@ void ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) 
     auto outcome = CommonDB::LoadOutcome::Failed;
     if (strDatabase) {
         outcome = CommonDB::TryLoadInfo(*strDatabase, &error);
+        if (outcome != CommonDB::LoadOutcome::Failed) DatabaseSource = "downloaded";
         if (outcome == CommonDB::LoadOutcome::Loaded && store) {
             if (auto enc = Cipher::Encrypt(*strDatabase)) store->WriteText(Local(CommonDB::LocalPath()), *enc);
         } else if (outcome == CommonDB::LoadOutcome::Failed) {
@@ -218,6 +220,7 @@ void ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) 
         if (store && store->ReadText(Local(CommonDB::LocalPath()), enc)) local = Cipher::Decrypt(enc);
         if (local) {
             outcome = CommonDB::TryLoadInfo(*local, &error);
+            if (outcome != CommonDB::LoadOutcome::Failed) DatabaseSource = "local";
         } else {
             outcome = CommonDB::LoadOutcome::Failed;
             error = "the local database cannot be read";
@@ -226,6 +229,7 @@ void ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) 
             TarvikDebug::LogError("Unable To load Failsafe Database: " + error +
                                   "; Default database will be used instead");
             outcome = CommonDB::TryLoadInfo(CommonDB::CommonDBInfo(), &error);
+            if (outcome != CommonDB::LoadOutcome::Failed) DatabaseSource = "built-in";
         }
     }
     if (outcome == CommonDB::LoadOutcome::Failed) {

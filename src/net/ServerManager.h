@@ -40,6 +40,8 @@ public:
 
     // The name of the selected store record.
     static std::string StoreName();
+    // Which copy of the database is live: "downloaded", "local" or "built-in" ("" before a load).
+    static std::string DatabaseSource;
     // The start-up stages passed so far, in order (the run report reads them).
     static const std::vector<std::string>& Stages();
 
