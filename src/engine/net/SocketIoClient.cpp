@@ -6,6 +6,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+// GCC 12 misreads Asio's recycling allocator for coroutine frames as a
+// new/delete mismatch; the pair is Asio's own and matches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <algorithm>
 #include <utility>  // before asio: its awaitable.hpp needs std::exchange
 #include <boost/asio/co_spawn.hpp>
@@ -151,22 +155,32 @@ struct Incoming {
     std::string data;
 };
 
+// Bounded: a server flooding a client that is not polled (a long load) must
+// not eat the memory. Events beyond the cap are dropped and counted.
 class Inbox {
 public:
+    static constexpr std::size_t kCap = 65536;
+
     void Push(Incoming item) {
         std::lock_guard lock(mutex_);
+        if (items_.size() >= kCap && item.kind == Incoming::Kind::Event) {
+            ++dropped_;
+            return;
+        }
         items_.push_back(std::move(item));
     }
-    std::vector<Incoming> Take() {
+    std::vector<Incoming> Take(std::size_t& dropped) {
         std::lock_guard lock(mutex_);
         std::vector<Incoming> out;
         out.swap(items_);
+        dropped = std::exchange(dropped_, 0);
         return out;
     }
 
 private:
     std::mutex mutex_;
     std::vector<Incoming> items_;
+    std::size_t dropped_ = 0;
 };
 
 // One Connect() until its Close(): every connection attempt and reconnect.
@@ -508,7 +522,10 @@ bool SocketIoClient::Emit(const std::string& event, const std::string& data) {
 
 void SocketIoClient::Poll() {
     Impl& m = *impl_;
-    for (auto& item : m.inbox.Take()) {
+    std::size_t dropped = 0;
+    auto items = m.inbox.Take(dropped);
+    if (dropped > 0) Log::Warning("Socket.IO: " + std::to_string(dropped) + " events dropped (not polled in time)");
+    for (auto& item : items) {
         if (item.kind == Incoming::Kind::Log) {
             Log::Warning(item.event);
             continue;
