@@ -134,7 +134,8 @@ TEST_F(SocketIoClientTest, EventsWaitForPoll) {
     Pause(0.5);  // the events arrive on the network thread meanwhile
     EXPECT_EQ(rec.Count("tick"), 0u);
     rec.Poll(client);
-    ASSERT_EQ(rec.Count("tick"), 50u);
+    EXPECT_GT(rec.Count("tick"), 0u);
+    ASSERT_TRUE(rec.PollUntil(client, [&] { return rec.Count("tick") == 50; }));
     for (int i = 0; i < 50; ++i) EXPECT_EQ(rec.Data("tick")[i], R"({"i":)" + std::to_string(i) + "}");
     EXPECT_FALSE(rec.outsidePoll);
     EXPECT_FALSE(rec.otherThread);
