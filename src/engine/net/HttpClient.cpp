@@ -99,7 +99,8 @@ struct HttpClient::Impl {
 
     bool Configure(Transfer& t, const HttpRequest& r) {
         CURL* e = t.easy;
-        const double timeout = r.timeoutSeconds > 0 ? r.timeoutSeconds : options.defaultTimeoutSeconds;
+        const double asked = r.timeoutSeconds > 0 ? r.timeoutSeconds : options.defaultTimeoutSeconds;
+        const double timeout = std::clamp(asked, 0.001, 86400.0);
         bool ok = true;
         auto set = [&](CURLoption o, auto v) { ok = ok && curl_easy_setopt(e, o, v) == CURLE_OK; };
         set(CURLOPT_URL, r.url.c_str());

@@ -6,6 +6,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+// GCC 12 misreads Asio's recycling allocator for coroutine frames as a
+// new/delete mismatch; the pair is Asio's own and matches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <algorithm>
 #include <utility>  // before asio: its awaitable.hpp needs std::exchange
 #include <boost/asio/co_spawn.hpp>
@@ -45,8 +49,100 @@ using tcp = asio::ip::tcp;
 using asio::awaitable;
 using asio::use_awaitable;
 using sio::Endpoint;
-using PlainSocket = websocket::stream<beast::tcp_stream>;
-using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+// A completion handler of a raw read or write with its type erased: the TLS
+// and TCP layers below then compile their operations for this one type
+// instead of once for every handler type inside Beast's WebSocket stream.
+class IoHandler {
+public:
+    template <class Handler>
+    explicit IoHandler(Handler&& h) : p_(std::make_unique<Holder<std::decay_t<Handler>>>(std::forward<Handler>(h))) {}
+
+    void operator()(beast::error_code ec, std::size_t bytes) {
+        auto p = std::move(p_);
+        p->Call(ec, bytes);
+    }
+
+private:
+    struct Base {
+        virtual ~Base() = default;
+        virtual void Call(beast::error_code ec, std::size_t bytes) = 0;
+    };
+    template <class Handler>
+    struct Holder : Base {
+        explicit Holder(Handler&& h) : handler(std::move(h)) {}
+        void Call(beast::error_code ec, std::size_t bytes) override { std::move(handler)(ec, bytes); }
+        Handler handler;
+    };
+    std::unique_ptr<Base> p_;
+};
+
+// TCP, or TLS over TCP, chosen at run time. One WebSocket stream type serves
+// both, so Beast's WebSocket machinery is compiled once instead of twice.
+class MaybeTls {
+public:
+    using executor_type = beast::tcp_stream::executor_type;
+
+    MaybeTls(const executor_type& ex, asio::ssl::context& ctx, bool tls) : tls_(ex, ctx), useTls_(tls) {}
+
+    executor_type get_executor() { return tls_.get_executor(); }
+    bool UsesTls() const { return useTls_; }
+    beast::tcp_stream& Tcp() { return tls_.next_layer(); }
+    beast::ssl_stream<beast::tcp_stream>& Tls() { return tls_; }
+
+    template <class Buffers, class Handler>
+    void async_read_some(const Buffers& buffers, Handler&& handler) {
+        // Filling only the first non-empty buffer is a valid partial read, and
+        // it lets the layers below see one buffer type.
+        asio::mutable_buffer first;
+        for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers); ++it) {
+            first = *it;
+            if (first.size() > 0) break;
+        }
+        IoHandler erased(std::forward<Handler>(handler));
+        if (useTls_) {
+            tls_.async_read_some(first, std::move(erased));
+        } else {
+            Tcp().async_read_some(first, std::move(erased));
+        }
+    }
+    template <class Buffers, class Handler>
+    void async_write_some(const Buffers& buffers, Handler&& handler) {
+        // A frame comes as header + payload pieces: one contiguous copy keeps
+        // it to one send (and one TLS record) and the layers below to one type.
+        auto bytes = std::make_shared<std::string>(beast::buffers_to_string(buffers));
+        const asio::const_buffer all(bytes->data(), bytes->size());
+        IoHandler erased([bytes, h = std::forward<Handler>(handler)](beast::error_code ec, std::size_t n) mutable {
+            std::move(h)(ec, n);
+        });
+        if (useTls_) {
+            tls_.async_write_some(all, std::move(erased));
+        } else {
+            Tcp().async_write_some(all, std::move(erased));
+        }
+    }
+
+private:
+    beast::ssl_stream<beast::tcp_stream> tls_;  // its next layer is the TCP stream
+    bool useTls_;
+};
+
+// The hooks Beast's WebSocket stream looks up for its lowest layer.
+void beast_close_socket(MaybeTls& s) {
+    beast::error_code ignored;
+    s.Tcp().socket().close(ignored);
+}
+template <class Handler>
+void async_teardown(beast::role_type role, MaybeTls& s, Handler&& handler) {
+    using beast::websocket::async_teardown;
+    if (s.UsesTls()) {
+        async_teardown(role, s.Tls(), std::forward<Handler>(handler));
+    } else {
+        async_teardown(role, s.Tcp(), std::forward<Handler>(handler));
+    }
+}
+
+using Socket = websocket::stream<MaybeTls>;
 using sio::JsonString;
 using sio::Packet;
 
@@ -59,22 +155,32 @@ struct Incoming {
     std::string data;
 };
 
+// Bounded: a server flooding a client that is not polled (a long load) must
+// not eat the memory. Events beyond the cap are dropped and counted.
 class Inbox {
 public:
+    static constexpr std::size_t kCap = 65536;
+
     void Push(Incoming item) {
         std::lock_guard lock(mutex_);
+        if (items_.size() >= kCap && item.kind == Incoming::Kind::Event) {
+            ++dropped_;
+            return;
+        }
         items_.push_back(std::move(item));
     }
-    std::vector<Incoming> Take() {
+    std::vector<Incoming> Take(std::size_t& dropped) {
         std::lock_guard lock(mutex_);
         std::vector<Incoming> out;
         out.swap(items_);
+        dropped = std::exchange(dropped_, 0);
         return out;
     }
 
 private:
     std::mutex mutex_;
     std::vector<Incoming> items_;
+    std::size_t dropped_ = 0;
 };
 
 // One Connect() until its Close(): every connection attempt and reconnect.
@@ -136,8 +242,7 @@ bool PrepareTls(SSL* ssl, const std::string& host) {
     return SSL_set_tlsext_host_name(ssl, host.c_str()) == 1 && SSL_set1_host(ssl, host.c_str()) == 1;
 }
 
-template <class Ws>
-void StartWriter(const std::shared_ptr<Run>& run, Ws& ws) {
+void StartWriter(const std::shared_ptr<Run>& run, Socket& ws) {
     run->kick = [weak = std::weak_ptr<Run>(run), &ws] {
         auto r = weak.lock();
         if (!r || r->writing) return;
@@ -165,8 +270,7 @@ void StartWriter(const std::shared_ptr<Run>& run, Ws& ws) {
 }
 
 // Handles one Engine.IO packet; false ends the link.
-template <class Ws>
-bool HandlePacket(Run& r, Ws& ws, const std::string& message) {
+bool HandlePacket(Run& r, Socket& ws, const std::string& message) {
     Packet p = sio::Decode(message);
     switch (p.type) {
         case Packet::Type::Open: {
@@ -208,18 +312,19 @@ bool HandlePacket(Run& r, Ws& ws, const std::string& message) {
     return true;
 }
 
-template <class Ws>
-awaitable<void> Talk(std::shared_ptr<Run> r, Ws& ws, tcp::resolver& resolver) {
+awaitable<void> Talk(std::shared_ptr<Run> r, Socket& ws, tcp::resolver& resolver) {
     const Endpoint& e = r->endpoint;
-    auto& layer = beast::get_lowest_layer(ws);
+    auto& layer = ws.next_layer().Tcp();
     const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(r->options.connectTimeout));
     const auto results = co_await resolver.async_resolve(e.host, e.port, use_awaitable);
     layer.expires_after(limit);
     co_await layer.async_connect(results, use_awaitable);
-    if constexpr (!std::is_same_v<typename Ws::next_layer_type, beast::tcp_stream>) {
-        if (!PrepareTls(ws.next_layer().native_handle(), e.host)) throw std::runtime_error("TLS setup failed");
-        co_await ws.next_layer().async_handshake(asio::ssl::stream_base::client, use_awaitable);
+    layer.socket().set_option(tcp::no_delay(true));  // small realtime events go out at once
+    if (e.tls) {
+        auto& tls = ws.next_layer().Tls();
+        if (!PrepareTls(tls.native_handle(), e.host)) throw std::runtime_error("TLS setup failed");
+        co_await tls.async_handshake(asio::ssl::stream_base::client, use_awaitable);
     }
     layer.expires_never();
     websocket::stream_base::timeout t{};
@@ -241,15 +346,13 @@ awaitable<void> Talk(std::shared_ptr<Run> r, Ws& ws, tcp::resolver& resolver) {
 
 // Runs one link from resolve to its end and always leaves nothing pending on
 // the stream before the stream goes away. Returns why the link ended.
-template <class Ws, class... Args>
-awaitable<std::string> Link(std::shared_ptr<Run> r, Args&... streamArgs) {
+awaitable<std::string> Link(std::shared_ptr<Run> r, asio::ssl::context& tls) {
     auto exec = co_await asio::this_coro::executor;
     tcp::resolver resolver(exec);
-    Ws ws(exec, streamArgs...);
+    Socket ws(exec, tls, r->endpoint.tls);
     r->abort = [&] {
         resolver.cancel();
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws).socket().close(ignored);
+        beast_close_socket(ws.next_layer());
     };
     std::string reason = "transport close";
     try {
@@ -274,13 +377,7 @@ awaitable<void> Loop(std::shared_ptr<Run> r, std::shared_ptr<asio::ssl::context>
     while (!r->stopping) {
         r->connected = false;
         r->kicked = false;
-        // (No co_await inside ?: — GCC 12 miscompiles it.)
-        std::string reason;
-        if (r->endpoint.tls) {
-            reason = co_await Link<TlsSocket>(r, *tls);
-        } else {
-            reason = co_await Link<PlainSocket>(r);
-        }
+        const std::string reason = co_await Link(r, *tls);
         if (r->stopping) break;
         if (r->connected) {
             r->Tell(Incoming::Kind::Disconnect, "disconnect", JsonString(r->kicked ? "io server disconnect" : reason));
@@ -387,7 +484,7 @@ void SocketIoClient::Connect(const std::string& url) {
         Log::Warning("Socket.IO: not a usable server address");
         return;
     }
-    if (endpoint->tls && !impl_->EnsureTls()) return;
+    if (!impl_->EnsureTls()) return;  // plain links use the same stream type
     impl_->EnsureThread();
     impl_->active = true;
     impl_->run = std::make_shared<Run>(impl_->io, impl_->options, std::move(*endpoint), ++impl_->generation,
@@ -425,7 +522,10 @@ bool SocketIoClient::Emit(const std::string& event, const std::string& data) {
 
 void SocketIoClient::Poll() {
     Impl& m = *impl_;
-    for (auto& item : m.inbox.Take()) {
+    std::size_t dropped = 0;
+    auto items = m.inbox.Take(dropped);
+    if (dropped > 0) Log::Warning("Socket.IO: " + std::to_string(dropped) + " events dropped (not polled in time)");
+    for (auto& item : items) {
         if (item.kind == Incoming::Kind::Log) {
             Log::Warning(item.event);
             continue;

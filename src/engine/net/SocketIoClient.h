@@ -7,6 +7,7 @@
 //
 // Besides the server's own events, two local ones can be handled:
 // "connect" (data: {"sid":...}) and "disconnect" (data: the reason as a JSON string).
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>

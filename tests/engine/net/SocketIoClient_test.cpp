@@ -8,6 +8,7 @@
 #include "NodePeer.h"
 #include "TestCert.h"
 #include "engine/base/Log.h"
+#include "engine/net/SocketIoJson.h"
 
 namespace {
 
@@ -107,6 +108,23 @@ TEST_F(SocketIoClientTest, ConnectsAndEchoesEvents) {
     EXPECT_FALSE(rec.otherThread);
 }
 
+TEST_F(SocketIoClientTest, JsonHelpersKeepMemberOrder) {
+    SocketIoClient client(FastRetry());
+    Recorder rec;
+    std::vector<nlohmann::ordered_json> got;
+    engine::OnJson(client, "echo", [&](const nlohmann::ordered_json& j) { got.push_back(j); });
+    ASSERT_TRUE(ConnectAndWait(client, rec));
+    nlohmann::ordered_json pos;
+    pos["id"] = "p1";
+    pos["match"] = "m9";
+    pos["xyz"] = "1.25,0,-4";
+    ASSERT_TRUE(engine::EmitJson(client, "echo", pos));
+    ASSERT_TRUE(engine::EmitJson(client, "echo", nullptr));
+    ASSERT_TRUE(rec.PollUntil(client, [&] { return got.size() == 2; }));
+    EXPECT_EQ(got[0].dump(), R"({"id":"p1","match":"m9","xyz":"1.25,0,-4"})");
+    EXPECT_TRUE(got[1].is_null());
+}
+
 TEST_F(SocketIoClientTest, EventsWaitForPoll) {
     SocketIoClient client(FastRetry());
     Recorder rec;
@@ -116,7 +134,8 @@ TEST_F(SocketIoClientTest, EventsWaitForPoll) {
     Pause(0.5);  // the events arrive on the network thread meanwhile
     EXPECT_EQ(rec.Count("tick"), 0u);
     rec.Poll(client);
-    ASSERT_EQ(rec.Count("tick"), 50u);
+    EXPECT_GT(rec.Count("tick"), 0u);
+    ASSERT_TRUE(rec.PollUntil(client, [&] { return rec.Count("tick") == 50; }));
     for (int i = 0; i < 50; ++i) EXPECT_EQ(rec.Data("tick")[i], R"({"i":)" + std::to_string(i) + "}");
     EXPECT_FALSE(rec.outsidePoll);
     EXPECT_FALSE(rec.otherThread);

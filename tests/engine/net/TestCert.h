@@ -6,7 +6,10 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,8 +18,8 @@ namespace nettest {
 class TestCert {
 public:
     TestCert() {
-        char pattern[] = "/tmp/skylance-cert-XXXXXX";
-        if (!::mkdtemp(pattern)) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "skylance-cert-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
         dir_ = pattern;
         ok_ = Make();
     }
