@@ -112,3 +112,26 @@ TEST_F(DictionariesTest, PersianLoadsShapedAndReadsRightToLeft) {
     EXPECT_EQ(msg.rfind("#PLAYERNAME#"), msg.size() - std::string("#PLAYERNAME#").size());
     EXPECT_EQ(engine::RtlShaper::DisplayFormInputs(), 0u);
 }
+
+TEST_F(DictionariesTest, CheckFindsKeysTheDatabaseAndLayoutsUse) {
+    const std::string db =
+        "notes before the first header\n"
+        "#Fighters\nUID,Name,Speed\n0, Kestrel ,1\n1,Zephyr,2\n\n"
+        "#Operations\nUID,Name,Description\n0,Campaign,Fly the story\n"
+        "#Fighters\nUID,Name\n0,Ignored second copy\n"
+        "#Tip Of The Day\nTip\n  Turn tighter.  \n"
+        "#Missiles\nUID,Name\n";
+    EXPECT_EQ(DbTranslatedTexts(db),
+              (std::vector<std::string>{"Kestrel", "Zephyr", "Campaign", "Fly the story", "Turn tighter."}));
+    EXPECT_EQ(LayoutKeys(R"({"text":"%play%$DIR","b":"%tut_2.1%","c":"50% off 20%","d":"%%"})"),
+              (std::vector<std::string>{"%play%", "%tut_2.1%"}));
+
+    DicFileContent c = ParseDicFile(
+        "[{\"Name\":\"%play%\",\"Value\":\"\"}]\n[]\n[{\"Name\":\"Kestrel\",\"Value\":\"\"},"
+        "{\"Name\":\"Zephyr\",\"Value\":\"z\"}]\n[]\n[]\n");
+    EXPECT_EQ(MissingKeys(c, DicLine::StTexts, {"%play%", "%back%"}),
+              (std::vector<std::string>{"StTexts %back%: missing"}));  // an empty static text is allowed
+    EXPECT_EQ(MissingKeys(c, DicLine::DBTexts, {"Kestrel", "Zephyr", "Campaign"}),
+              (std::vector<std::string>{"DBTexts Kestrel: empty", "DBTexts Campaign: missing"}));
+    EXPECT_EQ(MissingKeys(c, DicLine::DyTexts, CodeKeys(DicLine::DyTexts)).size(), std::size_t(DicCount));
+}
