@@ -1,5 +1,6 @@
 #include "database/GameLang.h"
 
+#include "database/GameDic.h"
 #include "database/Localizable.h"
 #include "engine/base/Assets.h"
 #include "engine/platform/Storage.h"
@@ -35,10 +36,11 @@ void GameLang::Reindex(DicLine line) {
         if (index.find(e.Name) == index.end()) index.emplace(e.Name, ToDisplay(e.Value));
 }
 
-void GameLang::ReindexAll() {
+void GameLang::RebuildIndex() {
     for (int i = 0; i < DicLineCount; ++i) Reindex(static_cast<DicLine>(i));
     spIndex_.clear();
     for (const auto& e : SpNames) spIndex_.emplace(e.Name, e.Value);
+    if (GameDic::Lang == this) GameDic::UseTables(*this);
 }
 
 std::string GameLang::DicFileName() const { return "Dic" + std::string(LangCode(EnumLang)) + ".txt"; }
@@ -56,6 +58,7 @@ bool GameLang::LoadFromText(std::string_view text) {
     }
     spIndex_.clear();
     for (const auto& e : SpNames) spIndex_.emplace(e.Name, e.Value);
+    if (GameDic::Lang == this) GameDic::UseTables(*this);
     if (!content.problem.empty()) {
         TarvikDebug::LogError("Dic Init Problem! " + content.problem);
         return false;
@@ -67,12 +70,10 @@ bool GameLang::LoadBuiltIn() {
     std::string text;
     if (!engine::ReadAssetText(DicFileName(), text)) {
         TarvikDebug::LogError("GameLang: the built-in dictionary " + DicFileName() + " is missing");
-        ReindexAll();
+        RebuildIndex();
         return false;
     }
-    const bool ok = LoadFromText(text);
-    ReindexAll();
-    return ok;
+    return LoadFromText(text);
 }
 
 bool GameLang::LoadLocalFile(engine::IStorage& storage) {
@@ -88,6 +89,15 @@ bool GameLang::LoadLocalFile(engine::IStorage& storage) {
         return false;
     }
     return LoadFromText(*plain);
+}
+
+bool GameLang::StoreLocalFile(engine::IStorage& storage, std::string_view plainText) const {
+    auto cipher = Cipher::Encrypt(plainText);
+    if (!cipher || !storage.WriteText(DicFileName(), *cipher)) {
+        TarvikDebug::LogError("GameLang: the dictionary " + DicFileName() + " could not be stored");
+        return false;
+    }
+    return true;
 }
 
 void GameLang::Init(engine::IStorage* storage, ILocalizableScene* scene, bool useLocalDic) {

@@ -56,11 +56,18 @@ public:
     // Reads and decrypts the local copy ("Dic{code}.txt" in the data folder).
     // False when there is none or it cannot be read (logged).
     bool LoadLocalFile(engine::IStorage& storage);
+    // Stores a downloaded dictionary (plain text) as the encrypted local copy
+    // that the next Init reads. False (logged) when it cannot be encrypted or
+    // written; the text is not checked here, Init reports a damaged one.
+    bool StoreLocalFile(engine::IStorage& storage, std::string_view plainText) const;
 
     // Rewrites every label, sprite and button of the scene in this language.
     void Localize(ILocalizableScene& scene) const;
     void ShowExclusiveObjects(ILocalizableScene& scene, bool show) const;
 
+    // Rebuilds the display index from the tables; needed only after the
+    // tables were edited directly (loading does it by itself).
+    void RebuildIndex();
     // The display index of a table (built when the table was last replaced).
     const LangIndex& Index(DicLine line) const { return index_[static_cast<int>(line)]; }
     // The display form of one text of this language.
@@ -74,7 +81,6 @@ public:
 private:
     LangTable& Table(DicLine line);
     void Reindex(DicLine line);
-    void ReindexAll();
 
     LangIndex index_[DicLineCount];
     std::unordered_map<std::string, std::string> spIndex_;

@@ -204,3 +204,21 @@ TEST_F(GameLangTest, SerializedFileLoadsBackToTheSameTables) {
     EXPECT_EQ(back.CareerScripts[0].Value, "خلبان");
     EXPECT_EQ(back.DicFileName(), "Dicen.txt");
 }
+
+// The server client's path: store the downloaded text, then Init the
+// selected language directly; the look-ups follow without further calls.
+TEST_F(GameLangTest, ADownloadedDictionaryReachesTheLookups) {
+    GameDic::Langs = {lang};
+    GameDic::Stores = {AppStore{}};
+    GameDic::Stores[0].EnumStore = GameDic::EnumStoreSet;
+    GameDic::Stores[0].DefaultEnumLang = EnumLangs::en;
+    ASSERT_TRUE(GameDic::Init(&store));
+    ASSERT_EQ(GameDic::tr(Dic::sys_ok), "Dy B");
+    ASSERT_TRUE(GameDic::Lang->StoreLocalFile(store, Dictionary("N")));
+    std::string stored;
+    ASSERT_TRUE(store.ReadText("Dicen.txt", stored));
+    EXPECT_EQ(stored.find("Dy N"), std::string::npos);  // kept encrypted
+    GameDic::Lang->Init(&store, nullptr);
+    EXPECT_EQ(GameDic::tr(Dic::sys_ok), "Dy N");
+    EXPECT_EQ(GameDic::db("Swift"), "Db N");
+}
