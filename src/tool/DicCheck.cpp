@@ -1,9 +1,11 @@
 // skylance-tool dic check FILE [--db FILE] [--layouts DIR]: checks a
 // dictionary file the way the game reads it, then its content, and with
 // --db / --layouts the keys that the database and the layouts use.
+// Exit code: 0 clean, 1 problems (one line each on out), 2 bad arguments.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <sstream>
 
 #include "database/DicFile.h"
@@ -23,7 +25,7 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
 constexpr const char* kUsage = "usage: skylance-tool dic check FILE [--db FILE] [--layouts DIR]\n";
 }  // namespace
 
-int RunDicCheck(const std::vector<std::string>& args) {
+int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string file, dbFile, layoutsDir;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--db" && i + 1 < args.size()) {
@@ -33,17 +35,17 @@ int RunDicCheck(const std::vector<std::string>& args) {
         } else if (file.empty() && !args[i].starts_with("--")) {
             file = args[i];
         } else {
-            std::cerr << kUsage;
+            err << kUsage;
             return 2;
         }
     }
     if (file.empty()) {
-        std::cerr << kUsage;
+        err << kUsage;
         return 2;
     }
     std::string text;
     if (!ReadFile(file, text)) {
-        std::cerr << "cannot read " << file << '\n';
+        err << "cannot read " << file << '\n';
         return 1;
     }
     // "Dic{code}.txt": the code tells the writing direction.
@@ -63,7 +65,7 @@ int RunDicCheck(const std::vector<std::string>& args) {
     if (!dbFile.empty()) {
         std::string db;
         if (!ReadFile(dbFile, db)) {
-            std::cerr << "cannot read " << dbFile << '\n';
+            err << "cannot read " << dbFile << '\n';
             return 1;
         }
         // An English database needs no English entries: a missing text shows as written.
@@ -80,19 +82,21 @@ int RunDicCheck(const std::vector<std::string>& args) {
             for (auto& k : LayoutKeys(layout)) keys.push_back(std::move(k));
         }
         if (ec) {
-            std::cerr << "cannot list " << layoutsDir << ": " << ec.message() << '\n';
+            err << "cannot list " << layoutsDir << ": " << ec.message() << '\n';
             return 1;
         }
         for (auto& p : MissingKeys(content, DicLine::StTexts, keys)) problems.push_back(std::move(p));
     }
 
-    for (const auto& p : problems) std::cout << p << '\n';
+    for (const auto& p : problems) out << p << '\n';
     if (!problems.empty()) {
-        std::cout << problems.size() << " problem(s) in " << file << '\n';
+        out << problems.size() << " problem(s) in " << file << '\n';
         return 1;
     }
     std::size_t entries = 0;
     for (const auto& t : content.tables) entries += t ? t->size() : 0;
-    std::cout << "ok: " << entries << " entries in " << file << '\n';
+    out << "ok: " << entries << " entries in " << file << '\n';
     return 0;
 }
+
+int RunDicCheck(const std::vector<std::string>& args) { return RunDicCheck(args, std::cout, std::cerr); }
