@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "database/GameDic.h"
 #include "app/RunReport.h"
 #include "app/ReportMembers.h"
 #include "app/TestScene.h"
@@ -66,8 +67,7 @@ int main(int argc, char** argv) {
 
     Cipher::UsePassPhraseFrom(dataDir);
     if (!options.lang.empty()) {
-        k.storage->SetString("override_lang", options.lang);
-        k.storage->Save();
+        GameDic::SetOverrideLang(*k.storage, options.lang);
     }
 
     if (options.seed) engine::SeedRandomGenerators(*options.seed);

@@ -1,6 +1,7 @@
 #include "flow/FlowScenes.h"
 
 #include "database/CommonDB.h"
+#include "database/GameDic.h"
 #include "engine/math/Random.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderWorld.h"
@@ -78,6 +79,14 @@ void RegisterFlowScenes(engine::RenderWorld* backdrop) {
 }
 
 void WireGameHooks() {
+    GameDic::StoreSelected = [](const AppStore& s) {
+        ServerManager::UseHttps = s.UseHttps;
+        ServerManager::IPAddress = s.IpAddress;
+        ServerManager::ProjectName = s.ProjectName;
+        ServerManager::PortNo = s.PortNo;
+        ServerManager::DebugDBName = s.DebugDBName;
+    };
+    TarvikPlugin::Text = [](const std::string& key) { return GameDic::tr(std::string_view(key)); };
     CommonDB::Game.Version = GameManager::Me ? GameManager::Me->Version : 0;
     CommonDB::Game.ShowForceUpgrade = [] {
         TarvikPlugin::ShowForceUpgradeMessage("Upgrade", "This version of the game is too old. Please upgrade.");

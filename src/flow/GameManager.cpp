@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "database/CommonDB.h"
+#include "database/GameDic.h"
 #include "engine/app/Services.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Device.h"
@@ -62,6 +63,7 @@ void GameManager::Init() {
     Me = this;
     TarvikDebug::CurrentMode = DebugMode;
     WireGameHooks();
+    if (!GameDic::Init(engine::Kernel().storage)) TarvikDebug::LogError("GameManager: no store record; texts stay as keys");
     MainGameObjects = engine::GameObject::FindObjectsOfType<MainGameObject>(true);
     for (MainGameObject* m : MainGameObjects) {
         engine::GameObject::DontDestroyOnLoad(m->gameObject());

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "database/CommonDB.h"
+#include "database/GameDic.h"
 #include "engine/app/Services.h"
 #include "engine/math/Format.h"
 #include "engine/platform/Storage.h"
@@ -42,7 +43,17 @@ std::string Base() {
 }  // namespace
 
 const std::vector<std::string>& ServerManager::Stages() { return StageList(); }
-std::string ServerManager::StoreName() { return "World"; }
+std::string ServerManager::StoreName() {
+    switch (GameDic::EnumStoreSet) {
+        case EnumStores::FakeStore: return "FakeStore";
+        case EnumStores::CafeBazaar: return "CafeBazaar";
+        case EnumStores::GooglePlay: return "GooglePlay";
+        case EnumStores::AppleStore: return "AppleStore";
+        case EnumStores::Myket: return "Myket";
+        case EnumStores::MacStore: return "MacStore";
+    }
+    return "FakeStore";
+}
 
 std::string ServerManager::FileUrl(const std::string& fileName) {
     return Base() + "/api/" + ProjectName + "/files/" + fileName + "?p=" + PortNo;
@@ -102,8 +113,10 @@ engine::Routine ServerManager::RefreshIPAdress() {
     co_await GetServerTime();
     co_await engine::NextFrame();
     Stage("Loading new Dic File...");
-    co_await DownloadTextFile("LoadingDic", "Dicfa.txt", "/Dicfa.txt", nullptr);
+    const std::string dic = GameDic::Lang ? GameDic::Lang->DicFileName() : "Dicfa.txt";
+    co_await DownloadTextFile("LoadingDic", dic, "/" + dic, nullptr);
     Stage("Init Dic File...");
+    GameDic::InitLanguage(Store(), nullptr, GM && GM->UseLocalDic);
     co_await engine::NextFrame();
     Stage("Loading new Career File...");
     co_await DownloadTextFile("LoadingCareer", "Career.txt", "/Career.txt", nullptr);

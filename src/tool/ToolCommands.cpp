@@ -1,5 +1,7 @@
 #include "tool/ToolCommand.h"
 
+#include <ostream>
+
 const std::vector<ToolCommand>& ToolCommands() {
     static const std::vector<ToolCommand> commands = {
         {{"db", "check"},
@@ -10,6 +12,9 @@ const std::vector<ToolCommand>& ToolCommands() {
          CipherEncryptCommand},
         {{"cipher", "decrypt"}, "[--pass-file F] < cipher", "decrypt standard input with the game's cipher",
          CipherDecryptCommand},
+        {{"dic", "check"}, "FILE [--db FILE] [--layouts DIR]",
+         "check a dictionary file: malformed lines, duplicates, keys used but missing",
+         [](const std::vector<std::string>& args, ToolIO& io) { return RunDicCheck(args, io.out, io.err); }},
         {{"profile", "show"}, "--data-dir DIR", "print the stored profile of a data folder, decrypted, as JSON",
          ProfileShowCommand},
     };

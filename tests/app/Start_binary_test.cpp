@@ -50,7 +50,8 @@ protected:
 TEST_F(StartTest, NewPlayerGoesToTheTutorialAndTheProfileSurvivesARestart) {
     json first = Run(6);
     ASSERT_TRUE(first.is_object());
-    EXPECT_EQ(first["errors"], 0);
+    // The one error: no downloaded dictionary yet, so the built-in one is used.
+    EXPECT_EQ(first["errors"], 1);
     EXPECT_EQ(first["start"]["stages"].back(), "DB Load Info Done");
     EXPECT_EQ(first["start"]["sections"][1], "LoadScene:0#0#0");
     EXPECT_EQ(first["scene"], "Level 1");  // the tutorial's scene in the built-in database
@@ -80,8 +81,8 @@ TEST_F(StartTest, ReturningPlayerReachesTheHangar) {
     EXPECT_EQ(run["start"]["section"], "Home");
     EXPECT_EQ(run["start"]["splash_screen"], false);
     EXPECT_EQ(run["profile"]["score"], 1000);
-    // The one error is the terrain-picture fetch at the hangar, with no server to ask.
-    EXPECT_EQ(run["errors"], 1);
+    // No downloaded dictionary, and the terrain-picture fetch at the hangar with no server to ask.
+    EXPECT_EQ(run["errors"], 2);
 }
 
 TEST_F(StartTest, DamagedSaveIsKeptAsideAndTheDefaultProfileUsed) {
