@@ -14,6 +14,7 @@
 #include "engine/app/Services.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/components/Register.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     }
 
     if (options.seed) engine::SeedRandomGenerators(*options.seed);
+    engine::RegisterAnimAudioComponents();
     RegisterTestScene(renderWorld);
     RegisterFlowScenes(&renderWorld);
     AddReportMembers();
