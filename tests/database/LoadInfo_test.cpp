@@ -19,6 +19,9 @@ struct EdgeCase {
     const char* logged;  // a line the load must log
 };
 
+// Named cases print as their names, so test lists stay readable.
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadInfoEdgeCases : public DBTest, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(LoadInfoEdgeCases, LoadsOrFailsAsTheGrammarSays) {
@@ -165,6 +168,8 @@ struct DebugCase {
     const char* adSection;
 };
 
+void PrintTo(const DebugCase& c, std::ostream* os) { *os << "build " << c.build; }
+
 class LoadInfoDebug : public LoadInfoVersions, public ::testing::WithParamInterface<DebugCase> {};
 
 TEST_P(LoadInfoDebug, DebugAndAdConfigFollowTheReleaseVersion) {
@@ -196,6 +201,8 @@ struct RejectCase {
     std::function<std::string(const std::string&)> edit;
     const char* error;
 };
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadInfoRejects : public DBTest, public ::testing::WithParamInterface<RejectCase> {};
 
