@@ -193,7 +193,6 @@ void Reader::Typed(const json& j, Widget& w, const std::string& type, const std:
     float f = 0;
     bool b = false;
     Color c;
-    Vec2 v;
     if (auto* l = dynamic_cast<Label*>(&w)) {
         if (Text(j, "text", s, path)) l->SetText(s);
         if (Text(j, "font", s, path)) l->SetFont(s);
@@ -415,7 +414,8 @@ GameObject* UILayouts::FromJson(std::string_view text, std::string_view sourceNa
     if (j.is_discarded()) {
         // Say where the parser gave up, so the designer can find the typo.
         try {
-            (void)json::parse(text);
+            json again = json::parse(text);
+            (void)again;
         } catch (const json::parse_error& e) {
             Log::Error("UI layout " + std::string(sourceName) + ": not valid JSON (" + e.what() + ")");
             return nullptr;
