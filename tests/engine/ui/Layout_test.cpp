@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "UIFixture.h"
+#include "engine/render/HeadlessRenderer.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Sprite.h"
 
@@ -181,5 +183,27 @@ TEST_F(LayoutTest, FindByNamePathAndTypeIncludesInactive) {
     EXPECT_EQ(screen->FindAll<Sprite>().size(), 2u);
     EXPECT_EQ(screen->FindAll<Sprite>(false).size(), 0u);
     EXPECT_EQ(screen->Find<Sprite>("nothing"), nullptr);
+}
+}  // namespace
+
+namespace {
+TEST_F(LayoutTest, HeadlessRendererBuildsAndCountsTheInterfacePass) {
+    RenderWorld world;
+    world.SetScreenSize(1920, 1080);
+    HeadlessRenderer renderer(world);
+    UIRoot* ui = UIRoot::Create("HUD", &world, nullptr);
+    auto* s = Widget::Create<Sprite>("icnReticle1", ui->transform());
+    s->SetSpriteName("icnReticle1");
+    renderer.RenderFrame();
+    EXPECT_EQ(world.Stats().overlayTriangles, 2u);
+    EXPECT_EQ(world.Stats().overlayBatches, 1);
+    // The root follows the world's screen: 1.5 pixels per unit, centred.
+    const OverlayVertex& v = world.overlay.Vertices()[0];
+    EXPECT_FLOAT_EQ(v.position.x, 960.f - 50.f * 1.5f);
+    // A destroyed root draws nothing more.
+    Destroy(ui->gameObject());
+    World::Get().EndPhase();
+    renderer.RenderFrame();
+    EXPECT_EQ(world.Stats().overlayTriangles, 0u);
 }
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screenshot.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRoot.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
                 else if (!title || light < 200 || dark < 50) status = Fail("the Persian title was not drawn");
                 else if (engine::Log::ErrorCount() > errorsBefore) status = Fail("errors were logged while drawing");
             }
+            engine::World::Get().Reset();
             renderer.Shutdown();
         }
     }
