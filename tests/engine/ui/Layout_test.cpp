@@ -4,6 +4,7 @@
 #include "UIFixture.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Sprite.h"
 
@@ -205,5 +206,42 @@ TEST_F(LayoutTest, HeadlessRendererBuildsAndCountsTheInterfacePass) {
     World::Get().EndPhase();
     renderer.RenderFrame();
     EXPECT_EQ(world.Stats().overlayTriangles, 0u);
+}
+}  // namespace
+
+namespace {
+TEST_F(LayoutTest, PositiveZRotationTurnsRightTowardsUp) {
+    // The lock line points along atan2 of its direction: +90 must aim the widget's +x up.
+    auto* line = Widget::Create<Sprite>("LockLine", root->transform());
+    line->SetZRotation(90.f);
+    root->Layout();
+    Vec4 tip = line->RootMatrix() * Vec4(100.f, 0.f, 0.f, 1.f);
+    EXPECT_NEAR(tip.x, 0.f, 1e-3);
+    EXPECT_NEAR(tip.y, 100.f, 1e-3);
+}
+
+TEST_F(LayoutTest, MarkerTemplatesInstantiateWithTheirWidgets) {
+    // The HUD fills its slots with copies of one marker.
+    GameObject* tpl = GameObject::CreateTemplate("SampleAirTarget");
+    tpl->AddComponent<Widget>()->size = {60, 60};
+    auto* name = Widget::Create<Label>("lblName", tpl->transform());
+    name->SetText("Pilot");
+    name->SetOutlineColor(Color(1, 0, 0, 1));
+    auto* bracket = Widget::Create<Sprite>("icnNoLocked", tpl->transform());
+    bracket->SetSpriteName("icnNoLocked");
+    std::vector<GameObject*> markers;
+    for (int i = 0; i < 40; ++i) markers.push_back(Instantiate(tpl, root->transform()));
+    markers[7]->GetComponent<Widget>()->SetFractionalAnchor({0.25f, 0.5f});
+    markers[7]->GetComponent<Widget>()->anchorTarget = AnchorTarget::Screen;
+    Overlay2D out;
+    root->Draw(out);
+    EXPECT_EQ(root->DrawOrder().size(), 120u);
+    auto* copyName = FindWidget<Label>(markers[7], "lblName");
+    ASSERT_NE(copyName, nullptr);
+    EXPECT_EQ(copyName->Text(), "Pilot");
+    EXPECT_EQ(copyName->OutlineColor(), Color(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(markers[7]->GetComponent<Widget>()->Position().x, -320.f);
+    copyName->SetText("Ace");  // the copies are independent
+    EXPECT_EQ(FindWidget<Label>(markers[8], "lblName")->Text(), "Pilot");
 }
 }  // namespace
