@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/UIDrawContext.h"
+#include "engine/ui/UIRoot.h"
 
 namespace engine {
 
@@ -72,16 +73,27 @@ void Label::SetOutlineWidth(float w) {
     MarkChanged();
 }
 
+int Label::BakeSize() const {
+    float scale = Root() ? Root()->ScaleFactor() : 1.f;
+    return std::clamp(int(std::lround(float(fontSize_) * scale)), 4, 256);
+}
+
 Font* Label::GetFontObject() {
-    if (!fontObj_) fontObj_ = FontLibrary::Get().GetFont(font_, fontSize_);
+    int bake = BakeSize();
+    if (bake != bakedSize_) {
+        bakedSize_ = bake;
+        fontObj_ = nullptr;
+        dirty_ = true;
+    }
+    if (!fontObj_) fontObj_ = FontLibrary::Get().GetFont(font_, bakedSize_);
     return fontObj_;
 }
 
 const TextLayoutResult& Label::Layout() {
+    Font* font = GetFontObject();  // a changed screen scale re-bakes and re-lays out
     if (!dirty_) return layout_;
     dirty_ = false;
     ++layoutCount_;
-    Font* font = GetFontObject();
     float k = font && font->pixelSize > 0 ? float(fontSize_) / float(font->pixelSize) : 1.f;
     layout_ = LayoutText(text_, maxWidth_, wrap_, [&](char32_t cp) {
         if (!font || !font->Primary()) return 0.f;
@@ -101,7 +113,8 @@ const TextLayoutResult& Label::Layout() {
 Vec2 Label::TextSize() {
     const TextLayoutResult& l = Layout();
     Font* font = GetFontObject();
-    float lineH = font && font->Primary() ? font->Primary()->LineHeight() : float(fontSize_) * 1.2f;
+    float k = font && font->pixelSize > 0 ? float(fontSize_) / float(font->pixelSize) : 1.f;
+    float lineH = font && font->Primary() ? font->Primary()->LineHeight() * k : float(fontSize_) * 1.2f;
     float n = float(std::max<std::size_t>(l.lines.size(), 1));
     return {l.width, n * lineH + (n - 1.f) * lineSpacing_};
 }

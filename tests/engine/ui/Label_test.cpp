@@ -177,3 +177,20 @@ TEST_F(LabelTest, GlyphAtlasGrowsAndLabelsFollow) {
     }
 }
 }  // namespace
+
+namespace {
+TEST_F(LabelTest, GlyphsAreBakedAtTheirSizeOnScreen) {
+    auto* l = Widget::Create<Label>("lbl", root->transform());
+    l->SetFontSize(20);
+    l->SetText("Hangar");
+    root->Layout();
+    Vec2 small = l->size;
+    EXPECT_EQ(l->GetFontObject()->pixelSize, 20);
+    root->SetScreenSize(2560, 1440);  // twice the pixels per unit
+    root->Layout();
+    EXPECT_EQ(l->GetFontObject()->pixelSize, 40);
+    // The label keeps its size in interface units (hinting moves it a little).
+    EXPECT_NEAR(l->size.x, small.x, small.x * 0.08f);
+    EXPECT_NEAR(l->size.y, small.y, 2.f);
+}
+}  // namespace

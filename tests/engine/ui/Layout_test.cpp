@@ -1,6 +1,8 @@
 // Interface space, anchors, opacity and drawing order.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UIFixture.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "engine/render/RenderWorld.h"
@@ -243,5 +245,22 @@ TEST_F(LayoutTest, MarkerTemplatesInstantiateWithTheirWidgets) {
     EXPECT_FLOAT_EQ(markers[7]->GetComponent<Widget>()->Position().x, -320.f);
     copyName->SetText("Ace");  // the copies are independent
     EXPECT_EQ(FindWidget<Label>(markers[8], "lblName")->Text(), "Pilot");
+}
+}  // namespace
+
+namespace {
+TEST_F(LayoutTest, ScreenAnchorUnderAZeroScaleParentKeepsItsPosition) {
+    auto* hit = Widget::Create<Sprite>("icnReticleHit", root->transform());
+    auto* child = Widget::Create<Sprite>("glow", hit->transform());
+    child->anchorTarget = AnchorTarget::Screen;
+    child->SetFractionalAnchor({0.5f, 0.5f});
+    hit->SetScale(0.f);  // the hit marker shrinks away
+    root->Layout();
+    EXPECT_TRUE(std::isfinite(child->Position().x));
+    EXPECT_EQ(root->HitTest(root->UIToScreen({0, 0})), nullptr);
+    hit->SetScale(1.f);
+    hit->SetPosition({100, 0});
+    root->Layout();
+    EXPECT_FLOAT_EQ(child->Position().x, -100.f);
 }
 }  // namespace
