@@ -22,6 +22,14 @@ public:
     std::string note;
 };
 
+// A screen script: on creation it looks for its button, as a menu widget does.
+class ScreenScript : public Behaviour {
+public:
+    GameObject* okButton = nullptr;
+    bool sawLabel = false;
+    void OnCreate() override { sawLabel = FindWidget<Label>(gameObject(), "btnOK/lblOK") != nullptr; }
+};
+
 class LayoutFileTest : public uitest::UIFixture {
 protected:
     void SetUp() override {
@@ -162,5 +170,28 @@ TEST_F(LayoutFileTest, ShippedLayoutsLoadCleanly) {
         for (const auto& p : problems)
             EXPECT_NE(p.find("no such sprite"), std::string::npos) << entry.path().filename() << ": " << p;
     }
+}
+}  // namespace
+
+namespace {
+TEST_F(LayoutFileTest, ComponentsSeeTheWholeTreeWhenCreated) {
+    ComponentRegistry::Register<ScreenScript>("TestScreenScript").Field("okButton", &ScreenScript::okButton);
+    Write("Popup", R"({"type": "Panel", "name": "Popup",
+      "components": [{"type": "TestScreenScript", "fields": {"okButton": "btnOK"}}],
+      "children": [{"type": "Button", "name": "btnOK",
+                    "children": [{"type": "Label", "name": "lblOK", "text": "OK"}]}]})");
+    GameObject* popup = UILayouts::Load("Popup", root->transform());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->ActiveSelf());
+    auto* script = popup->GetComponent<ScreenScript>();
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->sawLabel);
+    EXPECT_EQ(script->okButton, popup->FindChild("btnOK"));
+    // A layout marked inactive stays so, its hooks waiting for the first activation.
+    Write("Hidden", R"({"type": "Panel", "name": "Hidden", "active": false,
+      "components": [{"type": "TestScreenScript"}]})");
+    GameObject* hidden = UILayouts::Load("Hidden", root->transform());
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->ActiveSelf());
 }
 }  // namespace
