@@ -146,10 +146,21 @@ void Label::Fill(UIDrawContext& dc) {
     };
     std::vector<Quad> quads;
     float baseline = rect.yMax - primary->Ascender() * k;
+    // Unrotated text starts each line on a whole pixel, so glyphs stay sharp.
+    const Mat4& m = RootMatrix();
+    bool axisAligned = std::abs(m[0][1]) < 1e-5f && std::abs(m[1][0]) < 1e-5f && m[0][0] > 0 && m[1][1] > 0;
+    auto snap = [&](float& x, float& y) {
+        if (!axisAligned) return;
+        Vec2 s = dc.ToScreen({x, y});
+        x += (std::round(s.x) - s.x) / (m[0][0] * dc.Scale());
+        y += (std::round(s.y) - s.y) / (m[1][1] * dc.Scale());
+    };
     for (const TextLine& line : l.lines) {
         float x = align_ == TextAlign::Left    ? rect.xMin
                   : align_ == TextAlign::Right ? rect.xMax - line.width
                                                : rect.xMin + (rect.Width() - line.width) * 0.5f;
+        float lineBase = baseline;
+        snap(x, lineBase);
         for (std::size_t i = line.first; i < line.first + line.count; ++i) {
             char32_t cp = l.chars[i];
             FontFace* face = font->FaceFor(cp);
@@ -157,8 +168,8 @@ void Label::Fill(UIDrawContext& dc) {
             if (g.rendered) {
                 const TexturePtr& atlas = face->Atlas();
                 float W = float(atlas->width), H = float(atlas->height);
-                UIRect r{x + g.bearingX * k, baseline + (g.bearingY - g.h) * k, x + (g.bearingX + g.w) * k,
-                         baseline + g.bearingY * k};
+                UIRect r{x + g.bearingX * k, lineBase + (g.bearingY - g.h) * k, x + (g.bearingX + g.w) * k,
+                         lineBase + g.bearingY * k};
                 UIRect uv{g.x / W, 1.f - (g.y + g.h) / H, (g.x + g.w) / W, 1.f - g.y / H};
                 quads.push_back({face, r, uv});
             }

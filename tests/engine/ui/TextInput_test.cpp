@@ -114,3 +114,14 @@ TEST(Utf8Test, DecodeEncodeAndMalformedInput) {
     EXPECT_EQ(broken, "ab");
 }
 }  // namespace
+
+namespace {
+TEST_F(TextInputTest, LongTextShowsItsEndInsideTheField) {
+    field->size = {120, 40};
+    field->SetValue("abcdefghijklmnopqrstuvwxyz");
+    root->Layout();
+    EXPECT_LE(field->Layout().width, 120.f);
+    EXPECT_EQ(field->Text().back(), 'z');  // the end being typed stays visible
+    EXPECT_EQ(field->Value(), "abcdefghijklmnopqrstuvwxyz");
+}
+}  // namespace
