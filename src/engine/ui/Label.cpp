@@ -106,6 +106,10 @@ const TextLayoutResult& Label::Layout() {
             Log::Warning("Label \"" + name() + "\": no face of font \"" + font_ + "\" has " + buf);
         }
         return face->GlyphFor(cp).advance * k;
+    }, [&](char32_t a, char32_t b) {
+        // Only pairs drawn by the same face kern.
+        FontFace* fa = font ? font->FaceFor(a) : nullptr;
+        return fa && fa == font->FaceFor(b) ? fa->Kerning(a, b) * k : 0.f;
     });
     return layout_;
 }

@@ -33,8 +33,10 @@ bool IsInvisibleFormatChar(char32_t cp);
 bool IsRightToLeftChar(char32_t cp);
 bool HasRightToLeftChars(const std::vector<char32_t>& chars);
 
-// maxWidth <= 0: lines break only at line feeds.
+// maxWidth <= 0: lines break only at line feeds. kerning (optional) adjusts
+// the advance of the first character of each neighbouring pair.
 TextLayoutResult LayoutText(std::string_view utf8, float maxWidth, WrapDirection direction,
-                            const std::function<float(char32_t)>& advance);
+                            const std::function<float(char32_t)>& advance,
+                            const std::function<float(char32_t, char32_t)>& kerning = {});
 
 }  // namespace engine

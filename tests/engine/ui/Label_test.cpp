@@ -194,3 +194,22 @@ TEST_F(LabelTest, GlyphsAreBakedAtTheirSizeOnScreen) {
     EXPECT_NEAR(l->size.y, small.y, 2.f);
 }
 }  // namespace
+
+namespace {
+TEST(TextLayoutKerningTest, PairKerningShortensTheFirstOfThePair) {
+    auto kern = [](char32_t a, char32_t b) { return a == U'A' && b == U'V' ? -3.f : 0.f; };
+    auto r = LayoutText("AVA\nVA", 0, WrapDirection::LeftToRight, Mono, kern);
+    EXPECT_EQ(r.advances, (std::vector<float>{7.f, 10.f, 10.f, 0.f, 10.f, 10.f}));
+    EXPECT_FLOAT_EQ(r.lines[0].width, 27.f);
+}
+
+TEST_F(LabelTest, LatinLabelsUseTheFontsKerning) {
+    auto* l = Widget::Create<Label>("lbl", root->transform());
+    l->SetFontSize(32);
+    l->SetText("AV");
+    float kerned = l->Layout().width;
+    FontFace* face = l->GetFontObject()->Primary();
+    float plain = face->GlyphFor(U'A').advance + face->GlyphFor(U'V').advance;
+    EXPECT_LT(kerned, plain);  // DejaVu Sans pulls A and V together
+}
+}  // namespace
