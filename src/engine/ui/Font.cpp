@@ -70,6 +70,16 @@ bool FontFace::HasChar(char32_t cp) const {
     return face_ && FT_Get_Char_Index(static_cast<FT_Face>(face_), FT_ULong(cp)) != 0;
 }
 
+float FontFace::Kerning(char32_t left, char32_t right) const {
+    FT_Face face = static_cast<FT_Face>(face_);
+    if (!face || !FT_HAS_KERNING(face)) return 0.f;
+    FT_Vector k{0, 0};
+    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(left)), FT_Get_Char_Index(face, FT_ULong(right)),
+                       FT_KERNING_DEFAULT, &k) != 0)
+        return 0.f;
+    return float(k.x) / 64.f;
+}
+
 bool FontFace::Place(int w, int h, int& x, int& y) {
     if (w + 2 > atlas_->width) return false;
     if (shelfX_ + w + 1 > atlas_->width) {

@@ -37,6 +37,8 @@ public:
     bool HasChar(char32_t cp) const;
     // The glyph of a code point (or of the face's missing-glyph box), rasterised on first use.
     const Glyph& GlyphFor(char32_t cp);
+    // Pair kerning from the face's kern table, in pixels (0 when it has none).
+    float Kerning(char32_t left, char32_t right) const;
     float Ascender() const { return ascender_; }
     float Descender() const { return descender_; }  // negative below the baseline
     float LineHeight() const { return lineHeight_; }
