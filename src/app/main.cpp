@@ -2,6 +2,7 @@
 // first scene and runs the loop until the window closes or --seconds is over.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "flow/FlowScenes.h"
 #include "flow/GameManager.h"
 #include "profile/Cipher.h"
+#include "profile/GameClient.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     k.headless = options.headless;
 
     Cipher::UsePassPhraseFrom(dataDir);
+    // A development build (a local setting, never the downloaded database) may
+    // keep a readable copy of the profile next to the encrypted one.
+    if (const char* dev = std::getenv("SKYLANCE_DEVELOPMENT"); dev && std::string(dev) == "1")
+        GameClient::DevelopmentBuild = true;
     if (!options.lang.empty()) {
         GameDic::SetOverrideLang(*k.storage, options.lang);
     }

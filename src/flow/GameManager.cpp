@@ -36,6 +36,12 @@ float GameManager::lastTotTime = 0;
 namespace {
 engine::IDevice* Device() { return engine::Kernel().device; }
 
+// The profile keeps redeemed gift codes in lower case; the database may not.
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 // The characters the menus strip from names.
 std::string StripName(const std::string& name) {
     std::string out;
@@ -271,7 +277,7 @@ void GameManager::ChooseHangarPopup(int sessions) {
         if (Client->reward_finish - CurrentTimeRough() < 1) {
             GUIManager::ShowPopupMessage(POPUP::DailyRewardPopup);
         } else if (sessions >= CommonDB::GiftCodeSessions && sessions > 1 && CommonDB::GiftCode != "none" &&
-                   Client->gift_code != CommonDB::GiftCode) {
+                   Lower(Client->gift_code) != Lower(CommonDB::GiftCode)) {
             GUIManager::ShowPopupMessage(POPUP::GiftCodePopup);
         }
         PacketManager::ClientLaterUpdate();

@@ -108,3 +108,53 @@ TEST_F(LocalSaveTest, LegacyPlainUsernameIsReadOnceAndRewrittenEncrypted) {
     EXPECT_EQ(GameClient::Masked("0123456789abcdef01234567"), "01...(24)");
 }
 }  // namespace
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/platform/FileStorage.h"
+
+namespace {
+// A process killed at any moment inside a loop of saves leaves a profile that
+// loads: the old save or the new one, never a broken one.
+TEST(LocalSaveKill, KilledSaverLeavesALoadableProfile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("skylance-kill-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    GameClient::DefaultUserRowSource = [] { return std::string("Pilot,0,1500,0,0,5,10,200,12,12,6,2,3"); };
+    Cipher::SetPassPhrase("kill-test");
+    for (int round = 0; round < 5; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::FileStorage store(dir.string());
+            engine::Kernel().storage = &store;
+            GameClient c;
+            c.LoadFromPrefs();
+            for (int i = 0;; ++i) {
+                c.gold = 1000 + i;
+                c.SaveToPrefs();
+            }
+        }
+        // Let the first save land (a slow machine may need a while), then kill mid-loop.
+        for (int wait = 0; wait < 500 && !fs::exists(dir / "prefs.json"); ++wait) ::usleep(10000);
+        ::usleep(20000 + round * 7000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        engine::FileStorage store(dir.string());
+        engine::Kernel().storage = &store;
+        GameClient::ResetDefaultClient();
+        GameClient c;
+        EXPECT_EQ(c.LoadFromPrefs(), GameClient::LoadResult::Loaded) << "round " << round;
+        EXPECT_GE(c.gold, 1000);
+        engine::Kernel().storage = nullptr;
+    }
+    GameClient::DefaultUserRowSource = nullptr;
+    GameClient::ResetDefaultClient();
+    fs::remove_all(dir);
+}
+}  // namespace
