@@ -82,6 +82,13 @@ def circle_guard(x, z, h, cap):
     return h if h <= cap else h - (h - cap) * w
 
 
+def edge_taper(x, z, h):
+    """Sinks the ground below the sea along the map's edge, so the land ends at a coast."""
+    d = HALF - max(abs(x), abs(z))
+    t = smoothstep(40.0, 320.0, d)
+    return h * t - 25.0 * (1 - t)
+
+
 # ---- the six levels with ground --------------------------------------------
 
 def level1(x, z, n):
@@ -176,11 +183,11 @@ def weather_packs(level):
     return [
         {
             "Weather": "Sunny", "LightMltplyr": 1.0,
-            "PlayerLight": {"intensity": 1.15, "rotation": [42, yaw, 0], "color": [1.0, 0.96, 0.88]},
+            "PlayerLight": {"intensity": 1.15, "rotation": [35, yaw, 0], "color": [1.0, 0.96, 0.88]},
             "BeginPlayerLightIntensity": 1.3, "BeginPlayerLightLocalRot": [25, 145, 0],
             "LensDirtTex": "LensDirt/Sunny", "LensDirtIntensity": 0.8, "LensDirtRadius": 1.0,
             "BuildingLights": 0.0,
-            "skyMain": {"top": [0.16, 0.36, 0.72], "horizon": haze, "bottom": [0.36, 0.40, 0.44], "sunSize": 0.045},
+            "skyMain": {"top": [0.16, 0.36, 0.72], "horizon": haze, "bottom": haze, "sunSize": 0.045},
             "ambient": [0.40, 0.44, 0.52],
             "fogMode": "linear", "FogColor": haze, "FogDistance": [600, 4200],
             "SunFlare": {"brightness": 1.0, "color": [1.0, 0.95, 0.8]},
@@ -191,7 +198,7 @@ def weather_packs(level):
             "BeginPlayerLightIntensity": 0.8, "BeginPlayerLightLocalRot": [35, 150, 0],
             "LensDirtTex": "LensDirt/Rain", "LensDirtIntensity": 0.3, "LensDirtRadius": 0.6,
             "BuildingLights": 0.4,
-            "skyMain": {"top": [0.30, 0.33, 0.38], "horizon": [0.52, 0.55, 0.58], "bottom": [0.30, 0.32, 0.34],
+            "skyMain": {"top": [0.30, 0.33, 0.38], "horizon": [0.50, 0.53, 0.56], "bottom": [0.50, 0.53, 0.56],
                         "sunSize": 0.0},
             "ambient": [0.36, 0.38, 0.42],
             "fogMode": "linear", "FogColor": [0.50, 0.53, 0.56], "FogDistance": [150, 1900],
@@ -204,7 +211,7 @@ def weather_packs(level):
             "BeginPlayerLightIntensity": 0.7, "BeginPlayerLightLocalRot": [20, 140, 0],
             "LensDirtTex": "LensDirt/Night", "LensDirtIntensity": 0.5, "LensDirtRadius": 0.8,
             "BuildingLights": 1.0,
-            "skyMain": {"top": [0.01, 0.02, 0.06], "horizon": [0.08, 0.10, 0.18], "bottom": [0.03, 0.04, 0.06],
+            "skyMain": {"top": [0.01, 0.02, 0.06], "horizon": [0.06, 0.08, 0.14], "bottom": [0.06, 0.08, 0.14],
                         "sunSize": 0.02},
             "ambient": [0.10, 0.12, 0.20],
             "fogMode": "linear", "FogColor": [0.06, 0.08, 0.14], "FogDistance": [300, 3000],
@@ -249,7 +256,8 @@ def main():
         heights = None
         if spec["shape"]:
             noise = Noise(spec["seed"])
-            heights = [spec["shape"](-HALF + c * CELL, -HALF + r * CELL, noise) for r in range(N) for c in range(N)]
+            heights = [edge_taper(-HALF + c * CELL, -HALF + r * CELL, spec["shape"](-HALF + c * CELL, -HALF + r * CELL, noise))
+                       for r in range(N) for c in range(N)]
             write_heights(os.path.join(ROOT, "data", "levels", name + ".heights"), heights)
         doc = {
             "LevelNo": level,

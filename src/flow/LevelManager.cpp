@@ -228,7 +228,7 @@ void LevelManager::BuildSea() {
     if (!data_.Sea) return;
     GameObject* go = Child(gameObject(), "Sea");
     auto* r = go->AddComponent<engine::MeshRenderer>();
-    r->SetMesh(engine::MeshBuilder::Plane(12000.f, 12000.f, 16));
+    r->SetMesh(engine::MeshBuilder::Plane(40000.f, 40000.f, 16));
     auto sea = engine::Materials::Lit(Color(0.1f, 0.27f, 0.42f), "Sea");
     sea->SetFloat("_Shininess", 90.f);
     sea->SetFloat("_SpecStrength", 0.7f);

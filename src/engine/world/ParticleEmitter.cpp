@@ -10,6 +10,7 @@ void ParticleEmitter::CreateRenderObject(RenderWorld& world) {
     system_ = world.CreateParticleSystem();
     ParticleSystem& s = *system_;
     s.emissionRate = rate;
+    s.rateMultiplier = rateMultiplier;
     s.startLifetime = FloatRange(lifetime, lifetime + lifetimeSpread);
     s.startSpeed = FloatRange(speed * 0.8f, speed * 1.2f);
     s.startSize = FloatRange(size * 0.8f, size * 1.2f);
@@ -53,9 +54,10 @@ void ParticleEmitter::SetRate(float r) {
 }
 float ParticleEmitter::Rate() const { return System() ? System()->emissionRate : rate; }
 void ParticleEmitter::SetRateMultiplier(float m) {
+    rateMultiplier = m;
     if (ParticleSystem* s = System()) s->rateMultiplier = m;
 }
-float ParticleEmitter::RateMultiplier() const { return System() ? System()->rateMultiplier : 1.f; }
+float ParticleEmitter::RateMultiplier() const { return System() ? System()->rateMultiplier : rateMultiplier; }
 void ParticleEmitter::SetStartAlpha(float a) {
     color.a = a;
     if (ParticleSystem* s = System()) s->startColor.a = a;

@@ -13,6 +13,7 @@ namespace engine {
 class ParticleEmitter : public RenderComponent {
 public:
     float rate = 10.f;  // particles per second
+    float rateMultiplier = 1.f;
     float lifetime = 1.f;
     float lifetimeSpread = 0.f;  // lifetimes drawn in [lifetime, lifetime + spread]
     float speed = 5.f;

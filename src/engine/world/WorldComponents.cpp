@@ -26,6 +26,7 @@ void RegisterWorldComponents() {
         .Field("color", &LightComponent::color);
     ComponentRegistry::Register<ParticleEmitter>("ParticleEmitter")
         .Field("rate", &ParticleEmitter::rate)
+        .Field("rateMultiplier", &ParticleEmitter::rateMultiplier)
         .Field("lifetime", &ParticleEmitter::lifetime)
         .Field("lifetimeSpread", &ParticleEmitter::lifetimeSpread)
         .Field("speed", &ParticleEmitter::speed)

@@ -15,6 +15,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
+#include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
@@ -104,20 +105,34 @@ int main(int argc, char** argv) {
         target = Vec3(0.f, lm.GridHeight(0.f, 0.f) + 80.f, 0.f);
     } else {
         eye = Vec3(0.f, std::max(lm.GridHeight(0.f, -1200.f), 0.f) + 260.f, -1200.f);
-        target = eye + Vec3(0.f, -18.f, 100.f);
+        target = eye + Vec3(0.f, -22.f, 100.f);
     }
     cam->transform()->SetPosition(eye);
     cam->transform()->LookAt(target);
     if (view == "row") {
+        // Three rows of six below the line of sight, turned to show their planforms.
         const int count = FighterModelCount();
-        const float spacing = 16.f;
         for (int i = 0; i < count; ++i) {
-            GameObject* tpl = engine::Prefabs::Get(PlayerFighterTemplateName(i));
-            const int rowNo = i / 7, col = i % 7;
-            const float x = (col - 3) * spacing + (rowNo ? spacing * 0.5f : 0.f);
-            Vec3 at = eye + Vec3(x, -10.f - rowNo * 14.f, 55.f + rowNo * 24.f);
-            engine::Instantiate(tpl, at, engine::QuatUtil::Euler(-10.f, 200.f, 0.f));
+            const int rowNo = i / 6, col = i % 6;
+            Vec3 local((col - 2.5f) * 24.f + (rowNo % 2) * 8.f, -9.f - rowNo * 5.f, 46.f + rowNo * 26.f);
+            Vec3 at = cam->transform()->TransformPoint(local);
+            engine::Instantiate(PlayerFighterTemplate(i), at, engine::QuatUtil::Euler(15.f, -115.f, -20.f));
         }
+    } else if (view == "units") {
+        const auto& names = GroundUnitTemplateNames();
+        float x = -90.f;
+        for (const std::string& n : names) {
+            const float w = n == "Ground_ShipBig" ? 90.f : n == "Ground_ShipMedium" ? 45.f : 22.f;
+            x += w * 0.5f;
+            Vec3 at = cam->transform()->TransformPoint(Vec3(x, -25.f, 90.f));
+            engine::Instantiate(engine::Prefabs::Get(n), at, engine::QuatUtil::Euler(0.f, 140.f, 0.f));
+            x += w * 0.5f;
+        }
+        engine::Instantiate(engine::Prefabs::Get("Missile"), cam->transform()->TransformPoint(Vec3(-6.f, -2.f, 14.f)),
+                            engine::QuatUtil::Euler(0.f, 100.f, 0.f));
+        for (int i = 0; i < 3; ++i)
+            engine::Instantiate(AIFighterSkinTemplate(i * 5), cam->transform()->TransformPoint(Vec3(-20.f + i * 20.f, 8.f, 60.f)),
+                                engine::QuatUtil::Euler(10.f, 120.f, 20.f));
     }
 
     const float dt = 1.f / 60.f;
