@@ -104,7 +104,7 @@ def level1(x, z, n):
 def level2(x, z, n):
     """A coast: farmland and cliffs in the west, the sea over the east third."""
     shore = 900 + 250 * n.fbm(z / 800, 3.3)
-    land = 40 + 70 * n.fbm(x / 700, z / 700) + bump(x, z, -1200, -600, 600, 180)
+    land = 62 + 60 * n.fbm(x / 700, z / 700) + bump(x, z, -1200, -600, 600, 180)
     land += bump(x, z, -300, 900, 350, 120)
     t = smoothstep(shore - 250, shore + 150, x)
     return circle_guard(x, z, land * (1 - t) - 70 * t, 110)
@@ -207,13 +207,13 @@ def weather_packs(level):
         },
         {
             "Weather": "Night", "LightMltplyr": 3.0,
-            "PlayerLight": {"intensity": 0.45, "rotation": [35, yaw + 160, 0], "color": [0.55, 0.62, 0.85]},
+            "PlayerLight": {"intensity": 0.75, "rotation": [40, yaw + 160, 0], "color": [0.55, 0.62, 0.85]},
             "BeginPlayerLightIntensity": 0.7, "BeginPlayerLightLocalRot": [20, 140, 0],
             "LensDirtTex": "LensDirt/Night", "LensDirtIntensity": 0.5, "LensDirtRadius": 0.8,
             "BuildingLights": 1.0,
             "skyMain": {"top": [0.01, 0.02, 0.06], "horizon": [0.06, 0.08, 0.14], "bottom": [0.06, 0.08, 0.14],
                         "sunSize": 0.02},
-            "ambient": [0.10, 0.12, 0.20],
+            "ambient": [0.16, 0.19, 0.30],
             "fogMode": "linear", "FogColor": [0.06, 0.08, 0.14], "FogDistance": [300, 3000],
             "SunFlare": {"brightness": 0.35, "color": [0.7, 0.78, 1.0]},
         },

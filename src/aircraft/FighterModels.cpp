@@ -148,8 +148,8 @@ SharedMats MakeShared() {
     m.engine = engine::Materials::Unlit(Color(1.f, 0.55f, 0.2f), "Engine");
     m.engine->SetFloat("_Scroll2X", 0.f);
     m.engine->SetFloat("_MMultiplier", 1.f);
-    m.afterBurner = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255), Color(1.f, 0.55f, 0.25f, 0.6f), "AfterBurner");
-    m.afterBurner->SetColor("_TintColor", Color(1.f, 0.55f, 0.25f, 0.6f));
+    m.afterBurner = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255), Color(0.5f, 0.26f, 0.1f, 0.5f), "AfterBurner");
+    m.afterBurner->SetColor("_TintColor", Color(0.5f, 0.26f, 0.1f, 0.5f));
     m.afterBurner->twoSided = true;
     m.glass = engine::Materials::Lit(Color(0.12f, 0.2f, 0.32f), "Canopy");
     m.glass->SetFloat("_Shininess", 90.f);
