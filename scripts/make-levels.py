@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Authors the game's levels: height grids, play-area values and weather packs.
 
-Writes data/levels/Level{N}.json and data/levels/Level{N}.heights (levels with
-ground) and data/scenes/Level {N}.json. The game loads these files as they are;
+Writes data/levels/Level{N}.json, data/levels/Level{N}.heights (levels with
+ground), the radar picture data/levels/Level{N}-radar.png and the scene file
+data/scenes/Level {N}.json. The game loads these files as they are;
 run this again only to change the levels:  python3 scripts/make-levels.py
 
 The height grid is built here, once, the way a level editor would bake it from
@@ -19,6 +20,7 @@ import math
 import os
 import random
 import struct
+import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 TILE_CELLS = 64            # X = Z: cells of one tile along each axis
@@ -250,6 +252,37 @@ def write_heights(path, heights):
         f.write(struct.pack("<%dH" % len(heights), *[int(round((h - lo) / span * 65535)) for h in heights]))
 
 
+def write_radar_png(path, heights, size=128):
+    """The radar's map of the 5000 x 5000 square: sea, shore, land by height; north (+z) up."""
+    rows = []
+    for py in range(size):
+        r = N - 1 - int(py * N / size)
+        row = bytearray([0])  # PNG filter byte: none
+        for px in range(size):
+            h = heights[r * N + int(px * N / size)] if heights else -10.0
+            if h < 0:
+                d = min(1.0, -h / 60.0)
+                c = (int(20 + 10 * (1 - d)), int(60 + 40 * (1 - d)), int(110 + 40 * (1 - d)))
+            elif h < 6:
+                c = (170, 160, 110)
+            else:
+                t = min(1.0, h / 300.0)
+                c = (int(60 + 120 * t), int(110 + 70 * t), int(50 + 120 * t))
+            row += bytes(c)
+        rows.append(bytes(row))
+    raw = b"".join(rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
 def main():
     for level, spec in LEVELS.items():
         name = "Level%d" % level
@@ -259,8 +292,10 @@ def main():
             heights = [edge_taper(-HALF + c * CELL, -HALF + r * CELL, spec["shape"](-HALF + c * CELL, -HALF + r * CELL, noise))
                        for r in range(N) for c in range(N)]
             write_heights(os.path.join(ROOT, "data", "levels", name + ".heights"), heights)
+        write_radar_png(os.path.join(ROOT, "data", "levels", name + "-radar.png"), heights)
         doc = {
             "LevelNo": level,
+            "RadarMap": name + "-radar.png",
             "TerrainSize": 2500,
             "MaxAltitude": spec["max_alt"],
             "MinAltitude": spec["min_alt"],

@@ -185,6 +185,7 @@ bool ParseLevelJson(std::string_view text, const std::string& source, LevelData&
     out.MaxAltitude = Num(j, "MaxAltitude", 100.f);
     out.MinAltitude = Num(j, "MinAltitude", 0.f);
     out.BackgroundMusicClip = Str(j, "BackgroundMusicClip");
+    out.RadarMap = Str(j, "RadarMap");
     out.TileCells = std::max(1, static_cast<int>(Num(j, "TileCells", 64.f)));
     out.MinTerrainPos = V3(j, "MinTerrainPos", Vec3(0.f));
     out.TotTerrainRealSize = V3(j, "TotTerrainRealSize", Vec3(0.f));

@@ -63,6 +63,7 @@ struct LevelData {
     float MaxAltitude = 100.f;
     float MinAltitude = 0.f;
     std::string BackgroundMusicClip;
+    std::string RadarMap;  // picture of the 5000 x 5000 radar square, north (+z) up, in data/levels
     int TileCells = 64;  // xSize = zSize of each of the four tiles
     std::vector<float> Heights;
     engine::Vec3 MinTerrainPos{0.f};

@@ -21,6 +21,17 @@ void StaticTerrain::BuildMesh(const LevelManager& level, int row, int column) {
         mesh->RecalculateNormals();
         mesh->Touch();
     }
+    // Normals from the whole grid, so the shading runs on across the seams between tiles.
+    if (mesh->normals.size() == mesh->positions.size()) {
+        const float e = std::max(cellX, 1e-3f);
+        for (std::size_t k = 0; k < mesh->positions.size(); ++k) {
+            const engine::Vec3 p = origin + mesh->positions[k];
+            const float hx = (level.GridHeight(p.x + e, p.z) - level.GridHeight(p.x - e, p.z)) / (2.f * e);
+            const float hz = (level.GridHeight(p.x, p.z + e) - level.GridHeight(p.x, p.z - e)) / (2.f * e);
+            mesh->normals[k] = glm::normalize(engine::Vec3(-hx, 1.f, -hz));
+        }
+        mesh->Touch();
+    }
     mesh->name = gameObject()->Name();
     if (!MatTerrain) {
         MatTerrain = engine::Materials::Lit(engine::Color(1, 1, 1), "Terrain" + std::to_string(row) + "x" + std::to_string(column));

@@ -55,6 +55,7 @@ TEST_F(Levels, EveryShippedLevelLoadsWithAPlayableArea) {
         EXPECT_GT(Pack(l, WeatherCondition::Night)->BuildingLights, 0.7f) << "aircraft lights on at night";
         EXPECT_LT(Pack(l, WeatherCondition::Sunny)->BuildingLights, 0.7f);
         EXPECT_FALSE(l.BackgroundMusicClip.empty());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SKYLANCE_SOURCE_DIR) + "/data/levels/" + l.RadarMap)) << name;
         if (n == 7) {
             EXPECT_TRUE(l.Heights.empty()) << "the sea level is flat water at height 0";
             continue;

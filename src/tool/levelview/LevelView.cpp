@@ -1,7 +1,7 @@
 // Shows a level in one weather with a row of the fighter models in front of
 // the camera, renders a few frames and writes the last one as a PNG.
 //   skylance-levelview LEVEL[:WEATHER] --screenshot FILE [--frames N]
-//                      [--view overview|row|low] [--width W --height H]
+//                      [--view row|close|units|overview|low] [--first ROW] [--width W --height H]
 // LEVEL is 1..7; WEATHER is Sunny, Rain or Night (default Sunny).
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +29,7 @@ using engine::Vec3;
 
 namespace {
 int Usage() {
-    std::fprintf(stderr, "usage: skylance-levelview LEVEL[:WEATHER] --screenshot FILE [--frames N] [--view overview|row|low]\n");
+    std::fprintf(stderr, "usage: skylance-levelview LEVEL[:WEATHER] --screenshot FILE [--frames N] [--view row|close|units|overview|low] [--first ROW]\n");
     return 2;
 }
 }  // namespace
@@ -37,11 +37,12 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::string spec = argv[1], shot, view = "row";
-    int frames = 30, width = 1280, height = 720;
+    int frames = 30, width = 1280, height = 720, first = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--screenshot")) shot = argv[i + 1];
         else if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--view")) view = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--first")) first = std::max(0, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--width")) width = std::max(64, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--height")) height = std::max(64, std::atoi(argv[i + 1]));
         else return Usage();
@@ -117,6 +118,15 @@ int main(int argc, char** argv) {
             Vec3 local((col - 2.5f) * 24.f + (rowNo % 2) * 8.f, -9.f - rowNo * 5.f, 46.f + rowNo * 26.f);
             Vec3 at = cam->transform()->TransformPoint(local);
             engine::Instantiate(PlayerFighterTemplate(i), at, engine::QuatUtil::Euler(15.f, -115.f, -20.f));
+        }
+    } else if (view == "close") {
+        // Six models from --first, large, three-quarter from above.
+        for (int i = 0; i < 6; ++i) {
+            const int row = first + i;
+            if (row >= FighterModelCount()) break;
+            Vec3 local((i % 3 - 1) * 17.f, -4.f - (i / 3) * 9.f, 26.f + (i / 3) * 14.f);
+            engine::Instantiate(PlayerFighterTemplate(row), cam->transform()->TransformPoint(local),
+                                cam->transform()->Rotation() * engine::QuatUtil::Euler(35.f, -130.f, 0.f));
         }
     } else if (view == "units") {
         const auto& names = GroundUnitTemplateNames();
