@@ -284,12 +284,12 @@ def write_radar_png(path, heights, size=128):
 
 
 def main():
-    for level, spec in LEVELS.items():
+    for level, info in LEVELS.items():
         name = "Level%d" % level
         heights = None
-        if spec["shape"]:
-            noise = Noise(spec["seed"])
-            heights = [edge_taper(-HALF + c * CELL, -HALF + r * CELL, spec["shape"](-HALF + c * CELL, -HALF + r * CELL, noise))
+        if info["shape"]:
+            noise = Noise(info["seed"])
+            heights = [edge_taper(-HALF + c * CELL, -HALF + r * CELL, info["shape"](-HALF + c * CELL, -HALF + r * CELL, noise))
                        for r in range(N) for c in range(N)]
             write_heights(os.path.join(ROOT, "data", "levels", name + ".heights"), heights)
         write_radar_png(os.path.join(ROOT, "data", "levels", name + "-radar.png"), heights)
@@ -297,15 +297,15 @@ def main():
             "LevelNo": level,
             "RadarMap": name + "-radar.png",
             "TerrainSize": 2500,
-            "MaxAltitude": spec["max_alt"],
-            "MinAltitude": spec["min_alt"],
-            "BackgroundMusicClip": spec["music"],
+            "MaxAltitude": info["max_alt"],
+            "MinAltitude": info["min_alt"],
+            "BackgroundMusicClip": info["music"],
             "HeightsFile": name + ".heights" if heights else "",
             "TileCells": TILE_CELLS,
             "MinTerrainPos": [-HALF, 0, -HALF],
             "TotTerrainRealSize": [2 * HALF, 0, 2 * HALF],
             "Sea": True,
-            "Palette": spec["palette"],
+            "Palette": info["palette"],
             "Towns": buildings(level, heights),
             "Islands": [[-600, 500, 160, 14], [700, -300, 220, 18], [150, 1100, 120, 10]] if level == 7 else [],
             "WeatherPacks": weather_packs(level),

@@ -36,7 +36,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
-    std::string spec = argv[1], shot, view = "row";
+    std::string arg = argv[1], shot, view = "row";
     int frames = 30, width = 1280, height = 720, first = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--screenshot")) shot = argv[i + 1];
@@ -47,11 +47,11 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--height")) height = std::max(64, std::atoi(argv[i + 1]));
         else return Usage();
     }
-    const auto colon = spec.find(':');
-    const int level = std::atoi(spec.substr(0, colon).c_str());
+    const auto colon = arg.find(':');
+    const int level = std::atoi(arg.substr(0, colon).c_str());
     WeatherCondition weather = WeatherCondition::Sunny;
     if (colon != std::string::npos) {
-        auto w = ParseWeatherCondition(spec.substr(colon + 1));
+        auto w = ParseWeatherCondition(arg.substr(colon + 1));
         if (!w) return Usage();
         weather = *w;
     }

@@ -219,3 +219,34 @@ TEST_F(RenderGlue, UnknownMeshAndMaterialAreLoggedAndStillDrawn) {
     EXPECT_TRUE(Reported({"NoSuchModel"}));
     EXPECT_TRUE(Reported({"NoSuchMaterial"}));
 }
+
+namespace {
+// Records where the first mesh instance was when the frame was drawn.
+class Recorder : public IRenderer {
+public:
+    void RenderFrame() override {
+        const auto& meshes = RenderBridge::Get().World().MeshInstances();
+        seenX = meshes.empty() ? -1.f : meshes[0]->model[3].x;
+        ++frames;
+    }
+    bool IsHeadless() const override { return true; }
+    float seenX = -1.f;
+    int frames = 0;
+};
+}  // namespace
+
+TEST_F(RenderGlue, SyncedRendererDrawsThePosesOfThisFrame) {
+    GameObject* go = GameObject::Create("A");
+    go->AddComponent<MeshRenderer>()->mesh = "Box";
+    auto inner = std::make_unique<Recorder>();
+    Recorder* rec = inner.get();
+    SyncedRenderer renderer(std::move(inner));
+    go->transform()->SetPosition(Vec3(7, 0, 0));
+    renderer.RenderFrame();
+    EXPECT_FLOAT_EQ(rec->seenX, 7.f);
+    go->transform()->SetPosition(Vec3(9, 0, 0));
+    renderer.RenderFrame();
+    EXPECT_FLOAT_EQ(rec->seenX, 9.f);
+    EXPECT_EQ(rec->frames, 2);
+    EXPECT_TRUE(renderer.IsHeadless());
+}
