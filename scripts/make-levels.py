@@ -205,7 +205,7 @@ def weather_packs(level):
             "ambient": [0.36, 0.38, 0.42],
             "fogMode": "linear", "FogColor": [0.50, 0.53, 0.56], "FogDistance": [150, 1900],
             "SunFlare": None,
-            "Rain": {"rate": 900, "radius": 60},
+            "Rain": {"rate": 1800, "radius": 22},
         },
         {
             "Weather": "Night", "LightMltplyr": 3.0,

@@ -344,11 +344,11 @@ void LevelManager::BuildWeatherPacks() {
             rain->SetActive(false);
             auto* e = rain->AddComponent<engine::ParticleEmitter>();
             e->rate = d.RainRate;
-            e->lifetime = 0.7f;
-            e->speed = 45.f;
-            e->size = 0.25f;
+            e->lifetime = 0.6f;
+            e->speed = 40.f;
+            e->size = 0.3f;
             e->endSizeScale = 1.f;
-            e->color = Color(0.7f, 0.75f, 0.85f, 0.35f);
+            e->color = Color(0.8f, 0.85f, 0.95f, 0.9f);
             e->coneAngle = 4.f;
             e->shapeRadius = d.RainRadius;
             e->worldSpace = true;
@@ -366,5 +366,5 @@ void LevelManager::LateUpdate() {
     if (cams.empty()) return;
     const Vec3 eye = cams.back()->position;
     for (GameObject* go : followView_)
-        if (go->ActiveInHierarchy()) go->transform()->SetPosition(eye + Vec3(0.f, 25.f, 0.f) + cams.back()->Forward() * 20.f);
+        if (go->ActiveInHierarchy()) go->transform()->SetPosition(eye + Vec3(0.f, 12.f, 0.f) + cams.back()->Forward() * 10.f);
 }
