@@ -17,8 +17,8 @@ public:
         engine::BuildRenderDemo(*gWorld);
     }
     void Update() override {
+        // The renderer steps the world's particles and trails itself.
         engine::AnimateRenderDemo(*gWorld, static_cast<float>(engine::Time::Now()));
-        gWorld->Update(engine::Time::Delta(), engine::Time::UnscaledDelta());
     }
     void OnDestroy() override { gWorld->ClearObjects(); }
 };

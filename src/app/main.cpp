@@ -22,6 +22,7 @@
 #include "engine/render/RendererFactory.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
+#include "engine/world/RenderBridge.h"
 #include "engine/math/Random.h"
 #include "flow/FlowScenes.h"
 #include "flow/GameManager.h"
@@ -54,9 +55,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto audio = engine::CreateAudio(options.headless);
-    engine::RenderWorld renderWorld;
+    engine::RenderWorld& renderWorld = engine::RenderBridge::Get().World();
     renderWorld.SetScreenSize(platform->window->Width(), platform->window->Height());
-    auto renderer = engine::MakeRenderer(renderWorld, options.headless);
+    // Brings the scene's render objects up to date right before every frame is drawn.
+    auto renderer = std::make_unique<engine::SyncedRenderer>(engine::MakeRenderer(renderWorld, options.headless));
 
     engine::Services& k = engine::Kernel();
     k.window = platform->window.get();
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
     if (options.seed) engine::SeedRandomGenerators(*options.seed);
     engine::RegisterAnimAudioComponents();
     RegisterTestScene(renderWorld);
-    RegisterFlowScenes(&renderWorld);
+    RegisterFlowScenes();
     AddReportMembers();
     const std::string first = options.scene.empty() ? "Loading" : options.scene;
     if (!engine::SceneManager::LoadNow(first)) {
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
         basics.wallTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (!RunReport::Write(options.reportFile, basics)) exitCode = 1;
     }
+    engine::RenderBridge::Get().Reset();
     engine::Kernel() = engine::Services{};
     return exitCode;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-enum class WeatherCondition { Sunny = 0, Rain = 1, Night = 2 };
+#include "database/WeatherCondition.h"
 
 enum class ADSystem {
     None = 0,

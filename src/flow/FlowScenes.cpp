@@ -1,10 +1,16 @@
 #include "flow/FlowScenes.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
 #include "engine/math/Random.h"
-#include "engine/render/RenderDemo.h"
-#include "engine/render/RenderWorld.h"
+#include "aircraft/FighterModels.h"
+#include "engine/scene/MathUtil.h"
+#include "engine/world/CameraComponent.h"
+#include "flow/LevelManager.h"
+#include "flow/LevelScenes.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
@@ -21,25 +27,38 @@
 #include "services/TarvikPlugin.h"
 
 namespace {
-engine::RenderWorld* gBackdrop = nullptr;
-
-// Draws the demo landscape behind a scene that has no content of its own yet.
-class Backdrop : public engine::Behaviour {
+// Circles the camera around the selected fighter until the hangar scene has its own content.
+class HangarOrbit : public engine::Behaviour {
 public:
-    void OnCreate() override {
-        if (!gBackdrop) return;
-        gBackdrop->ClearObjects();
-        engine::BuildRenderDemo(*gBackdrop);
-    }
-    void Update() override {
-        if (!gBackdrop) return;
-        engine::AnimateRenderDemo(*gBackdrop, static_cast<float>(engine::Time::Now()));
-        gBackdrop->Update(engine::Time::Delta(), engine::Time::UnscaledDelta());
-    }
-    void OnDestroy() override {
-        if (gBackdrop) gBackdrop->ClearObjects();
+    engine::Vec3 target{0, 0, 0};
+    float radius = 38.f, height = 9.f, speed = 12.f;  // degrees per second
+    void LateUpdate() override {
+        float a = glm::radians(static_cast<float>(engine::Time::UnscaledTime()) * speed);
+        transform()->SetPosition(target + engine::Vec3(std::sin(a) * radius, height, std::cos(a) * radius));
+        transform()->LookAt(target);
     }
 };
+
+void BuildHangarStandIn() {
+    engine::GameObject* levelObject = engine::GameObject::Create("LevelManager");
+    levelObject->SetActive(false);
+    auto* level = levelObject->AddComponent<LevelManager>();
+    level->LevelNo = 2;
+    level->LevelFile = "Level2";
+    levelObject->SetActive(true);
+    level->LevelCinematicBegins(WeatherCondition::Sunny);
+    level->LevelStrikeBegins();
+
+    engine::Vec3 at(0.f, std::max(level->GridHeight(0.f, 0.f), 0.f) + 140.f, 0.f);
+    int row = GameManager::Client ? GameManager::Client->fighter_id : 0;
+    if (engine::GameObject* model = PlayerFighterTemplate(row))
+        engine::Instantiate(model, at, engine::QuatUtil::Euler(0.f, 30.f, 0.f));
+    engine::GameObject* cam = engine::GameObject::Create("HangarCamera");
+    auto* cc = cam->AddComponent<engine::CameraComponent>();
+    cc->farClip = 9000.f;
+    cc->fieldOfView = 50.f;
+    cam->AddComponent<HangarOrbit>()->target = at;
+}
 
 template <class T>
 T* MainObject(const char* name, MainGameObject::KIND kind) {
@@ -64,21 +83,16 @@ void BuildGuiScene() {
 }
 }  // namespace
 
-void RegisterFlowScenes(engine::RenderWorld* backdrop) {
-    gBackdrop = backdrop;
+void RegisterFlowScenes() {
     engine::SceneManager::Register("Loading", [] { engine::GameObject::Create("Loading")->AddComponent<Loading>(); });
     engine::SceneManager::Register("GUI", BuildGuiScene);
-    auto backdropScene = [](const char* name) {
-        return [name] { engine::GameObject::Create(name)->AddComponent<Backdrop>(); };
-    };
-    if (!engine::SceneManager::Has("Hangar")) engine::SceneManager::Register("Hangar", backdropScene("Hangar"));
-    for (int n = 1; n <= 7; ++n) {
-        std::string name = "Level " + std::to_string(n);
-        if (!engine::SceneManager::Has(name)) engine::SceneManager::Register(name, backdropScene("Level"));
-    }
+    RegisterLevelScenes();
+    RegisterFighterTemplates();
+    engine::SceneManager::Register("Hangar", BuildHangarStandIn);
 }
 
 void WireGameHooks() {
+    LevelManager::InStrike = [] { return GameManager::GameMode == GameMODE::Strike; };
     GameDic::StoreSelected = [](const AppStore& s) {
         ServerManager::UseHttps = s.UseHttps;
         ServerManager::IPAddress = s.IpAddress;

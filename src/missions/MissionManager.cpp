@@ -1,5 +1,8 @@
 #include "missions/MissionManager.h"
 
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/world/CameraComponent.h"
 #include "flow/GameManager.h"
 #include "services/TarvikDebug.h"
 
@@ -21,4 +24,13 @@ void MissionManager::InitMission() {
     TarvikDebug::Log("InitMission: operation " + std::to_string(OperationUID) + ", mission " +
                      std::to_string(MissionNo) + ", scene " + std::to_string(SceneNo));
     GameManager::GameMode = GameMODE::StrikeBegining;
+    // Until the player's aircraft and its cameras are spawned here, a camera
+    // over the level lets the mission scene be seen.
+    if (!engine::GameObject::FindObjectOfType<engine::CameraComponent>()) {
+        engine::GameObject* cam = engine::GameObject::Create("StandInCamera");
+        auto* cc = cam->AddComponent<engine::CameraComponent>();
+        cc->farClip = 9000.f;
+        cam->transform()->SetPosition(engine::Vec3(0.f, 700.f, -1800.f));
+        cam->transform()->LookAt(engine::Vec3(0.f, 150.f, 0.f));
+    }
 }

@@ -58,7 +58,13 @@ void ParticleSystem::Emit(int count) {
         float phi = Random01() * glm::two_pi<float>();
         Vec3 dir(sinT * std::cos(phi), sinT * std::sin(phi), cosT);
         Vec3 start(0.f);
-        if (shapeRadius > 0.f) start = dir * (shapeRadius * std::cbrt(Random01()));
+        if (shapeRadius > 0.f) {
+            // A point anywhere in the sphere, not only along the emission cone
+            // (a narrow cone would otherwise start every particle on one line).
+            float cz = 2.f * Random01() - 1.f, a = Random01() * glm::two_pi<float>();
+            float rr = std::sqrt(std::max(0.f, 1.f - cz * cz));
+            start = Vec3(rr * std::cos(a), rr * std::sin(a), cz) * (shapeRadius * std::cbrt(Random01()));
+        }
         Particle p;
         p.velocity = dir * Pick(startSpeed);
         p.position = start;

@@ -177,3 +177,21 @@ TEST(ParticleSystemTest, SpaceStartColourAndGravity) {
     falling.Update(1.f);
     EXPECT_NEAR(falling.WorldPosition(falling.Particles()[0]).y, -9.81f, 1e-3f);
 }
+
+TEST(ParticleSystemTest, ShapeSphereFillsAVolumeEvenWithANarrowCone) {
+    // Rain: a narrow cone downwards from a wide sphere must not start every
+    // drop on the cone's axis.
+    ParticleSystem ps = LongLived(0.f);
+    ps.coneAngle = 2.f;
+    ps.shapeRadius = 20.f;
+    ps.startSpeed = 0.f;
+    ps.Emit(400);
+    float maxSide = 0.f, maxBack = 0.f;
+    for (const Particle& p : ps.Particles()) {
+        EXPECT_LE(glm::length(p.position), 20.f + 1e-3f);
+        maxSide = std::max(maxSide, std::hypot(p.position.x, p.position.y));
+        maxBack = std::max(maxBack, -p.position.z);
+    }
+    EXPECT_GT(maxSide, 10.f) << "spread across the cone's axis";
+    EXPECT_GT(maxBack, 10.f) << "and behind the emitter too";
+}

@@ -1,0 +1,243 @@
+#include "aircraft/UnitModels.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "aircraft/FighterModels.h"
+#include "aircraft/LowPoly.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/MathUtil.h"
+#include "engine/scene/Prefab.h"
+#include "engine/world/MeshLibrary.h"
+#include "engine/world/MeshRenderer.h"
+#include "engine/world/ParticleEmitter.h"
+#include "engine/world/TrailRenderer.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::MaterialPtr;
+using engine::Mat4;
+using engine::Quat;
+using engine::QuatUtil;
+using engine::Vec3;
+
+namespace {
+GameObject* Node(GameObject* parent, const std::string& name, const Vec3& pos = Vec3(0.f)) {
+    GameObject* go = GameObject::Create(name);
+    if (parent) go->transform()->SetParent(parent->transform(), false);
+    else go->SetActive(false);
+    go->transform()->SetLocalPosition(pos);
+    return go;
+}
+
+void Draw(GameObject* go, engine::Mesh& mesh, MaterialPtr mat, const std::string& name) {
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetMesh(lowpoly::Finish(mesh, name.c_str()));
+    r->SetSharedMaterial(std::move(mat));
+}
+
+MaterialPtr UnitMaterial(const std::string& name) {
+    MaterialPtr m = engine::Materials::Lit(Color(1, 1, 1), name);
+    m->SetFloat("_Burn", 0.f);
+    m->SetFloat("_SpecStrength", 0.15f);
+    return m;
+}
+
+// Window lights shown at night (ground units' objNight).
+void NightLights(GameObject* root, const std::vector<Vec3>& at) {
+    GameObject* night = Node(root, "objNight");
+    static MaterialPtr glow = engine::Materials::Unlit(Color(1.f, 0.85f, 0.5f), "UnitLights");
+    engine::MeshPtr bulb = engine::MeshBuilder::Sphere(0.35f, 8, 6);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        auto* r = Node(night, "Light" + std::to_string(i), at[i])->AddComponent<engine::MeshRenderer>();
+        r->SetMesh(bulb);
+        r->SetSharedMaterial(glow);
+    }
+    night->SetActive(false);
+}
+
+void Register(const std::string& name, GameObject* root) {
+    engine::Prefabs::Register(name, root);
+        engine::Prefabs::Get(name)->SetActive(true);  // built inactive; copies start active
+    GameObject::Destroy(root);
+}
+
+const Color kOlive(0.36f, 0.4f, 0.26f), kSand(0.62f, 0.56f, 0.42f), kGrey(0.5f, 0.52f, 0.55f), kDark(0.2f, 0.21f, 0.22f),
+    kHull(0.42f, 0.45f, 0.5f), kDeck(0.32f, 0.34f, 0.36f), kRed(0.55f, 0.15f, 0.12f);
+
+void Tank() {
+    GameObject* root = Node(nullptr, "Ground_Tank");
+    engine::Mesh hull;
+    lowpoly::Box(hull, Vec3(0, 0.9f, 0), Vec3(3.4f, 1.2f, 6.8f), kOlive);
+    lowpoly::Box(hull, Vec3(-1.6f, 0.55f, 0), Vec3(0.8f, 1.1f, 7.2f), kDark);
+    lowpoly::Box(hull, Vec3(1.6f, 0.55f, 0), Vec3(0.8f, 1.1f, 7.2f), kDark);
+    Draw(Node(root, "Body"), hull, UnitMaterial("Tank/Body"), "Tank/Body");
+    GameObject* turret = Node(root, "Turret", Vec3(0, 1.5f, -0.3f));
+    engine::Mesh t;
+    lowpoly::Loft(t, {{1.6f, 0.9f, 0.5f, 0.3f}, {0.f, 1.4f, 0.55f, 0.3f}, {-1.6f, 1.2f, 0.45f, 0.3f}}, 6, kOlive);
+    lowpoly::Frustum(t, Vec3(0, 0.35f, 1.4f), 5.4f, 0.18f, 0.14f, 6, kDark);
+    Draw(turret, t, UnitMaterial("Tank/Turret"), "Tank/Turret");
+    Node(turret, "LaunchPos", Vec3(0, 0.35f, 5.5f));
+    NightLights(root, {Vec3(-1.f, 1.2f, 3.5f), Vec3(1.f, 1.2f, 3.5f)});
+    Register("Ground_Tank", root);
+}
+
+void Sam() {
+    GameObject* root = Node(nullptr, "Ground_SAM");
+    engine::Mesh base;
+    lowpoly::Box(base, Vec3(0, 0.8f, 0), Vec3(3.f, 1.2f, 7.5f), kSand);
+    lowpoly::Box(base, Vec3(0, 1.8f, 2.6f), Vec3(2.6f, 1.2f, 1.8f), kSand);
+    for (float x : {-1.4f, 1.4f})
+        for (float z : {-2.4f, 0.f, 2.4f}) lowpoly::Frustum(base, Vec3(x, 0.5f, z - 0.3f), z + 0.3f, 0.55f, 0.55f, 8, kDark);
+    Draw(Node(root, "Body"), base, UnitMaterial("SAM/Body"), "SAM/Body");
+    GameObject* turret = Node(root, "Turret", Vec3(0, 1.6f, -1.2f));
+    engine::Mesh rack;
+    lowpoly::Box(rack, Vec3(0, 0.2f, 0), Vec3(1.2f, 0.4f, 1.2f), kSand);
+    for (float x : {-0.7f, 0.7f})
+        for (float y : {0.8f, 1.4f}) {
+            engine::Mesh tube;
+            lowpoly::Frustum(tube, Vec3(0, 0, -2.f), 2.f, 0.25f, 0.25f, 6, kGrey);
+            rack.Append(tube, glm::translate(Mat4(1.f), Vec3(x, y, 0)) * glm::rotate(Mat4(1.f), glm::radians(-30.f), Vec3(1, 0, 0)));
+        }
+    Draw(turret, rack, UnitMaterial("SAM/Rack"), "SAM/Rack");
+    Node(turret, "LaunchPos", Vec3(0, 1.6f, 2.f));
+    NightLights(root, {Vec3(0, 2.5f, 3.5f)});
+    Register("Ground_SAM", root);
+}
+
+void Radar() {
+    GameObject* root = Node(nullptr, "Ground_Radar");
+    engine::Mesh base;
+    lowpoly::Box(base, Vec3(0, 1.5f, 0), Vec3(6.f, 3.f, 6.f), kGrey);
+    lowpoly::Frustum(base, Vec3(0, 3.f, 0), 0.f, 0.f, 0.f, 4, kGrey);  // nothing: keeps the helper's shape list short
+    engine::Mesh mast;
+    lowpoly::Loft(mast, {{0.f, 0.5f, 0.5f, 3.f}}, 4, kGrey);
+    Draw(Node(root, "Body"), base, UnitMaterial("Radar/Body"), "Radar/Body");
+    GameObject* turret = Node(root, "Turret", Vec3(0, 3.2f, 0));
+    engine::Mesh dish;
+    lowpoly::Box(dish, Vec3(0, 0.8f, 0), Vec3(0.5f, 1.6f, 0.5f), kDark);
+    lowpoly::Panel(dish, Vec3(-4.f, 1.6f, 0.6f), Vec3(-4.f, 3.6f, 0.f), Vec3(4.f, 1.6f, 0.6f), Vec3(4.f, 3.6f, 0.f), 0.3f,
+                   Vec3(0, 0.3f, 1.f), Color(0.85f, 0.86f, 0.88f));
+    Draw(turret, dish, UnitMaterial("Radar/Dish"), "Radar/Dish");
+    Node(turret, "LaunchPos", Vec3(0, 2.6f, 0.8f));
+    NightLights(root, {Vec3(3.1f, 2.f, 0), Vec3(-3.1f, 2.f, 0), Vec3(0, 7.f, 0)});
+    Register("Ground_Radar", root);
+}
+
+void AAGun() {
+    GameObject* root = Node(nullptr, "Ground_AAGun");
+    engine::Mesh base;
+    lowpoly::Frustum(base, Vec3(0, 0.5f, -0.01f), 0.01f, 2.4f, 2.4f, 8, kOlive);
+    engine::Mesh ring;
+    lowpoly::Loft(ring, {{0.5f, 2.4f, 2.4f, 0.f}, {-0.5f, 2.4f, 2.4f, 0.f}}, 8, kSand);
+    base.Append(ring, glm::translate(Mat4(1.f), Vec3(0, 0.5f, 0)) * glm::rotate(Mat4(1.f), glm::radians(90.f), Vec3(1, 0, 0)));
+    Draw(Node(root, "Body"), base, UnitMaterial("AAGun/Body"), "AAGun/Body");
+    GameObject* turret = Node(root, "Turret", Vec3(0, 1.2f, 0));
+    engine::Mesh gun;
+    lowpoly::Box(gun, Vec3(0, 0.5f, 0), Vec3(1.6f, 1.f, 1.6f), kOlive);
+    for (float x : {-0.3f, 0.3f}) {
+        engine::Mesh barrel;
+        lowpoly::Frustum(barrel, Vec3(0, 0, 0), 3.5f, 0.12f, 0.1f, 6, kDark);
+        gun.Append(barrel, glm::translate(Mat4(1.f), Vec3(x, 0.7f, 0.5f)) * glm::rotate(Mat4(1.f), glm::radians(-40.f), Vec3(1, 0, 0)));
+    }
+    Draw(turret, gun, UnitMaterial("AAGun/Gun"), "AAGun/Gun");
+    Node(turret, "LaunchPos", Vec3(0, 3.f, 3.f));
+    NightLights(root, {Vec3(0, 1.2f, 2.5f)});
+    Register("Ground_AAGun", root);
+}
+
+// A ship: hull loft, deck, superstructure, turrets; the big one has a flight deck.
+void Ship(const std::string& name, float length, float beam, bool carrier) {
+    GameObject* root = Node(nullptr, name);
+    engine::Mesh hull;
+    const float L = length, B = beam;
+    lowpoly::Loft(hull,
+                  {{0.5f * L, 0.02f, 0.9f, 0.6f}, {0.36f * L, 0.42f * B, 1.6f, 0.4f}, {0.1f * L, 0.5f * B, 1.7f, 0.2f},
+                   {-0.4f * L, 0.48f * B, 1.6f, 0.2f}, {-0.5f * L, 0.4f * B, 1.4f, 0.3f}},
+                  8, kHull);
+    lowpoly::Box(hull, Vec3(0, -0.6f, 0), Vec3(0.8f * B, 1.2f, 0.9f * L), kRed);  // below the water line
+    if (carrier) {
+        lowpoly::Box(hull, Vec3(-0.06f * B, 2.6f, 0), Vec3(1.25f * B, 0.6f, 1.02f * L), kDeck);
+        lowpoly::Box(hull, Vec3(0.45f * B, 7.f, -0.05f * L), Vec3(0.16f * B, 8.f, 0.16f * L), kGrey);
+    } else {
+        lowpoly::Box(hull, Vec3(0, 3.5f, -0.05f * L), Vec3(0.6f * B, 3.5f, 0.28f * L), kGrey);
+        lowpoly::Box(hull, Vec3(0, 6.5f, -0.02f * L), Vec3(0.35f * B, 2.5f, 0.12f * L), kGrey);
+        lowpoly::Frustum(hull, Vec3(0, 8.f, -0.12f * L), -0.12f * L + 0.01f, 0.7f, 0.7f, 6, kDark);
+    }
+    Draw(Node(root, "Body"), hull, UnitMaterial(name + "/Body"), name + "/Body");
+    const float tz = carrier ? 0.42f * L : 0.3f * L;
+    GameObject* turret = Node(root, "Turret", Vec3(carrier ? 0.45f * B : 0.f, carrier ? 3.2f : 2.6f, tz));
+    engine::Mesh t;
+    lowpoly::Box(t, Vec3(0, 0.6f, 0), Vec3(2.6f, 1.2f, 3.f), kGrey);
+    lowpoly::Frustum(t, Vec3(0, 0.7f, 1.4f), 5.f, 0.22f, 0.18f, 6, kDark);
+    Draw(turret, t, UnitMaterial(name + "/Turret"), name + "/Turret");
+    Node(turret, "LaunchPos", Vec3(0, 0.7f, 5.2f));
+    NightLights(root, {Vec3(0, carrier ? 11.5f : 8.5f, -0.05f * L), Vec3(0.45f * B, 3.f, 0.45f * L), Vec3(-0.45f * B, 3.f, -0.45f * L)});
+    Register(name, root);
+}
+
+void Missile() {
+    GameObject* root = Node(nullptr, "Missile");
+    engine::Mesh body;
+    lowpoly::Loft(body, {{1.5f, 0.f, 0.f, 0.f}, {1.1f, 0.14f, 0.14f, 0.f}, {-1.4f, 0.14f, 0.14f, 0.f}}, 6, Color(0.85f, 0.86f, 0.86f));
+    for (int k = 0; k < 4; ++k) {
+        engine::Mesh fin;
+        lowpoly::Panel(fin, Vec3(0.1f, 0, -0.9f), Vec3(0.1f, 0, -1.4f), Vec3(0.42f, 0, -1.25f), Vec3(0.42f, 0, -1.45f), 0.03f,
+                       Vec3(0, 1, 0), Color(0.3f, 0.3f, 0.32f));
+        body.Append(fin, glm::rotate(Mat4(1.f), glm::radians(45.f + 90.f * k), Vec3(0, 0, 1)));
+    }
+    Draw(Node(root, "Body"), body, UnitMaterial("Missile/Body"), "Missile/Body");
+    GameObject* flame = Node(root, "Flame", Vec3(0, 0, -1.45f));
+    engine::Mesh cone;
+    lowpoly::Frustum(cone, Vec3(0, 0, -1.2f), 0.f, 0.02f, 0.13f, 8, Color(1, 1, 1));
+    Draw(flame, cone, engine::MeshLibrary::GetMaterial("Mat/AfterBurner"), "Missile/Flame");
+    auto* trail = Node(root, "Trail", Vec3(0, 0, -1.6f))->AddComponent<engine::TrailRenderer>();
+    trail->time = 2.f;
+    trail->startWidth = 0.6f;
+    trail->endWidth = 2.4f;
+    trail->startColor = Color(0.9f, 0.9f, 0.9f, 0.5f);
+    trail->endColor = Color(0.8f, 0.8f, 0.8f, 0.f);
+    trail->minVertexDistance = 1.f;
+    auto* smoke = Node(root, "Smoke", Vec3(0, 0, -1.6f))->AddComponent<engine::ParticleEmitter>();
+    smoke->rate = 30.f;
+    smoke->lifetime = 1.2f;
+    smoke->speed = 1.f;
+    smoke->size = 1.2f;
+    smoke->endSizeScale = 3.f;
+    smoke->color = Color(0.8f, 0.8f, 0.8f, 0.35f);
+    engine::Prefabs::Register("Missile", root);
+        engine::Prefabs::Get("Missile")->SetActive(true);  // built inactive; copies start active
+    GameObject::Destroy(root);
+}
+
+void Bullet() {
+    GameObject* root = Node(nullptr, "Bullet");
+    engine::Mesh tracer;
+    lowpoly::Frustum(tracer, Vec3(0, 0, -1.5f), 0.5f, 0.03f, 0.09f, 5, Color(1, 1, 1));
+    static MaterialPtr glow = [] {
+        MaterialPtr m = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255), Color(1.f, 0.8f, 0.4f, 0.8f), "Tracer");
+        m->SetColor("_TintColor", Color(1.f, 0.8f, 0.4f, 0.8f));
+        return m;
+    }();
+    Draw(Node(root, "Body"), tracer, glow, "Bullet/Body");
+    engine::Prefabs::Register("Bullet", root);
+        engine::Prefabs::Get("Bullet")->SetActive(true);  // built inactive; copies start active
+    GameObject::Destroy(root);
+}
+}  // namespace
+
+const std::vector<std::string>& GroundUnitTemplateNames() {
+    static const std::vector<std::string> names = {"Ground_SAM", "Ground_Tank", "Ground_Radar", "Ground_AAGun",
+                                                   "Ground_ShipMedium", "Ground_ShipBig"};
+    return names;
+}
+
+void RegisterUnitTemplates() {
+    Sam();
+    Tank();
+    Radar();
+    AAGun();
+    Ship("Ground_ShipMedium", 60.f, 9.f, false);
+    Ship("Ground_ShipBig", 150.f, 24.f, true);
+    Missile();
+    Bullet();
+}

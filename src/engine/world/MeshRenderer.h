@@ -1,0 +1,42 @@
+#pragma once
+// Draws a mesh with a material at its object's transform. In data:
+//   { "type": "MeshRenderer", "fields": { "mesh": "Fighter3/Body",
+//     "material": "Mat/JetPaint", "layer": 0 } }
+// Code may set the mesh and the shared material directly; copies share both.
+#include <string>
+
+#include "engine/render/RenderObjects.h"
+#include "engine/world/RenderComponent.h"
+
+namespace engine {
+
+class MeshRenderer : public RenderComponent {
+public:
+    std::string mesh;      // a MeshLibrary name, resolved when created
+    std::string material;  // a MeshLibrary name; empty: the shared material set in code
+    int layer = 0;
+
+    void SetMesh(MeshPtr m);
+    void SetSharedMaterial(MaterialPtr m);
+    const MeshPtr& Mesh() const { return mesh_; }
+    const MaterialPtr& SharedMaterial() const { return shared_; }
+    // This renderer's own copy of the material (made on first use).
+    Material* InstanceMaterial();
+    // The render object while created (nullptr before OnCreate and after destroy).
+    MeshInstance* Instance() const { return Attached() ? instance_ : nullptr; }
+
+    void Sync(RenderWorld& world) override;
+
+protected:
+    void CreateRenderObject(RenderWorld& world) override;
+    void ReleaseRenderObject(RenderWorld& world) override;
+    void SetVisible(bool visible) override;
+
+private:
+    void Resolve();
+    MeshPtr mesh_;
+    MaterialPtr shared_;
+    MeshInstance* instance_ = nullptr;  // owned by the render world
+};
+
+}  // namespace engine
