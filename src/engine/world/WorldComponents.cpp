@@ -1,6 +1,10 @@
 #include "engine/world/WorldComponents.h"
 
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
 #include "engine/world/CameraComponent.h"
 #include "engine/world/LensFlareComponent.h"
 #include "engine/world/LightComponent.h"
@@ -56,6 +60,13 @@ void RegisterWorldComponents() {
         .Field("color", &LensFlareComponent::color)
         .Field("directional", &LensFlareComponent::directional)
         .Field("layer", &LensFlareComponent::layer);
+    // A template or scene that could not be read shows as a magenta box, so
+    // the hole is visible in the game and not only in the log.
+    Prefabs::PlaceholderDecorator() = [](GameObject& go) {
+        auto* mr = go.AddComponent<MeshRenderer>();
+        mr->SetMesh(MeshBuilder::Box(Vec3(4.f)));
+        mr->SetSharedMaterial(Materials::Magenta());
+    };
 }
 
 }  // namespace engine
