@@ -53,6 +53,15 @@ std::optional<std::string> TextMember(const nlohmann::json& j, const char* key) 
     return std::nullopt;
 }
 
+// A profile document: a JSON object holding at least one of the document's keys.
+bool IsDocument(const std::string& text, const GameClient& client) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return false;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (client.MongoClient.Has(it.key())) return true;
+    return false;
+}
+
 void SetPending(bool on) {
     if (engine::IStorage* s = Store()) {
         if (on) s->SetInt(kServerCopyPending, 1);
@@ -187,6 +196,7 @@ void PacketManager::ClientLaterUpdate() {
         auto empty = [](const nlohmann::json& v) { return v.is_null() || (v.is_string() && v.get<std::string>().empty()); };
         nlohmann::json set = member("later_set"), add = member("later_add"), support = member("later_support");
         if (empty(set) && empty(add) && empty(support)) return;
+        client->UpdateMongoClient();  // the changes apply to the fields as they are now
         ApplyLater(*client, set, false);
         ApplyLater(*client, add, true);
         if (support.is_string() && !support.get<std::string>().empty()) {
@@ -208,7 +218,7 @@ void PacketManager::ClientLoad(const std::string& clientId, GameClient* loadedCl
     Enqueue(Make("GET", PacketType::Online, "client_id/" + clientId,
                  [loadedClient, func](const std::optional<std::string>& answer) {
                      bool merged = false;
-                     if (answer && !StartsWith(answer, "locked") && loadedClient) {
+                     if (answer && !StartsWith(answer, "locked") && loadedClient && IsDocument(*answer, *loadedClient)) {
                          std::string error;
                          if (loadedClient->MongoClient.MergeJson(*answer, &error)) {
                              loadedClient->UpdateLocalClient();
