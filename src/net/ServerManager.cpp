@@ -87,6 +87,12 @@ bool ServerManager::ConnectFromSettings(const std::string& dataDir) {
     return true;
 }
 
+void ServerManager::CarryPackets() {
+    PacketManager::Sender = [](const PacketManager::Packet& p, std::function<void(int, const std::string&)> cb) {
+        SendRequest(p.Kind, p.Url, p.ExtraInfo, p.JsonDic, std::move(cb));
+    };
+}
+
 void ServerManager::Disconnect() {
     Net = Transport{};
     TransportSlot().reset();
@@ -155,11 +161,7 @@ void ServerManager::OnCreate() {
         engine::IStorage* store = Store();
         ConnectFromSettings(store ? store->DataPath() : std::string());
     }
-    if (!PacketManager::Sender) {
-        PacketManager::Sender = [](const PacketManager::Packet& p, std::function<void(int, const std::string&)> cb) {
-            SendRequest(p.Kind, p.Url, p.ExtraInfo, p.JsonDic, std::move(cb));
-        };
-    }
+    if (!PacketManager::Sender) CarryPackets();
     if (!GM) GM = engine::GameObject::FindObjectOfType<GameManager>(true);
     if (GM) {
         GM->Init();
@@ -170,10 +172,14 @@ void ServerManager::OnCreate() {
 }
 
 void ServerManager::Update() {
-    PacketManager::Update(engine::Time::UnscaledDelta());
     // A headless run has no frame pacing: while transfers are in flight it waits
     // for the network a little, so its game time keeps step with real time.
-    if (HttpTransport* t = TransportSlot().get()) t->Poll(engine::Kernel().headless);
+    ServeFrame(engine::Time::UnscaledDelta(), engine::Kernel().headless);
+}
+
+void ServerManager::ServeFrame(float deltaTime, bool waitForNetwork) {
+    PacketManager::Update(deltaTime);
+    if (HttpTransport* t = TransportSlot().get()) t->Poll(waitForNetwork);
 }
 
 void ServerManager::OnDestroy() {

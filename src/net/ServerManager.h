@@ -83,12 +83,17 @@ public:
     // ServerSettings.h) into the statics above and, when they allow it, opens
     // the HTTP transport. False when the game stays offline.
     static bool ConnectFromSettings(const std::string& dataDir);
+    // Makes this client the send queue's transport.
+    static void CarryPackets();
     // Closes the HTTP transport opened by ConnectFromSettings (Net emptied).
     static void Disconnect();
     // Why the game is offline ("" when it is not).
     static const std::string& OfflineReason();
     // Requests that failed (no answer, or an HTTP error status) in this run.
     static int FailedRequests();
+    // One frame of the network: serves the send queue, then polls the transport
+    // (waiting for it a little when `waitForNetwork`, as a headless run does).
+    static void ServeFrame(float deltaTime, bool waitForNetwork);
     // Transfers in flight on the HTTP transport.
     static std::size_t InFlight();
     // The measured clock offset, once GetServerTime has run.
