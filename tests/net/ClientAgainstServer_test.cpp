@@ -216,6 +216,7 @@ TEST_F(ClientServerTest, ServerStoppedMidRunLosesNothingAndTheNextStartCarriesTh
     EXPECT_EQ(ServerManager::FailedRequests(), failedBefore + 2);
     EXPECT_EQ(GameClient::MainId(), id);
     ServerManager::Disconnect();
+    for (const char* v : {"SKYLANCE_SERVER", "SKYLANCE_HTTP_PORT", "SKYLANCE_USE_HTTPS"}) ::unsetenv(v);
     PacketManager::Sender = nullptr;
     PacketManager::LiveClient = nullptr;
     live.reset();
