@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "../engine/net/TestCert.h"
 #include "GameServer.h"
 #include "engine/app/Services.h"
 #include "engine/net/HttpClient.h"
@@ -40,13 +41,14 @@ protected:
         if (!HasFailure() && !dir.empty()) fs::remove_all(dir);
     }
 
-    // One headless start of the game pointed at `port` (the server's by default).
-    json Run(double seconds, int port = -1) {
+    // One headless start of the game pointed at `port` (the server's by default),
+    // over plain HTTP unless `settings` says otherwise.
+    json Run(double seconds, int port = -1, const std::string& settings = "SKYLANCE_USE_HTTPS=0") {
         if (port < 0) port = server->Port();
         fs::path report = dir / "report.json";
         fs::remove(report);
-        std::string cmd = "SKYLANCE_SERVER=127.0.0.1 SKYLANCE_HTTP_PORT=" + std::to_string(port) +
-                          " SKYLANCE_USE_HTTPS=0 '" + std::string(SKYLANCE_BINARY_DIR) +
+        std::string cmd = "SKYLANCE_SERVER=127.0.0.1 SKYLANCE_HTTP_PORT=" + std::to_string(port) + " " + settings +
+                          " '" + std::string(SKYLANCE_BINARY_DIR) +
                           "/bin/skylance' --headless --seed 5 --seconds " + std::to_string(seconds) + " --data-dir '" +
                           (dir / "data").string() + "' --report '" + report.string() + "' >>'" +
                           (dir / "game.log").string() + "' 2>&1";
@@ -231,6 +233,28 @@ TEST_F(ClientServerTest, ServerStoppedMidRunLosesNothingAndTheNextStartCarriesTh
     json doc = ServerDoc(id);
     EXPECT_EQ(doc["name"], "Offline Ace");
     EXPECT_EQ(doc["gold"], 777);
+}
+
+// HTTPS checks the server's certificate: trusted, the account is made; not
+// trusted, nothing is sent and the game runs offline.
+TEST_F(ClientServerTest, HttpsValidatesTheCertificate) {
+    nettest::TestCert cert;
+    ASSERT_TRUE(cert.Ok());
+    server->tlsKey = cert.KeyFile();
+    server->tlsCert = cert.CertFile();
+    ASSERT_NE(server->Start(), 0) << "no HTTPS listener; see " << server->logFile;
+    const std::string https = "SKYLANCE_USE_HTTPS=1 SKYLANCE_HTTPS_PORT=" + std::to_string(server->TlsPort());
+
+    auto mark = server->Mark();
+    json untrusted = Run(3, -1, https);
+    EXPECT_EQ(server->Count(mark, "client"), 0);
+    EXPECT_EQ(Secret("ClientId"), "-");
+    EXPECT_GE(untrusted["server"]["failed_requests"].get<int>(), 5);
+
+    mark = server->Mark();
+    Run(3, -1, https + " SKYLANCE_CA_FILE='" + cert.CertFile() + "'");
+    EXPECT_EQ(server->Count(mark, "client"), 1);
+    EXPECT_TRUE(std::regex_match(Secret("ClientId"), std::regex("[0-9a-f]{24}")));
 }
 
 // With the server gone the game still starts on its local copies and its clock.

@@ -1,7 +1,9 @@
 #pragma once
 // Runs our REST game server (node server/src/index.js) on a free loopback
 // port with its own store and files folder, for tests of the client against it.
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,9 +38,25 @@ inline std::string Unavailable() {
     return {};
 }
 
+// A port nothing listens on right now.
+inline int FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
 class GameServer {
 public:
     fs::path dataDir, filesDir, logFile;
+    std::string tlsKey, tlsCert;  // set both before Start() for an HTTPS listener too
 
     explicit GameServer(const fs::path& root) : dataDir(root / "store"), filesDir(root / "files"), logFile(root / "server.log") {
         fs::create_directories(dataDir);
@@ -52,6 +70,7 @@ public:
     int Start(int port = 0) {
         Stop();
         offset_ = fs::exists(logFile) ? fs::file_size(logFile) : 0;
+        tlsPort_ = tlsCert.empty() ? 0 : FreePort();
         pid_ = ::fork();
         if (pid_ == 0) {
             std::string out = logFile.string();
@@ -59,7 +78,13 @@ public:
             std::freopen(out.c_str(), "a", stderr);
             ::setenv("HOST", "127.0.0.1", 1);
             ::setenv("PORT", std::to_string(port).c_str(), 1);
-            ::setenv("TLS_PORT", "0", 1);
+            if (tlsCert.empty()) {
+                ::setenv("TLS_PORT", "0", 1);
+            } else {
+                ::setenv("TLS_PORT", std::to_string(tlsPort_).c_str(), 1);
+                ::setenv("TLS_KEY", tlsKey.c_str(), 1);
+                ::setenv("TLS_CERT", tlsCert.c_str(), 1);
+            }
             ::setenv("DATA_DIR", dataDir.c_str(), 1);
             ::setenv("FILES_DIR", filesDir.c_str(), 1);
             ::setenv("RATE_LIMIT_RPS", "0", 1);
@@ -67,21 +92,24 @@ public:
             ::execl(node.c_str(), node.c_str(), script.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 200 && port_ == 0; ++i) {
+        bool tlsUp = tlsCert.empty();
+        for (int i = 0; i < 200 && (port_ == 0 || !tlsUp); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            for (auto& j : LogSinceStart())
-                if (j.value("msg", "") == "listening" && j.contains("url") && !j.contains("tls")) {
-                    std::string url = j["url"];
-                    port_ = std::stoi(url.substr(url.rfind(':') + 1));
-                }
+            for (auto& j : LogSinceStart()) {
+                if (j.value("msg", "") != "listening" || !j.contains("url")) continue;
+                std::string url = j["url"];
+                if (j.contains("tls")) tlsUp = true;
+                else port_ = std::stoi(url.substr(url.rfind(':') + 1));
+            }
         }
-        return port_;
+        return tlsUp ? port_ : 0;
     }
 
     // Hard stop, as a crash or a pulled cable would be.
     void Kill() { Signal(SIGKILL); }
     void Stop() { Signal(SIGTERM); }
     int Port() const { return port_; }
+    int TlsPort() const { return tlsPort_; }
     bool Running() const { return pid_ > 0; }
 
     // The JSON lines the server wrote since the given mark (default: its start).
@@ -112,6 +140,7 @@ public:
 private:
     pid_t pid_ = -1;
     int port_ = 0;
+    int tlsPort_ = 0;
     std::uintmax_t offset_ = 0;
 
     void Signal(int sig) {
