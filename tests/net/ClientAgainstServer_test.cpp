@@ -257,6 +257,40 @@ TEST_F(ClientServerTest, HttpsValidatesTheCertificate) {
     EXPECT_TRUE(std::regex_match(Secret("ClientId"), std::regex("[0-9a-f]{24}")));
 }
 
+// Whatever a broken server or proxy answers, the game starts, keeps its local
+// database and profile, and makes no account from it.
+TEST_F(ClientServerTest, GarbageHtmlAndHugeAnswersAreSurvived) {
+    json first = Run(2);  // a real first start: an account and a local database
+    const std::string id = Secret("ClientId");
+    const std::string database = LocalDatabase();
+    server->Stop();
+    for (const std::string mode : {"html", "garbage", "huge", "array", "status500", "none"}) {  // "none" last
+        fs::path log = dir / ("bad-" + mode + ".log");
+        std::string script = std::string(SKYLANCE_SOURCE_DIR) + "/tests/net/bad-server.js";
+        FILE* peer = ::popen(("'" + servertest::FindNode() + "' '" + script + "' '" + log.string() + "' " + mode).c_str(), "w");
+        ASSERT_NE(peer, nullptr);
+        int port = 0;
+        for (int i = 0; i < 200 && port == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::ifstream in(log);
+            std::string word;
+            if (in >> word >> port && word != "listening") port = 0;
+        }
+        ASSERT_NE(port, 0) << mode;
+        json r = Run(3, port);
+        ::pclose(peer);
+        ASSERT_TRUE(r.is_object()) << mode;
+        EXPECT_EQ(r["start"]["stages"].back(), "DB Load Info Done") << mode;
+        EXPECT_EQ(LocalDatabase(), database) << mode << ": a bad database never replaces the local copy";
+        json profile = r["profile"], before = first["profile"];
+        profile.erase("has_account");
+        before.erase("has_account");
+        EXPECT_EQ(profile, before) << mode << ": the local profile is untouched";
+        // Only a server that says it knows no such account ("none") makes the game forget its id.
+        EXPECT_EQ(Secret("ClientId"), mode == "none" ? "-" : id) << mode;
+    }
+}
+
 // With the server gone the game still starts on its local copies and its clock.
 TEST_F(ClientServerTest, NoServerTheGameStartsOffline) {
     Run(2);
