@@ -80,18 +80,23 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    // What the server holds for an account (its own answer to the game's load).
-    json ServerDoc(const std::string& id) {
+    // What the server holds for an account (its own answer to the game's load),
+    // or, with a body, what it answers to an update of it.
+    json ServerDoc(const std::string& id, const std::string& update = "") {
         engine::HttpClient http;
         engine::HttpRequest r;
         r.url = "http://127.0.0.1:" + std::to_string(server->Port()) + "/api/skylance/client_id/" + id + "?p=skylance";
         r.timeoutSeconds = 5;
+        if (!update.empty()) {
+            r.method = "PUT";
+            r.body = update;
+        }
         auto h = http.Send(r);
         for (int i = 0; i < 500 && !h.Done(); ++i) {
             http.Wait(10);
             http.Poll();
         }
-        return json::parse(h.Result().body, nullptr, false);
+        return update.empty() ? json::parse(h.Result().body, nullptr, false) : json(h.Result().body);
     }
 };
 
@@ -233,6 +238,27 @@ TEST_F(ClientServerTest, ServerStoppedMidRunLosesNothingAndTheNextStartCarriesTh
     json doc = ServerDoc(id);
     EXPECT_EQ(doc["name"], "Offline Ace");
     EXPECT_EQ(doc["gold"], 777);
+}
+
+// A damaged local save with a known account: the server's copy is loaded and
+// the default profile is never pushed over it.
+TEST_F(ClientServerTest, DamagedSaveTakesTheServerCopyInsteadOfOverwritingIt) {
+    Run(2);
+    const std::string id = Secret("ClientId");
+    ASSERT_EQ(ServerDoc(id, R"({"gold":4242,"name":"Veteran"})"), "ok");
+    json prefs = Prefs();
+    prefs["strings"]["ClientData"] = "damaged beyond reading";
+    WritePrefs(prefs);
+    json r = Run(3);
+    EXPECT_EQ(r["profile"]["gold"], 4242);
+    EXPECT_EQ(r["profile"]["name"], "Veteran");
+    json doc = ServerDoc(id);
+    EXPECT_EQ(doc["gold"], 4242) << "the account was not overwritten";
+    EXPECT_EQ(doc["name"], "Veteran");
+    EXPECT_EQ(Secret("ClientId"), id);
+    // The copy is now the local save.
+    json again = Run(2);
+    EXPECT_EQ(again["profile"]["gold"], 4242);
 }
 
 // HTTPS checks the server's certificate: trusted, the account is made; not
