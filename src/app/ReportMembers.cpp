@@ -42,7 +42,6 @@ void AddReportMembers() {
         j["clock_offset"] = offset ? nlohmann::ordered_json(*offset) : nlohmann::ordered_json(nullptr);
         j["queue"] = PacketManager::Queue().size();
         j["failed_requests"] = ServerManager::FailedRequests();
-        j["in_flight"] = ServerManager::InFlight();
         j["online"] = ServerManager::OfflineReason().empty();
         if (!ServerManager::OfflineReason().empty()) j["offline_reason"] = ServerManager::OfflineReason();
         return j.dump();

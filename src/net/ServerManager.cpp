@@ -182,6 +182,10 @@ void ServerManager::ServeFrame(float deltaTime, bool waitForNetwork) {
     if (HttpTransport* t = TransportSlot().get()) t->Poll(waitForNetwork);
 }
 
+void ServerManager::OnQuit() {
+    Disconnect();  // packets still queued are not sent; their changes are in the local save
+}
+
 void ServerManager::OnDestroy() {
     if (Me == this) Me = nullptr;
 }

@@ -32,6 +32,7 @@ public:
     void OnCreate() override;
     void Update() override;  // polls the transport, then serves the send queue
     void OnDestroy() override;
+    void OnQuit() override;  // closes the transport while the TLS library is still up
 
     engine::Routine RefreshIPAdress();
     engine::Routine GetServerTime();
