@@ -38,4 +38,15 @@ void AddReportMembers() {
         return j.dump();
     });
     RunReport::AddMember("packets", [] { return std::to_string(PacketManager::Queue().size()); });
+    RunReport::AddMember("server", [] {
+        nlohmann::ordered_json j;
+        j["stages"] = ServerManager::Stages();
+        auto offset = ServerManager::ClockOffset();
+        j["clock_offset"] = offset ? nlohmann::ordered_json(*offset) : nlohmann::ordered_json(nullptr);
+        j["queue"] = PacketManager::Queue().size();
+        j["failed_requests"] = ServerManager::FailedRequests();
+        j["online"] = ServerManager::OfflineReason().empty();
+        if (!ServerManager::OfflineReason().empty()) j["offline_reason"] = ServerManager::OfflineReason();
+        return j.dump();
+    });
 }

@@ -132,6 +132,10 @@ void WireGameHooks() {
     GameClient::RandomClientNameSource = [] { return CommonDB::RandomClientName(); };
     GameClient::RandomIntSource = [](int a, int b) { return engine::SharedRandom().Range(a, b); };
     PacketManager::LiveClient = []() -> GameClient* { return GameManager::Client.get(); };
+    PacketManager::Now = [] { return GameManager::CurrentTimeRough(); };
+    PacketManager::ProfileReplaced = [] {
+        if (GameManager::Me) GameManager::Me->FinalizeClientData();
+    };
     TarvikAnalytics::Encrypt = [](const std::string& s) { return Cipher::Encrypt(s); };
     TarvikAnalytics::Decrypt = [](const std::string& s) { return Cipher::Decrypt(s); };
 }

@@ -1,4 +1,5 @@
 #include "flow/GameManager.h"
+#include <optional>
 
 #include <cmath>
 
@@ -103,15 +104,17 @@ void GameManager::OnFirstRun() {
     GameClient::LoadResult loaded = Client->LoadFromPrefs();
     if (hadId) {
         TarvikDebug::Log("Client : " + GameClient::Masked(GameClient::MainId()));
-        // A damaged local save must not overwrite the server's copy with the default profile.
-        if (loaded == GameClient::LoadResult::Damaged) {
+        // A damaged local save must not overwrite the server's copy with the
+        // default profile: load that copy first (again at the next start if it
+        // could not be fetched this time).
+        if (loaded == GameClient::LoadResult::Damaged || PacketManager::ServerCopyPending()) {
             PacketManager::ClientRestoreFromServer();
         } else {
             PacketManager::ClientUpdate();
         }
     } else {
-        PacketManager::ClientNew([](int code, const std::string& text) {
-            TarvikDebug::LogError("ClientNew answer (" + std::to_string(code) + ")");
+        PacketManager::ClientNew([](const std::optional<std::string>& text) {
+            if (text) TarvikDebug::Log("New account answer: " + PacketManager::RedactBody(*text));
             PacketManager::ApplyNewClientAnswer(text);
         });
     }
@@ -119,7 +122,7 @@ void GameManager::OnFirstRun() {
     if (DebugMode != DebugMODE::NoDebug) WaitAtSplash = 0;
 }
 
-void GameManager::MainClientLoadFinished() {
+void GameManager::FinalizeClientData() {
     TarvikDebug::Log("Finalizing Client Data!");
     if (!Client) return;
     std::string stripped = StripName(Client->name);
@@ -129,6 +132,12 @@ void GameManager::MainClientLoadFinished() {
     }
     PacketManager::ClientUpdate({"name"});
     GUIManager::FillPlayerInfo();
+    prevLeague = CommonDB::TrophyToLeague(Client->score);
+}
+
+void GameManager::MainClientLoadFinished() {
+    FinalizeClientData();
+    if (!Client) return;
     AllDataGatheredFromServer = true;
     if (!TarvikAnalytics::IsInitialized()) TarvikAnalytics::Initialize();
     std::int64_t now = CurrentTimeRough();

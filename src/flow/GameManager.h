@@ -70,6 +70,9 @@ public:
     void Init();
     static void EnableMainGameObjects();
     void MainClientLoadFinished();
+    // The profile steps of MainClientLoadFinished alone (after a restore
+    // replaced the profile: no second hangar load, analytics or ads start).
+    void FinalizeClientData();
 
     void LoadHangar(bool returnFromCareer);
     void LoadStoryMission(int missionNo, int checkPoint);

@@ -8,11 +8,15 @@
 #include "database/GameDic.h"
 #include "engine/app/Services.h"
 #include "engine/math/Format.h"
+#include "engine/net/HttpTypes.h"
 #include "engine/platform/Storage.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
+#include "net/HttpTransport.h"
+#include "net/ServerSettings.h"
 #include "profile/Cipher.h"
+#include "profile/PacketManager.h"
 #include "services/TarvikDebug.h"
 #include "services/TarvikPlugin.h"
 
@@ -31,6 +35,19 @@ namespace {
 std::vector<std::string>& StageList() {
     static std::vector<std::string> s;
     return s;
+}
+std::unique_ptr<HttpTransport>& TransportSlot() {
+    static std::unique_ptr<HttpTransport> t;
+    return t;
+}
+std::string& OfflineText() {
+    static std::string s;
+    return s;
+}
+int gFailed = 0;
+std::optional<int> gClockOffset;
+void Count(int code) {
+    if (code == 0 || code >= 400) ++gFailed;
 }
 engine::IStorage* Store() { return engine::Kernel().storage; }
 // The game's local paths start with "/": they are names inside the data folder.
@@ -54,6 +71,91 @@ std::string ServerManager::StoreName() {
     }
     return "FakeStore";
 }
+const std::string& ServerManager::OfflineReason() { return OfflineText(); }
+int ServerManager::FailedRequests() { return gFailed; }
+std::size_t ServerManager::InFlight() { return TransportSlot() ? TransportSlot()->InFlight() : 0; }
+std::optional<int> ServerManager::ClockOffset() { return gClockOffset; }
+
+bool ServerManager::ConnectFromSettings(const std::string& dataDir) {
+    ServerSettings s = ServerSettings::Resolve(dataDir);
+    UseHttps = s.useHttps;
+    IPAddress = s.address;
+    HttpPort = s.httpPort;
+    HttpsPort = s.httpsPort;
+    PortNo = s.accessParam;
+    ProjectName = s.project;
+    DebugDBName = s.dbName;
+    Disconnect();
+    std::string why;
+    if (!s.MayConnect(&why)) {
+        OfflineText() = why;
+        TarvikDebug::LogWarning("ServerManager: offline: " + why);
+        return false;
+    }
+    OfflineText().clear();
+    TransportSlot() = std::make_unique<HttpTransport>(s);
+    Net = TransportSlot()->Functions();
+    TarvikDebug::Log(std::string("ServerManager: server ") + (UseHttps ? "https://" : "http://") + IPAddress + ":" +
+                     std::to_string(UseHttps ? HttpsPort : HttpPort));
+    return true;
+}
+
+void ServerManager::CarryPackets() {
+    PacketManager::Sender = [](const PacketManager::Packet& p, std::function<void(int, const std::string&)> cb) {
+        SendRequest(p.Kind, p.Url, p.ExtraInfo, p.JsonDic, std::move(cb));
+    };
+}
+
+void ServerManager::Disconnect() {
+    Net = Transport{};
+    TransportSlot().reset();
+}
+
+std::string ServerManager::RequestUrl(const std::string& strRequest, const std::string& extraInfo) {
+    std::string url = Base() + "/api/" + ProjectName + "/" + strRequest + "?p=" + PortNo;
+    if (!extraInfo.empty()) url += "&" + extraInfo;
+    return url;
+}
+
+std::string ServerManager::SafeUrl(const std::string& url) {
+    std::string redacted = engine::RedactUrl(url);
+    std::string::size_type api = redacted.find("/api/");
+    std::string::size_type query = redacted.find('?');
+    if (api == std::string::npos) return redacted;
+    std::string::size_type pathStart = redacted.find('/', api + 5);
+    if (pathStart == std::string::npos || (query != std::string::npos && pathStart > query)) return redacted;
+    std::string::size_type pathEnd = query == std::string::npos ? redacted.size() : query;
+    return redacted.substr(0, pathStart + 1) +
+           PacketManager::RedactPath(redacted.substr(pathStart + 1, pathEnd - pathStart - 1)) +
+           redacted.substr(pathEnd);
+}
+
+void ServerManager::SendRequest(const std::string& kind, const std::string& strRequest, const std::string& extraInfo,
+                                const std::optional<std::string>& jsonBody,
+                                std::function<void(int, const std::string&)> pmCallback) {
+    if (kind != "GET" && kind != "PUT") return;  // unknown kinds send nothing and never call back
+    std::string url = RequestUrl(strRequest, extraInfo);
+    auto done = [url, pmCallback](int code, const std::string& body, const std::string& error) {
+        Count(code);
+        std::string text = (code == 0 || code >= 400)
+                               ? (error.empty() ? "request failed" : error) + "\nReqUrl: " + SafeUrl(url) + "\n"
+                               : body;
+        if (!pmCallback) return;
+        try {
+            pmCallback(code, text);
+        } catch (const std::exception& e) {
+            TarvikDebug::LogError(std::string("Call Back Error : ") + e.what() + "\nReqUrl: " + SafeUrl(url) + "\n");
+        }
+    };
+    if (kind == "GET") {
+        if (!Net.get) return done(0, "", "no connection");
+        Net.get(url, 10.0, done);
+    } else {
+        if (!Net.put) return done(0, "", "no connection");
+        Net.put(url, jsonBody.value_or(""), 10.0, done);
+    }
+}
+std::string ServerManager::StoreName() { return "World"; }
 
 std::string ServerManager::FileUrl(const std::string& fileName) {
     return Base() + "/api/" + ProjectName + "/files/" + fileName + "?p=" + PortNo;
@@ -68,6 +170,11 @@ void ServerManager::Stage(const std::string& name) {
 
 void ServerManager::OnCreate() {
     Me = this;
+    if (!Net.get && !Net.put) {
+        engine::IStorage* store = Store();
+        ConnectFromSettings(store ? store->DataPath() : std::string());
+    }
+    if (!PacketManager::Sender) CarryPackets();
     if (!GM) GM = engine::GameObject::FindObjectOfType<GameManager>(true);
     if (GM) {
         GM->Init();
@@ -77,16 +184,33 @@ void ServerManager::OnCreate() {
     StartRoutine(RefreshIPAdress());
 }
 
+void ServerManager::Update() {
+    // A headless run has no frame pacing: while transfers are in flight it waits
+    // for the network a little, so its game time keeps step with real time.
+    ServeFrame(engine::Time::UnscaledDelta(), engine::Kernel().headless);
+}
+
+void ServerManager::ServeFrame(float deltaTime, bool waitForNetwork) {
+    PacketManager::Update(deltaTime);
+    if (HttpTransport* t = TransportSlot().get()) t->Poll(waitForNetwork);
+}
+
+void ServerManager::OnQuit() {
+    Disconnect();  // packets still queued are not sent; their changes are in the local save
+}
+
 void ServerManager::OnDestroy() {
     if (Me == this) Me = nullptr;
 }
 
 void ServerManager::SendGET(const std::string& url, std::function<void(const std::string&, int)> callback) {
     if (!Net.get) {
+        Count(0);
         callback("no connection", 404);
         return;
     }
     Net.get(url, 5.0, [callback](int code, const std::string& body, const std::string& error) {
+        Count(code);
         if (code == 200) callback(body, 200);
         else callback(error.empty() ? body : error, 404);
     });
@@ -103,8 +227,10 @@ void ServerManager::FetchPicture(const std::string& fileName, bool lowerCaseProj
         cb(false, {}, "Tarvik## Unable to FetchPicture : no connection");
         return;
     }
-    Net.getBytes(url, [cb](int code, const std::vector<std::uint8_t>& body, const std::string& error) {
-        cb(code == 200, body, error);
+    Net.getBytes(url, [cb, url](int code, const std::vector<std::uint8_t>& body, const std::string& error) {
+        Count(code);
+        cb(code == 200, body,
+           code == 200 ? error : "Tarvik## Unable to FetchPicture : " + error + "\nReqUrl: " + SafeUrl(url) + "\n");
     });
 }
 
@@ -156,6 +282,7 @@ engine::Routine ServerManager::GetServerTime() {
     double second = std::trunc((deviceNow - double(CommonDB::BeginingOfTime)) - elapsedMs * 0.001f);
     GameManager::ServerClientTimeDifference =
         static_cast<int>(first - second + std::trunc(engine::Time::RealSinceStartup()));
+    gClockOffset = GameManager::ServerClientTimeDifference;
 }
 
 engine::Routine ServerManager::DownloadTextFile(std::string command, std::string fileName, std::string destPath,
@@ -186,6 +313,7 @@ engine::Routine ServerManager::DownloadTextFile(std::string command, std::string
         done = true;
     } else {
         Net.get(FileUrl(fileName), 5.0, [&](int c, const std::string& b, const std::string& error) {
+            Count(c);
             code = c;
             body = c == 200 ? b : error;
             done = true;

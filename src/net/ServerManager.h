@@ -2,6 +2,7 @@
 // The server client and the first stage of every start: clock offset, newer
 // dictionary, career script and database from the server, then the database
 // load with its fall-backs, then the hand-over to the game manager.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,7 +30,9 @@ public:
     GameManager* GM = nullptr;
 
     void OnCreate() override;
+    void Update() override;  // polls the transport, then serves the send queue
     void OnDestroy() override;
+    void OnQuit() override;  // closes the transport while the TLS library is still up
 
     engine::Routine RefreshIPAdress();
     engine::Routine GetServerTime();
@@ -53,18 +56,51 @@ public:
                                  callback);
     static std::string FileUrl(const std::string& fileName);
     static std::string PingUrl();
+    // "…/api/{project}/{request}?p={p}" and "&" + extraInfo when given.
+    static std::string RequestUrl(const std::string& strRequest, const std::string& extraInfo);
+    // A URL as it may be logged: query values and account secrets in the path masked.
+    static std::string SafeUrl(const std::string& url);
 
-    // The HTTP transport, filled by the network client at start-up. Empty: every
-    // request fails at once, as with no connection.
+    // The single entry point of the profile requests. kind "GET" or "PUT"; any
+    // other kind sends nothing and never calls back. jsonBody is the PUT body,
+    // one JSON object already written in its members' order; none sends the
+    // empty text. pmCallback(code, text) is called exactly once: (code, body),
+    // or on failure (code or 0, error + "\nReqUrl: " + URL + "\n").
+    static void SendRequest(const std::string& kind, const std::string& strRequest, const std::string& extraInfo,
+                            const std::optional<std::string>& jsonBody,
+                            std::function<void(int code, const std::string& text)> pmCallback);
+
+    // The HTTP transport. Empty members: every request fails at once, as with
+    // no connection. OnCreate fills it from the settings unless a test did.
+    using TextCallback = std::function<void(int code, const std::string& body, const std::string& error)>;
+    using BytesCallback =
+        std::function<void(int code, const std::vector<std::uint8_t>& body, const std::string& error)>;
     struct Transport {
-        std::function<void(const std::string& url, double timeout,
-                           std::function<void(int code, const std::string& body, const std::string& error)>)>
-            get;
-        std::function<void(const std::string& url, std::function<void(int code, const std::vector<std::uint8_t>& body,
-                                                                     const std::string& error)>)>
-            getBytes;
+        std::function<void(const std::string& url, double timeout, TextCallback)> get;
+        std::function<void(const std::string& url, const std::string& body, double timeout, TextCallback)> put;
+        std::function<void(const std::string& url, BytesCallback)> getBytes;
     };
     static Transport Net;
+
+    // Reads the server settings (data folder file, environment; see
+    // ServerSettings.h) into the statics above and, when they allow it, opens
+    // the HTTP transport. False when the game stays offline.
+    static bool ConnectFromSettings(const std::string& dataDir);
+    // Makes this client the send queue's transport.
+    static void CarryPackets();
+    // Closes the HTTP transport opened by ConnectFromSettings (Net emptied).
+    static void Disconnect();
+    // Why the game is offline ("" when it is not).
+    static const std::string& OfflineReason();
+    // Requests that failed (no answer, or an HTTP error status) in this run.
+    static int FailedRequests();
+    // One frame of the network: serves the send queue, then polls the transport
+    // (waiting for it a little when `waitForNetwork`, as a headless run does).
+    static void ServeFrame(float deltaTime, bool waitForNetwork);
+    // Transfers in flight on the HTTP transport.
+    static std::size_t InFlight();
+    // The measured clock offset, once GetServerTime has run.
+    static std::optional<int> ClockOffset();
 
 private:
     void Stage(const std::string& name);

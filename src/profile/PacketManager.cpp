@@ -1,75 +1,167 @@
 #include "profile/PacketManager.h"
 
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
 
-std::function<void(PacketManager::Packet&)> PacketManager::Sender;
+float PacketManager::TimeOut = 10;
+float PacketManager::Timer = 0;
+int PacketManager::Retry = 0;
+int PacketManager::MaxLeaderBoardUsers = 100;
+PacketManager::SendFn PacketManager::Sender;
+std::function<GameClient*()> PacketManager::LiveClient;
+std::function<void()> PacketManager::ProfileReplaced;
+std::function<void()> PacketManager::ShowNoConnection;
+std::function<std::int64_t()> PacketManager::Now;
 
 namespace {
-std::vector<PacketManager::Packet>& Q() {
-    static std::vector<PacketManager::Packet> q;
+std::deque<PacketManager::Packet>& Q() {
+    static std::deque<PacketManager::Packet> q;
     return q;
 }
+std::uint64_t gSerial = 0;
+int gNoConnection = 0;
+std::string gAnsweredId;
+
+bool IsHex24(const std::string& s) {
+    if (s.size() != 24) return false;
+    for (char c : s)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+void Call(const PacketManager::Answer& cb, const std::optional<std::string>& text, const std::string& path) {
+    if (!cb) return;
+    try {
+        cb(text);
+    } catch (const std::exception& e) {
+        TarvikDebug::LogError(std::string("Call Back Error : ") + e.what() + "\nReqUrl: " + path + "\n");
+    }
+}
 }  // namespace
 
-std::function<GameClient*()> PacketManager::LiveClient;
+const char* PacketTypeName(PacketType type) { return type == PacketType::Online ? "Online" : "Offline"; }
 
-namespace {
-GameClient* LiveClientForPackets() { return PacketManager::LiveClient ? PacketManager::LiveClient() : nullptr; }
-}  // namespace
+int PacketManager::NoConnectionCount() { return gNoConnection; }
+const std::string& PacketManager::AnsweredId() { return gAnsweredId; }
+const std::deque<PacketManager::Packet>& PacketManager::Queue() { return Q(); }
 
-const std::vector<PacketManager::Packet>& PacketManager::Queue() { return Q(); }
-void PacketManager::ClearQueue() { Q().clear(); }
+void PacketManager::ClearQueue() {
+    Q().clear();
+    Timer = 0;
+    Retry = 0;
+}
 
 void PacketManager::Enqueue(Packet packet) {
+    packet.Serial = ++gSerial;
     Q().push_back(std::move(packet));
-    if (Sender) Sender(Q().back());
 }
 
-void PacketManager::ClientUpdate(const std::vector<std::string>& keys) {
-    GameClient* client = LiveClientForPackets();
-    if (!client) return;
-    client->UpdateMongoClient();
-    std::string body;
-    if (keys.empty()) {
-        body = client->MongoClient.ToJson();
+std::string PacketManager::RedactPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        auto at = path.find('/', start);
+        parts.push_back(path.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string part = parts[i];
+        // The account id anywhere, the old restore code (user name) after the number.
+        if (IsHex24(part) || (parts[0] == "client_restore" && i == 2))
+            part = GameClient::Masked(part);
+        out += (i ? "/" : "") + part;
+    }
+    return out;
+}
+
+std::string PacketManager::RedactBody(const std::string& body) {
+    static const char* secretKeys[] = {"_id", "id", "client_id", "client_un", "host", "code"};
+    std::string out;
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(body, nullptr, false);
+    if (j.is_object()) {
+        for (const char* k : secretKeys)
+            if (j.contains(k) && j[k].is_string()) j[k] = GameClient::Masked(j[k].get<std::string>());
+        out = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     } else {
-        ProfileDocument part;
-        for (auto& k : keys)
-            if (const DocValue* v = client->MongoClient.Find(k)) part.Set(k, *v);
-        body = part.ToJson();
+        static const std::regex hex24("[0-9a-fA-F]{24}");
+        out = std::regex_replace(body.substr(0, 4096), hex24, "<id>");
     }
-    Enqueue({"PUT", "client_id/" + GameClient::MainId(), body, nullptr});
+    constexpr std::size_t cap = 300;
+    if (out.size() > cap) out = out.substr(0, cap) + "...(" + std::to_string(body.size()) + " bytes)";
+    return out;
 }
 
-void PacketManager::ClientNew(Callback callback) {
-    GameClient* client = LiveClientForPackets();
-    if (!client) return;
-    client->UpdateMongoClient();
-    Enqueue({"PUT", "client", client->MongoClient.ToJson(), std::move(callback)});
-}
-
-bool PacketManager::ApplyNewClientAnswer(const std::string& text) {
-    try {
-        auto j = nlohmann::json::parse(text);
-        std::string id = j.at("client_id").get<std::string>();
-        std::string un = j.at("client_un").get<std::string>();
-        int no = std::stoi(j.at("client_no").get<std::string>());
-        if (id.size() != 24) throw std::runtime_error("client_id is not an account id");
-        GameClient::SetMainId(id);
-        GameClient::SetMainUsername(un);
-        GameClient::SetMainNo(no);
-        return true;
-    } catch (const std::exception& e) {
-        TarvikDebug::LogError(std::string("Can not Create New Client: ") + e.what());
-        return false;
+void PacketManager::Update(float deltaTime) {
+    auto& q = Q();
+    if (q.empty()) return;
+    if (Timer <= 0) {
+        Packet& head = q.front();
+        if (!head.UrlPrefix.empty()) {
+            std::string id = GameClient::MainId();
+            if (id == "-" || (head.Kind == "PUT" && ServerCopyPending())) {
+                // No account yet (or its server copy is still awaited): an update
+                // now would name no account, or overwrite it with the default profile.
+                TarvikDebug::Log("Account request not sent: " +
+                                     std::string(id == "-" ? "no account id yet" : "the server copy is awaited"),
+                                 DebugMODE::ExtendedDebug);
+                Packet dropped = std::move(head);
+                q.pop_front();
+                Timer = 0;
+                Retry = 0;
+                Call(dropped.Callback, std::nullopt, dropped.UrlPrefix);
+                return;
+            }
+            head.SentId = id;
+            head.Url = head.UrlPrefix + id;
+        }
+        TarvikDebug::Log("ReqUrl: " + RedactPath(head.Url) + "\n", DebugMODE::ExtendedDebug);
+        Timer = TimeOut;
+        ++Retry;
+        const std::uint64_t serial = head.Serial;
+        if (Sender) {
+            Sender(head, [serial](int code, const std::string& text) { OnAnswer(serial, code, text); });
+        }
     }
+    Timer -= deltaTime;
 }
 
-void PacketManager::ClientLaterUpdate() { Enqueue({"GET", "later/" + GameClient::MainId(), "", nullptr}); }
-
-void PacketManager::ClientRestoreFromServer() {
-    Enqueue({"GET", "client_id/" + GameClient::MainId(), "", nullptr});
+void PacketManager::OnAnswer(std::uint64_t serial, int code, const std::string& text) {
+    auto& q = Q();
+    if (q.empty() || q.front().Serial != serial) {
+        TarvikDebug::Log("A second answer to a packet already completed was ignored", DebugMODE::ExtendedDebug);
+        return;
+    }
+    Packet p = std::move(q.front());
+    q.pop_front();
+    Timer = 0;
+    Retry = 0;
+    gAnsweredId = p.SentId;
+    const std::string path = RedactPath(p.Url);
+    if (code == 200) {
+        TarvikDebug::Log("code[" + std::to_string(code) + "] ReqUrl :" + path + "\n" + RedactBody(text) + "\n",
+                         DebugMODE::ExtendedDebug);
+        Call(p.Callback, text, path);
+        return;
+    }
+    std::string extra = p.ExtraInfo.empty() ? "" : p.ExtraInfo;
+    TarvikDebug::LogWarning("Is User Offline? " + p.Kind + ":" + path + " " + extra + " " + PacketTypeName(p.PType),
+                            DebugMODE::ExtendedDebug);
+    std::string line = "code[" + std::to_string(code) + "] ReqUrl: " + path + "\n" + RedactBody(text) + "\n";
+    // No answer at all is the normal offline case; an error status is a fault.
+    if (code == 0) TarvikDebug::LogWarning(line, DebugMODE::ExtendedDebug);
+    else TarvikDebug::LogError(line, DebugMODE::ExtendedDebug);
+    if (p.PType == PacketType::Online) {
+        ++gNoConnection;
+        if (ShowNoConnection) ShowNoConnection();
+    }
+    if (p.Retry) {
+        q.push_front(std::move(p));
+        return;
+    }
+    Call(p.Callback, std::nullopt, path);
 }

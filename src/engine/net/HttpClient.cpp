@@ -247,6 +247,11 @@ void HttpClient::Poll() {
     }
 }
 
+void HttpClient::Wait(int maxMilliseconds) {
+    if (!impl_->multi || impl_->transfers.empty() || maxMilliseconds <= 0) return;
+    curl_multi_poll(impl_->multi, nullptr, 0, maxMilliseconds, nullptr);
+}
+
 bool HttpClient::Cancel(std::uint64_t id) {
     auto it = impl_->transfers.find(id);
     if (it == impl_->transfers.end()) return false;

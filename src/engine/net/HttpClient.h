@@ -35,6 +35,10 @@ public:
     // Drives the transfers without blocking and reports the finished ones,
     // in the order they finished.
     void Poll();
+    // Sleeps until a transfer has something to do or maxMilliseconds passed,
+    // without calling any callback (a headless loop uses it to keep its game
+    // time in step with the network). Returns at once when nothing is in flight.
+    void Wait(int maxMilliseconds);
 
     // Stops a transfer: no callback; the handle becomes done and cancelled.
     bool Cancel(std::uint64_t id);

@@ -1,0 +1,126 @@
+// The server client's request building on a recording transport, and its settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "net/ServerManager.h"
+#include "net/ServerSettings.h"
+
+namespace {
+struct Call {
+    std::string method, url, body;
+    double timeout = 0;
+    ServerManager::TextCallback done;
+};
+
+class SendRequestTest : public ::testing::Test {
+protected:
+    std::vector<Call> calls;
+    void SetUp() override {
+        ServerManager::Disconnect();
+        ServerManager::UseHttps = true;
+        ServerManager::IPAddress = "10.1.2.3";
+        ServerManager::ProjectName = "Sky";
+        ServerManager::PortNo = "secretp";
+        ServerManager::HttpPort = 80;
+        ServerManager::HttpsPort = 81;
+        ServerManager::Net.get = [this](const std::string& url, double t, ServerManager::TextCallback cb) {
+            calls.push_back({"GET", url, "", t, std::move(cb)});
+        };
+        ServerManager::Net.put = [this](const std::string& url, const std::string& body, double t,
+                                        ServerManager::TextCallback cb) {
+            calls.push_back({"PUT", url, body, t, std::move(cb)});
+        };
+    }
+    void TearDown() override { ServerManager::Disconnect(); }
+};
+
+TEST_F(SendRequestTest, UrlShapesTimeOutsAndBodies) {
+    int answers = 0;
+    auto count = [&](int, const std::string&) { ++answers; };
+    ServerManager::SendRequest("GET", "later/abc", "", std::nullopt, count);
+    ServerManager::SendRequest("PUT", "analytics", "filename=DA_x", std::string(R"({"id":"1"})"), count);
+    ServerManager::SendRequest("PUT", "ad_finished", "", std::nullopt, count);
+    ServerManager::SendRequest("POST", "client", "", std::string("{}"), count);
+    ASSERT_EQ(calls.size(), 3u) << "an unknown kind sends nothing";
+    EXPECT_EQ(calls[0].url, "https://10.1.2.3:81/api/Sky/later/abc?p=secretp");
+    EXPECT_EQ(calls[0].timeout, 10.0);
+    EXPECT_EQ(calls[1].url, "https://10.1.2.3:81/api/Sky/analytics?p=secretp&filename=DA_x");
+    EXPECT_EQ(calls[1].body, R"({"id":"1"})");
+    EXPECT_EQ(calls[2].body, "") << "a PUT without a map sends the empty text";
+    EXPECT_EQ(ServerManager::FileUrl("Career.txt"), "https://10.1.2.3:81/api/Sky/files/Career.txt?p=secretp");
+    EXPECT_EQ(ServerManager::PingUrl(), "https://10.1.2.3:81/api/Sky/ping?p=secretp");
+    ServerManager::UseHttps = false;
+    ServerManager::HttpPort = 8480;
+    EXPECT_EQ(ServerManager::PingUrl(), "http://10.1.2.3:8480/api/Sky/ping?p=secretp");
+    for (auto& c : calls) c.done(200, "ok", "");
+    EXPECT_EQ(answers, 3);
+}
+
+TEST_F(SendRequestTest, FailuresCarryTheErrorAndARedactedUrlAndCallBackOnce) {
+    std::vector<std::pair<int, std::string>> got;
+    const std::string id = "5f0c1e2d3a4b5c6d7e8f9a0b";
+    ServerManager::SendRequest("GET", "client_id/" + id, "", std::nullopt,
+                               [&](int code, const std::string& text) { got.emplace_back(code, text); });
+    ServerManager::SendRequest("PUT", "client_restore/4/abcdefg-1234", "", std::string("{}"),
+                               [&](int code, const std::string& text) { got.emplace_back(code, text); });
+    ServerManager::SendRequest("GET", "ping", "", std::nullopt, [&](int, const std::string&) {
+        throw std::runtime_error("callback fault");  // logged, not passed on
+    });
+    const int failedBefore = ServerManager::FailedRequests();
+    calls[0].done(404, "not here", "HTTP/1.1 404");
+    calls[1].done(0, "", "Couldn't connect");
+    calls[2].done(200, "2026-01-01 00:00:00", "");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].first, 404);
+    EXPECT_EQ(got[0].second.rfind("HTTP/1.1 404\nReqUrl: ", 0), 0u) << got[0].second;
+    EXPECT_EQ(got[1].first, 0);
+    for (auto& [code, text] : got) {
+        EXPECT_EQ(text.find("secretp"), std::string::npos) << text;
+        EXPECT_EQ(text.find(id), std::string::npos) << text;
+        EXPECT_EQ(text.find("abcdefg-1234"), std::string::npos) << text;
+        EXPECT_EQ(text.back(), '\n');
+    }
+    EXPECT_EQ(ServerManager::FailedRequests(), failedBefore + 2);
+}
+
+TEST(ServerSettingsTest, FileThenEnvironmentAndPlainHttpOnlyToLoopbackOrByChoice) {
+    ServerSettings s;
+    EXPECT_TRUE(s.useHttps);
+    EXPECT_EQ(s.httpPort, 80);
+    EXPECT_EQ(s.httpsPort, 81);
+    EXPECT_EQ(s.dbName, "commondb.dat");
+    EXPECT_TRUE(s.ApplyJson(R"({"address":"game.example.org","https_port":8443,"use_https":false,
+                               "access_param":"k1","project":"skylance","http_port":"bad"})"));
+    EXPECT_EQ(s.address, "game.example.org");
+    EXPECT_EQ(s.httpsPort, 8443);
+    EXPECT_EQ(s.httpPort, 80) << "a bad value keeps the previous one";
+    std::string why;
+    EXPECT_FALSE(s.MayConnect(&why)) << "plain HTTP to another machine";
+    EXPECT_NE(why.find("SKYLANCE_ALLOW_PLAIN_HTTP"), std::string::npos);
+    s.allowPlainHttp = true;
+    EXPECT_TRUE(s.MayConnect());
+    s.allowPlainHttp = false;
+    s.address = "127.0.0.1";
+    EXPECT_TRUE(s.MayConnect());
+    s.offline = true;
+    EXPECT_FALSE(s.MayConnect());
+    EXPECT_FALSE(s.ApplyJson("[1]"));
+
+    // A value that would change the URL around it is refused.
+    ServerSettings t;
+    t.ApplyJson(R"({"address":"evil.org/x?","access_param":"a&b=c","project":"../x"})");
+    EXPECT_EQ(t.address, "127.0.0.1");
+    EXPECT_EQ(t.accessParam, "skylance");
+    EXPECT_EQ(t.project, "skylance");
+
+    ::setenv("SKYLANCE_HTTP_PORT", "8480", 1);
+    ::setenv("SKYLANCE_USE_HTTPS", "0", 1);
+    ServerSettings e = ServerSettings::Resolve("");
+    EXPECT_EQ(e.httpPort, 8480);
+    EXPECT_FALSE(e.useHttps);
+    ::unsetenv("SKYLANCE_HTTP_PORT");
+    ::unsetenv("SKYLANCE_USE_HTTPS");
+}
+}  // namespace

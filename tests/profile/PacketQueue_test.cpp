@@ -1,0 +1,339 @@
+// The send queue: order, one packet in flight, resend on silence, the first
+// answer completes a packet, and the account answers "none" / "locked".
+#include <nlohmann/json.hpp>
+
+#include "PacketFixture.h"
+
+namespace {
+using nlohmann::json;
+
+class PacketQueueTest : public PacketFixture {};
+
+std::vector<std::string> KeysOf(const std::string& body) {
+    std::vector<std::string> keys;
+    const auto j = nlohmann::ordered_json::parse(body);
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+TEST_F(PacketQueueTest, ThreeTransactionsInOneFrameAreSentInOrderEachAfterThePreviousAnswer) {
+    GameClient::SetMainId(kId);
+    PacketManager::ClientChangeAvatar(3);
+    PacketManager::FighterEquipt(1);
+    PacketManager::MissileEquipt(7, 2);
+    ASSERT_EQ(PacketManager::Queue().size(), 3u);
+
+    Frame();
+    ASSERT_EQ(sent.size(), 1u);
+    Frame();
+    Frame();
+    EXPECT_EQ(sent.size(), 1u) << "only one packet is in flight";
+    EXPECT_EQ(sent[0].kind, "PUT");
+    EXPECT_EQ(sent[0].url, std::string("client_id/") + kId);
+    EXPECT_EQ(sent[0].body, R"({"avatar_no":3})");
+
+    sent[0].reply(200, "ok");
+    EXPECT_EQ(PacketManager::Queue().size(), 2u);
+    Frame();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].body, R"({"fighter_id":1})");
+    sent[1].reply(200, "ok");
+    Frame();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(KeysOf(sent[2].body), (std::vector<std::string>{"missile_slot_1", "missile_slot_2", "missile_slot_3"}));
+    EXPECT_EQ(json::parse(sent[2].body)["missile_slot_2"], 7);
+    sent[2].reply(200, "ok");
+    EXPECT_TRUE(PacketManager::Queue().empty());
+}
+
+TEST_F(PacketQueueTest, TransactionKeysArriveInTheirOrder) {
+    GameClient::SetMainId(kId);
+    struct Case {
+        std::function<void()> run;
+        std::vector<std::string> keys;
+    };
+    int reward = 0;
+    const std::vector<Case> cases = {
+        {[] { PacketManager::ShopSpinCoupon(2); }, {"sw_spins"}},
+        {[] { PacketManager::ShopFillenergy(10, 8); }, {"energy_time", "gold"}},
+        {[&] { PacketManager::ShopDailyReward(reward); }, {"reward_day", "reward_finish", "gold"}},
+        {[] { PacketManager::ShopAdReward(ADReason::Gold, -1, 5); }, {"gold", "missiles_data"}},
+        {[] { PacketManager::MissionStart(); }, {"energy_time"}},
+        {[] { PacketManager::ClientChangeName("Ace"); }, {"name"}},
+        {[] { PacketManager::ClientUpdate(); }, GameClient::Keys()},
+    };
+    for (const auto& c : cases) {
+        sent.clear();
+        c.run();
+        Drain(200, "ok");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(KeysOf(sent[0].body), c.keys);
+    }
+}
+
+TEST_F(PacketQueueTest, SilentHeadIsSentAgainAndOnlyTheFirstAnswerCompletesIt) {
+    GameClient::SetMainId(kId);
+    int firstDone = 0, secondDone = 0;
+    PacketManager::ClientUpdate({"gold"}, [&](const std::optional<std::string>& a) {
+        ++firstDone;
+        EXPECT_EQ(a, std::optional<std::string>("ok"));
+    });
+    PacketManager::ClientUpdate({"xp"}, [&](const std::optional<std::string>&) { ++secondDone; });
+    Frame();
+    ASSERT_EQ(sent.size(), 1u);
+    for (int i = 0; i < 60 * 9; ++i) Frame();
+    EXPECT_EQ(sent.size(), 1u) << "no resend before the time-out";
+    for (int i = 0; i < 60 * 2; ++i) Frame();
+    ASSERT_EQ(sent.size(), 2u) << "resent after ten silent seconds";
+    EXPECT_EQ(sent[1].body, sent[0].body);
+    EXPECT_EQ(PacketManager::Retry, 2);
+
+    sent[1].reply(200, "ok");        // the resend's answer comes first
+    sent[0].reply(200, "none");      // the first send's late answer must not complete the next packet
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(secondDone, 0);
+    EXPECT_EQ(GameClient::MainId(), kId) << "a late \"none\" must not forget the account";
+    ASSERT_EQ(PacketManager::Queue().size(), 1u);
+    Frame();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2].body, R"({"xp":0})");
+}
+
+TEST_F(PacketQueueTest, FailedRequestIsDroppedWithNoTextAndOnlineFailuresShowThePanel) {
+    GameClient::SetMainId(kId);
+    int panel = 0;
+    PacketManager::ShowNoConnection = [&] { ++panel; };
+    std::vector<std::optional<std::string>> answers;
+    PacketManager::ClientUpdate({"gold"}, [&](const std::optional<std::string>& a) { answers.push_back(a); });
+    PacketManager::LeaderBoard(0, [&](const std::optional<std::string>& a) { answers.push_back(a); });
+    Frame();
+    sent.back().reply(0, "Couldn't connect\nReqUrl: x\n");
+    EXPECT_EQ(panel, 0) << "an offline request fails quietly";
+    Frame();
+    EXPECT_EQ(sent.back().url, std::string("leader_board/0/100/") + kId);
+    sent.back().reply(503, "HTTP/1.1 503");
+    EXPECT_EQ(panel, 1);
+    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
+    EXPECT_TRUE(PacketManager::Queue().empty()) << "a failed request is never retried in the run";
+    PacketManager::ShowNoConnection = nullptr;
+}
+
+TEST_F(PacketQueueTest, NoneToAnUpdateForgetsTheIdButKeepsTheProfile) {
+    GameClient::SetMainId(kId);
+    live->gold = 777;
+    PacketManager::ClientUpdate({"gold"});
+    Drain(200, "none");
+    EXPECT_FALSE(store.HasKey("ClientId"));
+    EXPECT_EQ(GameClient::MainId(), "-");
+    ASSERT_TRUE(store.HasKey("ClientData"));
+    GameClient again;
+    ASSERT_EQ(again.LoadFromPrefs(), GameClient::LoadResult::Loaded);
+    EXPECT_EQ(again.gold, 777);
+}
+
+// The name update a second after a first start used to be queued as
+// "client_id/-" before the new-account answer, whose "none" then deleted the
+// id just assigned. The path is now built when the packet is sent.
+TEST_F(PacketQueueTest, UpdateQueuedBeforeTheNewAccountAnswerNamesTheNewAccount) {
+    PacketManager::ClientNew([](const std::optional<std::string>& a) { PacketManager::ApplyNewClientAnswer(a); });
+    PacketManager::ClientUpdate({"name"});
+    Frame();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].url, "client");
+    EXPECT_EQ(KeysOf(sent[0].body), GameClient::Keys());
+    sent[0].reply(200, std::string(R"({"client_id":")") + kId + R"(","client_un":"0a1b2c3-4567","client_no":"42"})");
+    EXPECT_EQ(GameClient::MainId(), kId);
+    EXPECT_EQ(GameClient::MainNo(), 42);
+    Frame();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].url, std::string("client_id/") + kId);
+    sent[1].reply(200, "ok");
+    EXPECT_EQ(GameClient::MainId(), kId);
+}
+
+TEST_F(PacketQueueTest, WithoutAnAccountNoUpdateIsSentAtAll) {
+    PacketManager::ClientNew([](const std::optional<std::string>& a) { PacketManager::ApplyNewClientAnswer(a); });
+    bool called = false;
+    PacketManager::ClientUpdate({"name"}, [&](const std::optional<std::string>& a) {
+        called = true;
+        EXPECT_FALSE(a);
+    });
+    Frame();
+    sent[0].reply(0, "no connection");
+    Frame();
+    EXPECT_EQ(sent.size(), 1u) << "never \"client_id/-\"";
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(PacketManager::Queue().empty());
+}
+
+TEST_F(PacketQueueTest, UnreadableAnswersAreLoggedAndChangeNothing) {
+    const std::string huge(2 * 1024 * 1024, 'x');
+    const std::vector<std::string> bad = {
+        "", "garbage{", "<html><body>502 Bad Gateway</body></html>", "locked", "none", huge, "[1,2,3]",
+        R"({"client_id":"XYZ","client_un":"a","client_no":"1"})", R"({"client_id":"5f0c1e2d3a4b5c6d7e8f9a0b"})",
+        R"({"client_id":"5f0c1e2d3a4b5c6d7e8f9a0b","client_un":"a","client_no":"-4"})",
+    };
+    const int gold = live->gold;
+    for (const auto& answer : bad) {
+        logLines.clear();
+        PacketManager::ClientNew([](const std::optional<std::string>& a) { PacketManager::ApplyNewClientAnswer(a); });
+        Drain(200, answer);
+        EXPECT_EQ(GameClient::MainId(), "-") << answer.substr(0, 60);
+        EXPECT_TRUE(Logged("Can not Create New Client: ")) << answer.substr(0, 60);
+        for (auto& l : logLines) EXPECT_LT(l.size(), 2000u) << "a huge answer is not logged whole";
+    }
+    // Deferred changes and restores survive the same answers.
+    GameClient::SetMainId(kId);
+    for (const auto& answer : bad) {
+        if (answer == "locked") continue;  // the locked dialog quits; covered below
+        PacketManager::ClientLaterUpdate();
+        Drain(200, answer);
+        PacketManager::ClientRestore(GameClient::IdToRes(kOtherId));
+        Drain(200, answer);
+        EXPECT_EQ(GameClient::MainId(), kId) << answer.substr(0, 60);
+    }
+    EXPECT_EQ(live->gold, gold);
+    EXPECT_EQ(replaced, 0);
+}
+
+TEST_F(PacketQueueTest, RestoreTakesOnlyAProfileDocumentAsSuccess) {
+    GameClient::SetMainId(kId);
+    const std::string code = GameClient::IdToRes(kOtherId);
+    struct Case {
+        std::string answer;
+        std::string toast;
+    };
+    for (const Case& c : std::vector<Case>{{"none", "inv_incorrect_id"},
+                                           {"locked", "account_locked"},
+                                           {"locked: account 7", "account_locked"},
+                                           {"<html>oops</html>", "inv_incorrect_id"}}) {
+        toasts.clear();
+        PacketManager::ClientRestore(code);
+        Drain(200, c.answer);
+        EXPECT_EQ(GameClient::MainId(), kId) << c.answer;
+        EXPECT_EQ(toasts, std::vector<std::string>{c.toast}) << c.answer;
+    }
+    toasts.clear();
+    PacketManager::ClientRestore(code);
+    Drain(0, "no connection");
+    EXPECT_EQ(toasts, std::vector<std::string>{"inv_incorrect_id"});
+
+    toasts.clear();
+    PacketManager::ClientRestore(code);
+    Frame();
+    EXPECT_EQ(sent.back().kind, "GET");
+    EXPECT_EQ(sent.back().url, std::string("client_id/") + kOtherId);
+    sent.back().reply(200, R"({"gold":9999,"name":"Restored","client_un":"ignored"})");
+    EXPECT_EQ(GameClient::MainId(), kOtherId);
+    EXPECT_EQ(live->gold, 9999);
+    EXPECT_EQ(live->name, "Restored");
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(toasts, std::vector<std::string>{"restart_to_take_effect"});
+
+    toasts.clear();
+    PacketManager::ClientRestore(code);  // now the player's own code
+    PacketManager::ClientRestore("not a code");
+    EXPECT_EQ(toasts, (std::vector<std::string>{"inv_my_code", "inv_incorrect_id"}));
+}
+
+TEST_F(PacketQueueTest, OldRestoreReplacesTheProfileAndTheIdentifiers) {
+    GameClient::SetMainId(kId);
+    live->gold = 5;
+    PacketManager::ClientRestore_old(1234, "5678");
+    Frame();
+    const std::string code = GameClient::ClientNoToInvID(1234) + "-5678";
+    EXPECT_EQ(sent.back().url, "client_restore/1234/" + code);
+    EXPECT_EQ(sent.back().body, "{}");
+    sent.back().reply(200, std::string(R"({"gold":"321","xp":"40","_id":")") + kOtherId + R"(","client_un":")" +
+                               code + R"(","client_no":"1234"})");
+    EXPECT_EQ(GameClient::MainId(), kOtherId);
+    EXPECT_EQ(GameClient::MainUsername(), code);
+    EXPECT_EQ(GameClient::MainNo(), 1234);
+    EXPECT_EQ(live->gold, 321);
+    EXPECT_EQ(live->xp, 40);
+    EXPECT_EQ(replaced, 1);
+    // Nothing secret reached the log: not the ids, not the restore code.
+    for (auto& l : logLines) {
+        EXPECT_EQ(l.find(kId), std::string::npos) << l;
+        EXPECT_EQ(l.find(kOtherId), std::string::npos) << l;
+        EXPECT_EQ(l.find(code), std::string::npos) << l;
+    }
+    toasts.clear();
+    PacketManager::ClientRestore_old(1234, "5678");  // the player's own code
+    PacketManager::ClientRestore_old(99, "1111");
+    Drain(200, "none");
+    EXPECT_EQ(toasts, (std::vector<std::string>{"inv_my_code", "restore_incorrect_id"}));
+    EXPECT_EQ(GameClient::MainId(), kOtherId);
+}
+
+TEST_F(PacketQueueTest, DeferredChangesAreAppliedAndTheWholeProfileSent) {
+    GameClient::SetMainId(kId);
+    live->gold = 100;
+    PacketManager::ClientLaterUpdate();
+    Frame();
+    EXPECT_EQ(sent.back().url, std::string("later/") + kId);
+    sent.back().reply(200, R"({"later_set":"{\"name\":\"string$Pilot 1234\",\"nope\":\"int$1\"}",)"
+                           R"("later_add":"{\"gold\":\"int$500\",\"xp\":\"int$-3\"}","later_support":"Thanks"})");
+    EXPECT_EQ(live->name, "Pilot 1234");
+    EXPECT_EQ(live->gold, 600);
+    EXPECT_EQ(live->xp, -3);
+    EXPECT_FALSE(live->MongoClient.Has("nope"));
+    EXPECT_EQ(store.GetString("SupportAnswer"), "Thanks");
+    EXPECT_EQ(store.GetInt("SupportSent", -1), 0);
+    Frame();
+    EXPECT_EQ(KeysOf(sent.back().body), GameClient::Keys());
+    EXPECT_EQ(json::parse(sent.back().body)["gold"], 600);
+
+    size_t before = sent.size();
+    sent.back().reply(200, "ok");
+    PacketManager::ClientLaterUpdate();
+    Drain(200, R"({"later_set":"","later_add":"","later_support":""})");
+    EXPECT_EQ(sent.size(), before + 1) << "nothing pending: no update follows";
+}
+
+// A damaged local save with a known account: the server's copy comes first,
+// and no update may overwrite it before it has arrived, at this start or the next.
+TEST_F(PacketQueueTest, DamagedSaveLoadsTheServerCopyBeforeAnyUpdate) {
+    GameClient::SetMainId(kId);
+    PacketManager::ClientRestoreFromServer();
+    PacketManager::ClientUpdate({"name"});
+    Frame();
+    EXPECT_EQ(sent.back().url, std::string("client_id/") + kId);
+    EXPECT_EQ(sent.back().kind, "GET");
+    sent.back().reply(0, "no connection");
+    Frame();
+    EXPECT_EQ(sent.size(), 1u) << "the default profile's name is not sent over the account";
+    EXPECT_TRUE(PacketManager::ServerCopyPending());
+
+    PacketManager::ClientRestoreFromServer();  // the next start
+    Frame();
+    sent.back().reply(200, R"({"gold":4242,"name":"Saved Ace"})");
+    EXPECT_FALSE(PacketManager::ServerCopyPending());
+    EXPECT_EQ(live->gold, 4242);
+    GameClient reloaded;
+    ASSERT_EQ(reloaded.LoadFromPrefs(), GameClient::LoadResult::Loaded);
+    EXPECT_EQ(reloaded.name, "Saved Ace");
+    PacketManager::ClientUpdate({"name"});
+    Frame();
+    EXPECT_EQ(sent.back().body, R"({"name":"Saved Ace"})");
+}
+
+TEST_F(PacketQueueTest, LogsMaskIdsAndUserNames) {
+    EXPECT_EQ(PacketManager::RedactPath(std::string("client_id/") + kId), "client_id/5f...(24)");
+    EXPECT_EQ(PacketManager::RedactPath("client_restore/12/abcdefg-1234"), "client_restore/12/ab...(12)");
+    EXPECT_EQ(PacketManager::RedactPath("leader_board/0/100/-"), "leader_board/0/100/-");
+    std::string body = PacketManager::RedactBody(std::string(R"({"client_id":")") + kId +
+                                                 R"(","client_un":"abcdefg-1234","client_no":"7"})");
+    EXPECT_EQ(body.find(kId), std::string::npos);
+    EXPECT_EQ(body.find("abcdefg-1234"), std::string::npos);
+    EXPECT_NE(body.find("\"7\""), std::string::npos);
+    EXPECT_EQ(PacketManager::RedactBody(std::string("[\"") + kId + "\"]").find(kId), std::string::npos);
+}
+
+TEST_F(PacketQueueTest, KeyMissingFromTheDocumentQueuesNothing) {
+    GameClient::SetMainId(kId);
+    EXPECT_FALSE(PacketManager::ClientUpdate({"gold", "no_such_key"}));
+    EXPECT_TRUE(PacketManager::Queue().empty());
+    EXPECT_TRUE(Logged("Client Dont Have Key : no_such_key"));
+}
+}  // namespace
