@@ -77,7 +77,17 @@ std::size_t ServerManager::InFlight() { return TransportSlot() ? TransportSlot()
 std::optional<int> ServerManager::ClockOffset() { return gClockOffset; }
 
 bool ServerManager::ConnectFromSettings(const std::string& dataDir) {
-    ServerSettings s = ServerSettings::Resolve(dataDir);
+    // The store record chose the defaults; the settings file and the environment
+    // may move them (a local server, a test port).
+    ServerSettings base;
+    base.useHttps = UseHttps;
+    base.address = IPAddress;
+    base.httpPort = HttpPort;
+    base.httpsPort = HttpsPort;
+    base.accessParam = PortNo;
+    base.project = ProjectName;
+    base.dbName = DebugDBName;
+    ServerSettings s = ServerSettings::Resolve(dataDir, base);
     UseHttps = s.useHttps;
     IPAddress = s.address;
     HttpPort = s.httpPort;
@@ -155,7 +165,6 @@ void ServerManager::SendRequest(const std::string& kind, const std::string& strR
         Net.put(url, jsonBody.value_or(""), 10.0, done);
     }
 }
-std::string ServerManager::StoreName() { return "World"; }
 
 std::string ServerManager::FileUrl(const std::string& fileName) {
     return Base() + "/api/" + ProjectName + "/files/" + fileName + "?p=" + PortNo;
@@ -170,17 +179,19 @@ void ServerManager::Stage(const std::string& name) {
 
 void ServerManager::OnCreate() {
     Me = this;
-    if (!Net.get && !Net.put) {
-        engine::IStorage* store = Store();
-        ConnectFromSettings(store ? store->DataPath() : std::string());
-    }
-    if (!PacketManager::Sender) CarryPackets();
     if (!GM) GM = engine::GameObject::FindObjectOfType<GameManager>(true);
+    // Init selects the store, whose record gives the server defaults, so the
+    // transport is made after it.
     if (GM) {
         GM->Init();
     } else {
         TarvikDebug::LogError("ServerManager: no game manager in the scene");
     }
+    if (!Net.get && !Net.put) {
+        engine::IStorage* store = Store();
+        ConnectFromSettings(store ? store->DataPath() : std::string());
+    }
+    if (!PacketManager::Sender) CarryPackets();
     StartRoutine(RefreshIPAdress());
 }
 

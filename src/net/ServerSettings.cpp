@@ -105,8 +105,8 @@ void ServerSettings::ApplyEnvironment() {
     }
 }
 
-ServerSettings ServerSettings::Resolve(const std::string& dataDir) {
-    ServerSettings s;
+ServerSettings ServerSettings::Resolve(const std::string& dataDir, ServerSettings base) {
+    ServerSettings s = std::move(base);
     if (!dataDir.empty()) {
         std::ifstream in(dataDir + "/" + FileName);
         if (in) {
@@ -118,6 +118,8 @@ ServerSettings ServerSettings::Resolve(const std::string& dataDir) {
     s.ApplyEnvironment();
     return s;
 }
+
+ServerSettings ServerSettings::Resolve(const std::string& dataDir) { return Resolve(dataDir, ServerSettings{}); }
 
 bool ServerSettings::IsLoopback(const std::string& host) {
     return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;

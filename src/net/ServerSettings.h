@@ -34,8 +34,10 @@ struct ServerSettings {
 
     static constexpr const char* FileName = "server.json";
 
-    // Defaults, then dataDir/server.json (when dataDir is not empty), then the
-    // environment. A bad value is logged and the previous one kept.
+    // `base` (the store record's values), then dataDir/server.json (when dataDir
+    // is not empty), then the environment. A bad value is logged and the previous
+    // one kept.
+    static ServerSettings Resolve(const std::string& dataDir, ServerSettings base);
     static ServerSettings Resolve(const std::string& dataDir);
     // Reads one JSON text over these values; false (logged) when it is not an object.
     bool ApplyJson(const std::string& json);

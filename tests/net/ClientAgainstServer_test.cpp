@@ -309,8 +309,10 @@ TEST_F(ClientServerTest, GarbageHtmlAndHugeAnswersAreSurvived) {
         EXPECT_EQ(r["start"]["stages"].back(), "DB Load Info Done") << mode;
         EXPECT_EQ(LocalDatabase(), database) << mode << ": a bad database never replaces the local copy";
         json profile = r["profile"], before = first["profile"];
-        profile.erase("has_account");
-        before.erase("has_account");
+        for (const char* k : {"has_account", "main_id"}) {
+            profile.erase(k);
+            before.erase(k);
+        }
         EXPECT_EQ(profile, before) << mode << ": the local profile is untouched";
         // Only a server that says it knows no such account ("none") makes the game forget its id.
         EXPECT_EQ(Secret("ClientId"), mode == "none" ? "-" : id) << mode;

@@ -61,8 +61,10 @@ public:
     explicit GameServer(const fs::path& root) : dataDir(root / "store"), filesDir(root / "files"), logFile(root / "server.log") {
         fs::create_directories(dataDir);
         fs::create_directories(filesDir / "Textures");
-        fs::copy_file(fs::path(SKYLANCE_SOURCE_DIR) / "data" / "commondb.dat", filesDir / "commondb.dat",
-                      fs::copy_options::overwrite_existing);
+        // What a deployed server holds: the database and the dictionaries.
+        for (const char* name : {"commondb.dat", "Dicfa.txt", "Dicen.txt"})
+            fs::copy_file(fs::path(SKYLANCE_SOURCE_DIR) / "data" / name, filesDir / name,
+                          fs::copy_options::overwrite_existing);
     }
     ~GameServer() { Stop(); }
 
