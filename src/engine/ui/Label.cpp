@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/UIDrawContext.h"
+#include "engine/ui/UIRoot.h"
 
 namespace engine {
 
@@ -72,16 +73,27 @@ void Label::SetOutlineWidth(float w) {
     MarkChanged();
 }
 
+int Label::BakeSize() const {
+    float scale = Root() ? Root()->ScaleFactor() : 1.f;
+    return std::clamp(int(std::lround(float(fontSize_) * scale)), 4, 256);
+}
+
 Font* Label::GetFontObject() {
-    if (!fontObj_) fontObj_ = FontLibrary::Get().GetFont(font_, fontSize_);
+    int bake = BakeSize();
+    if (bake != bakedSize_) {
+        bakedSize_ = bake;
+        fontObj_ = nullptr;
+        dirty_ = true;
+    }
+    if (!fontObj_) fontObj_ = FontLibrary::Get().GetFont(font_, bakedSize_);
     return fontObj_;
 }
 
 const TextLayoutResult& Label::Layout() {
+    Font* font = GetFontObject();  // a changed screen scale re-bakes and re-lays out
     if (!dirty_) return layout_;
     dirty_ = false;
     ++layoutCount_;
-    Font* font = GetFontObject();
     float k = font && font->pixelSize > 0 ? float(fontSize_) / float(font->pixelSize) : 1.f;
     layout_ = LayoutText(text_, maxWidth_, wrap_, [&](char32_t cp) {
         if (!font || !font->Primary()) return 0.f;
@@ -101,7 +113,8 @@ const TextLayoutResult& Label::Layout() {
 Vec2 Label::TextSize() {
     const TextLayoutResult& l = Layout();
     Font* font = GetFontObject();
-    float lineH = font && font->Primary() ? font->Primary()->LineHeight() : float(fontSize_) * 1.2f;
+    float k = font && font->pixelSize > 0 ? float(fontSize_) / float(font->pixelSize) : 1.f;
+    float lineH = font && font->Primary() ? font->Primary()->LineHeight() * k : float(fontSize_) * 1.2f;
     float n = float(std::max<std::size_t>(l.lines.size(), 1));
     return {l.width, n * lineH + (n - 1.f) * lineSpacing_};
 }
@@ -133,10 +146,21 @@ void Label::Fill(UIDrawContext& dc) {
     };
     std::vector<Quad> quads;
     float baseline = rect.yMax - primary->Ascender() * k;
+    // Unrotated text starts each line on a whole pixel, so glyphs stay sharp.
+    const Mat4& m = RootMatrix();
+    bool axisAligned = std::abs(m[0][1]) < 1e-5f && std::abs(m[1][0]) < 1e-5f && m[0][0] > 0 && m[1][1] > 0;
+    auto snap = [&](float& x, float& y) {
+        if (!axisAligned) return;
+        Vec2 s = dc.ToScreen({x, y});
+        x += (std::round(s.x) - s.x) / (m[0][0] * dc.Scale());
+        y += (std::round(s.y) - s.y) / (m[1][1] * dc.Scale());
+    };
     for (const TextLine& line : l.lines) {
         float x = align_ == TextAlign::Left    ? rect.xMin
                   : align_ == TextAlign::Right ? rect.xMax - line.width
                                                : rect.xMin + (rect.Width() - line.width) * 0.5f;
+        float lineBase = baseline;
+        snap(x, lineBase);
         for (std::size_t i = line.first; i < line.first + line.count; ++i) {
             char32_t cp = l.chars[i];
             FontFace* face = font->FaceFor(cp);
@@ -144,8 +168,8 @@ void Label::Fill(UIDrawContext& dc) {
             if (g.rendered) {
                 const TexturePtr& atlas = face->Atlas();
                 float W = float(atlas->width), H = float(atlas->height);
-                UIRect r{x + g.bearingX * k, baseline + (g.bearingY - g.h) * k, x + (g.bearingX + g.w) * k,
-                         baseline + g.bearingY * k};
+                UIRect r{x + g.bearingX * k, lineBase + (g.bearingY - g.h) * k, x + (g.bearingX + g.w) * k,
+                         lineBase + g.bearingY * k};
                 UIRect uv{g.x / W, 1.f - (g.y + g.h) / H, (g.x + g.w) / W, 1.f - g.y / H};
                 quads.push_back({face, r, uv});
             }

@@ -70,6 +70,10 @@ private:
     Color outline_{0, 0, 0, 0};
     float outlineWidth_ = 1.f;
 
+    // Glyphs are baked at the size they cover on screen (font size x the root's
+    // scale), so text stays sharp on large screens.
+    int BakeSize() const;
+    int bakedSize_ = 0;
     bool dirty_ = true;
     std::size_t layoutCount_ = 0;
     TextLayoutResult layout_;

@@ -41,7 +41,24 @@ void TextInput::PrepareLayout() {
         bool rtl = HasRightToLeftChars(utf8::Decode(shown));
         shown = rtl ? "|" + shown : shown + "|";
     }
-    SetText(value_.empty() && !focused_ ? placeholder : shown);
+    if (value_.empty() && !focused_) {
+        SetText(placeholder);
+        return;
+    }
+    // Too long for the field: show the end being typed (the left end of right-to-left text).
+    std::vector<char32_t> cps = utf8::Decode(shown);
+    bool rtl = HasRightToLeftChars(cps);
+    SetText(shown);
+    std::size_t cut = 0;
+    while (size.x > 0 && Layout().width > size.x && cps.size() - cut > 1) {
+        // Halve the excess each time rather than dropping one character per layout.
+        float over = Layout().width / size.x;
+        std::size_t drop = std::max<std::size_t>(1, std::size_t(float(cps.size() - cut) * (1.f - 1.f / over) * 0.5f));
+        cut = std::min(cps.size() - 1, cut + drop);
+        std::vector<char32_t> part = rtl ? std::vector<char32_t>(cps.begin(), cps.end() - std::ptrdiff_t(cut))
+                                         : std::vector<char32_t>(cps.begin() + std::ptrdiff_t(cut), cps.end());
+        SetText(utf8::Encode(part));
+    }
 }
 
 void TextInput::Fill(UIDrawContext& dc) {

@@ -14,6 +14,11 @@ bool HasRightToLeftChars(const std::vector<char32_t>& chars) {
     return false;
 }
 
+bool IsInvisibleFormatChar(char32_t c) {
+    return c == 0xFEFF || c == U'\r' || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2069) || c == 0x00AD;
+}
+
 namespace {
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0; }
 
@@ -60,7 +65,7 @@ TextLayoutResult LayoutText(std::string_view utf8, float maxWidth, WrapDirection
                             const std::function<float(char32_t)>& advance) {
     TextLayoutResult r;
     for (char32_t c : utf8::Decode(utf8))
-        if (c != 0xFEFF && c != U'\r') r.chars.push_back(c);
+        if (!IsInvisibleFormatChar(c)) r.chars.push_back(c);
     r.advances.resize(r.chars.size());
     for (std::size_t i = 0; i < r.chars.size(); ++i) r.advances[i] = r.chars[i] == U'\n' ? 0.f : advance(r.chars[i]);
     bool rtl = direction == WrapDirection::RightToLeft ||

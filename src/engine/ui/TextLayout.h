@@ -4,7 +4,9 @@
 // line of it is drawn left to right as it is. Only the choice of where lines
 // break depends on the direction: right-to-left text is filled from its end
 // (its logical start), so the first line shown is the one a reader starts with.
-// U+FEFF (left behind after lam-alef ligatures) and carriage returns are dropped.
+// U+FEFF (left behind after lam-alef ligatures), the other zero-width format
+// characters (joiners, direction marks: their work is done once the text is
+// shaped) and carriage returns are dropped.
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,8 @@ struct TextLayoutResult {
     float width = 0.f;            // widest line
 };
 
+// U+FEFF, U+200B-U+200F, U+202A-U+202E, U+2060-U+2069, soft hyphen, CR.
+bool IsInvisibleFormatChar(char32_t cp);
 // Arabic, Hebrew and their presentation forms.
 bool IsRightToLeftChar(char32_t cp);
 bool HasRightToLeftChars(const std::vector<char32_t>& chars);

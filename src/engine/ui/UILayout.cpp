@@ -193,7 +193,6 @@ void Reader::Typed(const json& j, Widget& w, const std::string& type, const std:
     float f = 0;
     bool b = false;
     Color c;
-    Vec2 v;
     if (auto* l = dynamic_cast<Label*>(&w)) {
         if (Text(j, "text", s, path)) l->SetText(s);
         if (Text(j, "font", s, path)) l->SetFont(s);
@@ -380,7 +379,7 @@ GameObject* Reader::Node(const json& j, Transform* parent, const std::string& pa
         Vec2 v;
         if (Vec(j, "pos", v, path)) go->transform()->SetLocalPosition(Vec3(v, 0.f));
     }
-    if (j.contains("components")) Components(j["components"], *go, path);
+    if (depth == 0 && parentPath.empty()) go->SetActive(false);  // hooks wait for the whole tree
     if (j.contains("layout")) {
         std::string inc;
         if (Text(j, "layout", inc, path)) {
@@ -398,8 +397,11 @@ GameObject* Reader::Node(const json& j, Transform* parent, const std::string& pa
         else
             for (const json& c : j["children"]) Node(c, go->transform(), path, depth);
     }
+    // Components last: their references may name any object below them.
+    if (j.contains("components")) Components(j["components"], *go, path);
     bool active = true;
-    if (Bool(j, "active", active, path) && !active) go->SetActive(false);
+    Bool(j, "active", active, path);
+    if (!active) go->SetActive(false);
     return go;
 }
 }  // namespace
@@ -415,7 +417,8 @@ GameObject* UILayouts::FromJson(std::string_view text, std::string_view sourceNa
     if (j.is_discarded()) {
         // Say where the parser gave up, so the designer can find the typo.
         try {
-            (void)json::parse(text);
+            json again = json::parse(text);
+            (void)again;
         } catch (const json::parse_error& e) {
             Log::Error("UI layout " + std::string(sourceName) + ": not valid JSON (" + e.what() + ")");
             return nullptr;
@@ -428,7 +431,11 @@ GameObject* UILayouts::FromJson(std::string_view text, std::string_view sourceNa
         return nullptr;
     }
     try {
-        return Reader(std::string(sourceName)).Node(j, parent, "", 0);
+        GameObject* go = Reader(std::string(sourceName)).Node(j, parent, "", 0);
+        // Built inactive, so that creation hooks see the finished tree.
+        bool active = !j.contains("active") || !j["active"].is_boolean() || j["active"].get<bool>();
+        if (go && active) go->SetActive(true);
+        return go;
     } catch (const std::exception& e) {
         Log::Error("UI layout " + std::string(sourceName) + ": " + e.what());
         return nullptr;

@@ -28,6 +28,10 @@
 // background, foreground, thumb, thumbSize; ProgressBar value, background,
 // foreground; ScrollView horizontal, vertical, contentSize; Panel clip.
 //
+// The tree is built inactive and activated at the end, so the creation hooks of
+// components named in the file run once the whole tree exists; a component's
+// reference fields name objects below its own ("btnOK", "Panel/btnOK").
+//
 // Bad input never crashes: a missing or malformed file is logged naming the
 // file and the problem and Load returns null; a bad member or unknown type is
 // logged with the file and the widget's path, and the rest still loads.

@@ -97,6 +97,10 @@ void UIRoot::ApplyAnchors(Widget& w, const UIRect& parentRect, const Mat4& paren
     if (!any) return;
     UIRect target = parentRect;
     if (w.anchorTarget == AnchorTarget::Screen) {
+        // A parent shrunk to nothing (a marker popping from scale 0) has no
+        // inverse: keep the last position rather than writing NaN into it.
+        float det = parentMatrix[0][0] * parentMatrix[1][1] - parentMatrix[0][1] * parentMatrix[1][0];
+        if (!(std::abs(det) > 1e-12f)) return;
         // The visible screen in the parent's local space (bounding box of its corners).
         UIRect s = VisibleRect();
         Mat4 inv = glm::inverse(parentMatrix);
@@ -157,9 +161,9 @@ void UIRoot::Visit(Transform* t, const Mat4& parentMatrix, float parentAlpha, co
             continue;
         }
         Widget& w = *e.w;
+        w.root_ = this;
         w.PrepareLayout();
         ApplyAnchors(w, parentRect, parentMatrix);
-        w.root_ = this;
         w.rootMatrix_ = parentMatrix * ct->LocalMatrix();
         w.inverseMatrix_ = glm::inverse(w.rootMatrix_);
         w.finalAlpha_ = std::clamp(parentAlpha * w.alpha, 0.f, 1.f);

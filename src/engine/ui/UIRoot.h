@@ -69,6 +69,8 @@ public:
     void PointerEvent(int fingerId, TouchPhase phase, Vec2 screenPixels);
     // Feeds the mouse position for hover.
     void MouseMoved(Vec2 screenPixels);
+    // True when an interactive widget lies under the screen point.
+    bool IsOverUI(Vec2 screenPixels) const { return HitTest(screenPixels) != nullptr; }
     // True while the finger is held on a widget (game gestures should ignore it).
     bool IsPointerOverUI(int fingerId) const;
     Widget* Pressed(int fingerId) const;

@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the interface toolkit, for screens and menus.
+#include "engine/ui/Atlas.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextInput.h"
+#include "engine/ui/TextureWidget.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/Widget.h"
