@@ -25,3 +25,4 @@ int DbCheckCommand(const std::vector<std::string>& args, ToolIO& io);
 int CipherEncryptCommand(const std::vector<std::string>& args, ToolIO& io);
 int CipherDecryptCommand(const std::vector<std::string>& args, ToolIO& io);
 int ProfileShowCommand(const std::vector<std::string>& args, ToolIO& io);
+int DicCheckCommand(const std::vector<std::string>& args, ToolIO& io);

@@ -12,6 +12,8 @@ const std::vector<ToolCommand>& ToolCommands() {
          CipherDecryptCommand},
         {{"profile", "show"}, "--data-dir DIR", "print the stored profile of a data folder, decrypted, as JSON",
          ProfileShowCommand},
+        {{"dic", "check"}, "FILE [--db FILE] [--layouts DIR]",
+         "check a dictionary file: malformed lines, duplicate names, and keys used but missing", DicCheckCommand},
     };
     return commands;
 }

@@ -1,0 +1,103 @@
+// skylance-tool dic check FILE [--db FILE] [--layouts DIR]: checks a
+// dictionary file the way the game reads it, then its content, and with
+// --db / --layouts the keys that the database and the layouts use.
+// Exit code: 0 clean, 1 problems (one line each on out), 2 bad arguments.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <ostream>
+#include <sstream>
+
+#include "database/DicFile.h"
+#include "database/DicLint.h"
+#include "database/LangEnums.h"
+#include "tool/ToolCommand.h"
+
+namespace {
+bool ReadFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+constexpr const char* kUsage = "usage: skylance-tool dic check FILE [--db FILE] [--layouts DIR]\n";
+}  // namespace
+
+int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string file, dbFile, layoutsDir;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--db" && i + 1 < args.size()) {
+            dbFile = args[++i];
+        } else if (args[i] == "--layouts" && i + 1 < args.size()) {
+            layoutsDir = args[++i];
+        } else if (file.empty() && !args[i].starts_with("--")) {
+            file = args[i];
+        } else {
+            err << kUsage;
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    std::string text;
+    if (!ReadFile(file, text)) {
+        err << "cannot read " << file << '\n';
+        return 1;
+    }
+    // "Dic{code}.txt": the code tells the writing direction.
+    const std::string stem = std::filesystem::path(file).stem().string();
+    const auto lang = stem.starts_with("Dic") ? ParseLang(stem.substr(3)) : std::nullopt;
+    const bool rtl = lang && (*lang == EnumLangs::fa || *lang == EnumLangs::ar);
+
+    std::vector<std::string> problems;
+    const DicFileContent content = ParseDicFile(text);
+    if (!content.problem.empty()) problems.push_back("malformed: " + content.problem);
+    if (content.lineCount > DicLineCount)
+        problems.push_back("malformed: " + std::to_string(content.lineCount) + " lines; the game reads the first 5");
+    for (auto& p : LintDicFile(content, rtl)) problems.push_back(std::move(p));
+    for (DicLine t : {DicLine::DyTexts, DicLine::TutorialScripts, DicLine::CareerScripts})
+        for (auto& p : MissingKeys(content, t, CodeKeys(t))) problems.push_back(std::move(p));
+
+    if (!dbFile.empty()) {
+        std::string db;
+        if (!ReadFile(dbFile, db)) {
+            err << "cannot read " << dbFile << '\n';
+            return 1;
+        }
+        // An English database needs no English entries: a missing text shows as written.
+        if (!lang || *lang != EnumLangs::en)
+            for (auto& p : MissingKeys(content, DicLine::DBTexts, DbTranslatedTexts(db))) problems.push_back(std::move(p));
+    }
+    if (!layoutsDir.empty()) {
+        std::error_code ec;
+        std::vector<std::string> keys;
+        for (auto it = std::filesystem::recursive_directory_iterator(layoutsDir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::string layout;
+            if (!it->is_regular_file() || !ReadFile(it->path(), layout)) continue;
+            for (auto& k : LayoutKeys(layout)) keys.push_back(std::move(k));
+        }
+        if (ec) {
+            err << "cannot list " << layoutsDir << ": " << ec.message() << '\n';
+            return 1;
+        }
+        for (auto& p : MissingKeys(content, DicLine::StTexts, keys)) problems.push_back(std::move(p));
+    }
+
+    for (const auto& p : problems) out << p << '\n';
+    if (!problems.empty()) {
+        out << problems.size() << " problem(s) in " << file << '\n';
+        return 1;
+    }
+    std::size_t entries = 0;
+    for (const auto& t : content.tables) entries += t ? t->size() : 0;
+    out << "ok: " << entries << " entries in " << file << '\n';
+    return 0;
+}
+
+int DicCheckCommand(const std::vector<std::string>& args, ToolIO& io) { return RunDicCheck(args, io.out, io.err); }
