@@ -65,6 +65,8 @@ void BuildGuiScene() {
 
 void RegisterFlowScenes(engine::RenderWorld* backdrop) {
     gBackdrop = backdrop;
+    // The menus draw over whatever the scenes show.
+    GUIManager::RenderTarget = backdrop;
     engine::SceneManager::Register("Loading", [] { engine::GameObject::Create("Loading")->AddComponent<Loading>(); });
     engine::SceneManager::Register("GUI", BuildGuiScene);
     auto backdropScene = [](const char* name) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "database/CommonDB.h"
+#include "database/GameDic.h"
 #include "engine/app/Services.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Device.h"
@@ -62,6 +63,11 @@ void GameManager::Init() {
     Me = this;
     TarvikDebug::CurrentMode = DebugMode;
     WireGameHooks();
+    // The store edition and the language, with the built-in dictionary until
+    // the server client brings a newer one; the menus rewrite their static
+    // texts whenever the tables change.
+    engine::IStorage* storage = engine::Kernel().storage;
+    if (GameDic::Init(storage)) GameDic::InitLanguage(storage, nullptr, true);
     MainGameObjects = engine::GameObject::FindObjectsOfType<MainGameObject>(true);
     for (MainGameObject* m : MainGameObjects) {
         engine::GameObject::DontDestroyOnLoad(m->gameObject());
