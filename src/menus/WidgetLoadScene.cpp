@@ -11,6 +11,19 @@
 #include "flow/GameManager.h"
 #include "services/TarvikDebug.h"
 
+namespace {
+GameManager* Manager() {
+    if (!GameManager::Me) TarvikDebug::LogError("LoadScene: no game manager to load with");
+    return GameManager::Me;
+}
+}  // namespace
+
+WidgetLoadScene::Loader WidgetLoadScene::Loads{
+    [](bool career) { if (GameManager* g = Manager()) g->LoadHangar(career); },
+    [](int m, int c) { if (GameManager* g = Manager()) g->LoadStoryMission(m, c); },
+    [](int m) { if (GameManager* g = Manager()) g->LoadEndlessMission(m); },
+    [](int op, int scene) { if (GameManager* g = Manager()) g->LoadOnlineMission(op, scene); },
+};
 std::function<void()> WidgetLoadScene::MissionPlayCounted;
 std::function<void()> WidgetLoadScene::StopJetSound;
 const char* const WidgetLoadScene::PictureNames[6] = {"picHangar",     "picStory",       "picEndless",
@@ -74,29 +87,24 @@ void WidgetLoadScene::Update() {
 }
 
 void WidgetLoadScene::HandOver() {
-    GameManager* gm = GameManager::Me;
-    if (!gm) {
-        TarvikDebug::LogError("LoadScene: no game manager to load '" + Field(0) + "'");
-        return;
-    }
     const std::string& kind = Field(0);
     if (kind == "Hangar") {
-        gm->LoadHangar(Field(1) == "Career");
+        Loads.hangar(Field(1) == "Career");
         return;
     }
     int op = 0, a = 0, b = 0;
     if (!ToInt(kind, op) || !ToInt(Field(1), a)) {
         // A broken request must not leave the player on the loading screen.
         TarvikDebug::LogError("LoadScene: malformed request, back to the hangar: " + kind + "#" + Field(1));
-        gm->LoadHangar(false);
+        Loads.hangar(false);
         return;
     }
     if (op == 0) {
         if (!ToInt(Field(2), b)) b = 0;
-        gm->LoadStoryMission(a, b);
+        Loads.story(a, b);
     } else if (op == 1) {
-        gm->LoadEndlessMission(a);
+        Loads.endless(a);
     } else {
-        gm->LoadOnlineMission(op, a);
+        Loads.online(op, a);
     }
 }

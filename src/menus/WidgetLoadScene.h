@@ -19,6 +19,14 @@ public:
     const std::string& Picture() const { return picture_; }
 
     // Counts a mission start for the ads' play counter; the player's jet sound stops.
+    // Where the requests go: the game manager's loads unless replaced (tests).
+    struct Loader {
+        std::function<void(bool returnFromCareer)> hangar;
+        std::function<void(int missionNo, int checkPoint)> story;
+        std::function<void(int missionNo)> endless;
+        std::function<void(int operationUID, int sceneNo)> online;
+    };
+    static Loader Loads;
     static std::function<void()> MissionPlayCounted;
     static std::function<void()> StopJetSound;
     static const char* const PictureNames[6];
