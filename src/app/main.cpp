@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     if (options.seed) engine::SeedRandomGenerators(*options.seed);
     engine::RegisterAnimAudioComponents();
     RegisterTestScene(renderWorld);
-    RegisterFlowScenes();
+    RegisterFlowScenes(&renderWorld);
     AddReportMembers();
     const std::string first = options.scene.empty() ? "Loading" : options.scene;
     if (!engine::SceneManager::LoadNow(first)) {

@@ -83,7 +83,9 @@ void BuildGuiScene() {
 }
 }  // namespace
 
-void RegisterFlowScenes() {
+void RegisterFlowScenes(engine::RenderWorld* overlay) {
+    // The menus draw over whatever the scenes show.
+    GUIManager::RenderTarget = overlay;
     engine::SceneManager::Register("Loading", [] { engine::GameObject::Create("Loading")->AddComponent<Loading>(); });
     engine::SceneManager::Register("GUI", BuildGuiScene);
     RegisterLevelScenes();

@@ -70,7 +70,12 @@ void GameManager::Init() {
     Me = this;
     TarvikDebug::CurrentMode = DebugMode;
     WireGameHooks();
-    if (!GameDic::Init(engine::Kernel().storage)) TarvikDebug::LogError("GameManager: no store record; texts stay as keys");
+    // The store edition and the language, with the built-in dictionary until
+    // the server client brings a newer one; the menus rewrite their static
+    // texts whenever the tables change.
+    engine::IStorage* storage = engine::Kernel().storage;
+    if (GameDic::Init(storage)) GameDic::InitLanguage(storage, nullptr, true);
+    else TarvikDebug::LogError("GameManager: no store record; texts stay as keys");
     MainGameObjects = engine::GameObject::FindObjectsOfType<MainGameObject>(true);
     for (MainGameObject* m : MainGameObjects) {
         engine::GameObject::DontDestroyOnLoad(m->gameObject());

@@ -1,173 +1,459 @@
 #include "menus/GUIManager.h"
 
-#include <charconv>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
-#include "flow/GameManager.h"
+#include "database/CommonDB.h"
+#include "database/GameDic.h"
+#include "engine/app/Services.h"
+#include "engine/base/Assets.h"
+#include "engine/base/Log.h"
+#include "engine/math/Random.h"
+#include "engine/platform/Input.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UIRoot.h"
+#include "menus/GUINoConnection.h"
+#include "menus/MenuComponents.h"
+#include "menus/MenuText.h"
+#include "menus/ScreenCorrectors.h"
+#include "menus/UILocalizable.h"
+#include "menus/WidgetAlert.h"
+#include "menus/WidgetLoadScene.h"
+#include "menus/WidgetSplashScreen.h"
+#include "menus/WidgetToast.h"
+#include "missions/MissionManager.h"
+#include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
+#include "services/TarvikPlugin.h"
 
 GUIManager* GUIManager::Me = nullptr;
+engine::RenderWorld* GUIManager::RenderTarget = nullptr;
+std::string GUIManager::TablesFile;
+float GUIManager::PixUp = 360, GUIManager::PixRight = 640;
+bool GUIManager::isTablet = false;
+float GUIManager::tabletScaleCorrection = 1;
+std::function<bool()> GUIManager::IsOfflineOperation = [] {
+    return MissionManager::OperationUID == 0 || MissionManager::OperationUID == 1;
+};
+std::function<bool()> GUIManager::RewardedAdReady;
+std::function<void()> GUIManager::DeselectEndlessMissions;
+std::function<bool()> GUIManager::BackKeyTaken;
 
 namespace {
+// Navigation state; it outlives the manager object so the start's record
+// stays readable (the run report) and callers work before the menus exist.
 struct MenuState {
-    SECTION current = SECTION::None;
+    SECTION section = SECTION::None;
+    int sectionRow = -1;
+    SUBSECTION subSection = SUBSECTION::None;
+    int subSectionRow = -1;
+    POPUP popup = POPUP::None;
+    int popupRow = -1;
     std::string data;
-    std::vector<SECTION> backStack;
-    std::vector<POPUP> popups;
     std::vector<std::string> history;
     float splashBar = 0;
     float loadBar = 0;
-    bool topBar = false;
 };
 MenuState& M() {
     static MenuState m;
     return m;
 }
 
-std::vector<std::string> Fields(const std::string& data) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = data.find('#', start);
-        out.push_back(data.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return out;
+std::string ReadFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream ss;
+    if (ok) ss << in.rdbuf();
+    return ss.str();
 }
 
-bool ToInt(const std::string& s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+std::string ButtonText(const std::string& key) {
+    std::string t = GameDic::tr(key);
+    if (t != "%" + key + "%") return t;
+    if (key == "sys_upgrade") return "Upgrade";
+    if (key == "sys_continue") return "Continue";
+    return "OK";
 }
 }  // namespace
 
-const char* SectionName(SECTION s) {
-    static const char* names[] = {"None",      "SplashScreen", "Home",         "Missiles",   "Equipments",
-                                  "SelectMissionEndless", "SelectMissionDaily", "LoadScene", "Strike",
-                                  "StrikeEnd", "Profile",      "BuyFighter",   "FreeHangarCam", "StrikeBegin",
-                                  "StrikeEnding", "Wait4Spawn", "SelectMissionCareer"};
-    int i = static_cast<int>(s);
-    return i >= 0 && i < int(std::size(names)) ? names[i] : "None";
+// ---------------------------------------------------------------- lifecycle
+
+void GUIManager::OnCreate() {
+    Me = this;
+    M() = MenuState{};
+    RegisterMenuComponents();
+    engine::GameObject* rootObject = engine::GameObject::Create("UIRoot");
+    rootObject->transform()->SetParent(gameObject()->transform(), false);
+    _UIRoot = rootObject->AddComponent<engine::UIRoot>();
+    _UIRoot->Bind(RenderTarget, engine::Kernel().input, 10);
+
+    const engine::Vec2 screen = _UIRoot->ScreenSize();
+    const float aspect = screen.y > 0 ? screen.x / screen.y : 16.f / 9.f;
+    isTablet = aspect < 1.65f;
+    tabletScaleCorrection = isTablet ? TabletScaleCorrection(aspect, maxTabletScaleCorrection) : 1.f;
+
+    BuildTables();
+    if (isTablet)
+        for (TabletCorrector* t : rootObject->GetComponentsInChildren<TabletCorrector>(true)) t->Correct(tabletScaleCorrection);
+    InstallHooks();
+    RefreshLanguage();
 }
 
-const char* PopupName(POPUP p) {
-    switch (p) {
-        case POPUP::Exit: return "Exit";
-        case POPUP::BuyAmmo: return "BuyAmmo";
-        case POPUP::ChangeName: return "ChangeName";
-        case POPUP::DailyRewardPopup: return "DailyRewardPopup";
-        case POPUP::InviteCode: return "InviteCode";
-        case POPUP::FillEnergy: return "FillEnergy";
-        case POPUP::RankUp: return "RankUp";
-        case POPUP::FighterNeeded: return "FighterNeeded";
-        case POPUP::GiftCode: return "GiftCode";
-        case POPUP::GiftCodePopup: return "GiftCodePopup";
-        case POPUP::RateUs: return "RateUs";
-        case POPUP::Ranking: return "Ranking";
-        case POPUP::Operations: return "Operations";
-        case POPUP::PauseBuyAmmo: return "PauseBuyAmmo";
-        case POPUP::PauseSetting: return "PauseSetting";
-        case POPUP::UnlockSooner: return "UnlockSooner";
-        case POPUP::EndlessInfo: return "EndlessInfo";
-        case POPUP::OnlineSearch: return "OnlineSearch";
-        case POPUP::SpinWheel: return "SpinWheel";
-        case POPUP::OurGames: return "OurGames";
-        case POPUP::PauseMenu: return "PauseMenu";
-        case POPUP::PrivacyPolicy: return "PrivacyPolicy";
-        case POPUP::Recommended: return "Recommended";
-        default: return "None";
-    }
+void GUIManager::InstallHooks() {
+    TarvikDebug::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
+    TarvikPlugin::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
+    // Headless runs have nobody to answer a dialog: the bridge answers it with its first button.
+    if (!engine::Kernel().headless)
+        TarvikPlugin::AlertHook = [](const TarvikPlugin::Alert& a) {
+            if (Me && Me->AlertScreen) {
+                Me->AlertScreen->Open(a);
+            } else if (a.onOk) {
+                a.onOk();
+            }
+        };
+    if (!TarvikPlugin::Text) TarvikPlugin::Text = ButtonText;
 }
-
-void GUIManager::OnCreate() { Me = this; }
 
 void GUIManager::OnDestroy() {
-    if (Me == this) Me = nullptr;
+    if (Me != this) return;
+    Me = nullptr;
+    TarvikDebug::ToastHook = nullptr;
+    TarvikPlugin::ToastHook = nullptr;
+    TarvikPlugin::AlertHook = nullptr;
+}
+
+MenuWidget* GUIManager::LoadScreen(const std::string& layout, const std::string& name) {
+    engine::GameObject* go = layout.empty() ? nullptr : engine::UILayouts::Load(layout, _UIRoot->transform());
+    if (!go) {
+        if (!layout.empty()) TarvikDebug::LogError("GUIManager: layout '" + layout + "' did not load; empty screen used");
+        go = engine::GameObject::Create(name);
+        go->transform()->SetParent(_UIRoot->transform(), false);
+        auto* panel = go->AddComponent<engine::Panel>();
+        panel->size = {engine::UIRoot::kVirtualWidth, engine::UIRoot::kVirtualHeight};
+    }
+    MenuWidget* w = go->GetComponent<MenuWidget>();
+    if (!w) w = go->AddComponent<MenuWidget>();
+    return w;
+}
+
+void GUIManager::BuildTables() {
+    const std::string file = TablesFile.empty() ? engine::AssetPath("ui/menus.json") : TablesFile;
+    bool ok = false;
+    const std::string text = ReadFile(file, ok);
+    nlohmann::json j = ok ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    if (!ok || j.is_discarded() || !j.is_object()) {
+        TarvikDebug::LogError("GUIManager: the menu tables " + file + " could not be read; no screens");
+        j = nlohmann::json::object();
+    }
+    auto str = [](const nlohmann::json& r, const char* k) {
+        return r.contains(k) && r[k].is_string() ? r[k].get<std::string>() : std::string();
+    };
+    if (j.contains("sections") && j["sections"].is_array())
+        for (const auto& r : j["sections"]) {
+            SectionStruct s;
+            s.Name = str(r, "name");
+            if (!ParseSection(str(r, "section"), s.Section)) {
+                TarvikDebug::LogError("GUIManager: unknown section '" + str(r, "section") + "' in " + file);
+                continue;
+            }
+            if (!str(r, "back").empty() && !ParseSection(str(r, "back"), s.BackSection))
+                TarvikDebug::LogError("GUIManager: unknown back section '" + str(r, "back") + "' in " + file);
+            s.SectionWidget = LoadScreen(str(r, "layout"), s.Name.empty() ? SectionName(s.Section) : s.Name);
+            SectionStructs.push_back(s);
+        }
+    if (j.contains("popups") && j["popups"].is_array())
+        for (const auto& r : j["popups"]) {
+            PopupStruct p;
+            p.Name = str(r, "name");
+            if (!ParsePopup(str(r, "popup"), p.Popup) || p.Popup == POPUP::None) {
+                TarvikDebug::LogError("GUIManager: unknown popup '" + str(r, "popup") + "' in " + file);
+                continue;
+            }
+            if (!str(r, "back").empty() && !ParsePopup(str(r, "back"), p.BackPopup))
+                TarvikDebug::LogError("GUIManager: unknown back popup '" + str(r, "back") + "' in " + file);
+            p.PopupWidget = LoadScreen(str(r, "layout"), p.Name.empty() ? PopupName(p.Popup) : p.Name);
+            PopupStructs.push_back(p);
+        }
+    SubSectionStructs.clear();  // the only sub-section value is None
+    SplashScreen = Section<WidgetSplashScreen>();
+    LoadMissionScreen = Section<WidgetLoadScene>();
+    auto single = [&](const char* key) -> engine::GameObject* {
+        std::string layout = str(j, key);
+        return layout.empty() ? nullptr : engine::UILayouts::Load(layout, _UIRoot->transform());
+    };
+    if (engine::GameObject* go = single("topBar")) {
+        TopWidget = go->GetComponent<MenuWidget>();
+        go->SetActive(false);
+    }
+    if (engine::GameObject* go = single("noConnection")) {
+        NoConnection = go->GetComponent<GUINoConnection>();
+        go->SetActive(false);
+    }
+    if (engine::GameObject* go = single("toast")) ToastScreen = go->GetComponent<WidgetToast>();
+    if (engine::GameObject* go = single("alert")) AlertScreen = go->GetComponent<WidgetAlert>();
+    for (MenuWidget* w : {static_cast<MenuWidget*>(ToastScreen), static_cast<MenuWidget*>(AlertScreen)})
+        if (w) w->ResetHidden();
 }
 
 void GUIManager::OnFirstRun() {
-    if (M().current == SECTION::None) GoToSection(SECTION::SplashScreen);
+    // Every screen starts hidden with its data pending (the splash screen
+    // shows), so the first show of any screen applies its data and nothing
+    // flashes while the start-up hides the rest.
+    for (auto& r : SectionStructs)
+        if (r.SectionWidget && r.SectionWidget != SplashScreen) r.SectionWidget->ResetHidden();
+    for (auto& r : SubSectionStructs)
+        if (r.SubSectionWidget) r.SubSectionWidget->ResetHidden();
+    for (auto& r : PopupStructs)
+        if (r.PopupWidget) r.PopupWidget->ResetHidden();
+    engine::Handle<GUIManager> self(this);
+    Invoke([self] {
+        if (GUIManager* g = self.Get()) g->Initialization();
+    }, 0.5);
+    if (M().section == SECTION::None) GoToSection(SECTION::SplashScreen);
 }
 
-void GUIManager::GoToSection(SECTION section, const std::string& data) {
-    MenuState& m = M();
-    if (m.current != SECTION::None && m.current != section) m.backStack.push_back(m.current);
-    m.current = section;
-    m.data = data;
-    m.history.push_back(data.empty() ? SectionName(section) : std::string(SectionName(section)) + ":" + data);
-    TarvikDebug::Log(std::string("GoToSection: ") + SectionName(section), DebugMODE::ExtendedDebug);
-    if (section == SECTION::LoadScene && Me) Me->HandleLoadScene(data);
-}
-
-void GUIManager::ShowPopupMessage(POPUP popup, const std::string& data) {
-    MenuState& m = M();
-    m.popups.push_back(popup);
-    m.history.push_back(std::string("popup:") + PopupName(popup) + (data.empty() ? "" : ":" + data));
-    TarvikDebug::Log(std::string("ShowPopupMessage: ") + PopupName(popup), DebugMODE::ExtendedDebug);
-}
-
-void GUIManager::HidePopup(POPUP popup) {
-    auto& p = M().popups;
-    for (auto it = p.rbegin(); it != p.rend(); ++it) {
-        if (*it == popup) {
-            p.erase(std::next(it).base());
-            return;
-        }
-    }
-}
-
-void GUIManager::GoBacK() {
-    MenuState& m = M();
-    if (!m.popups.empty()) {
-        m.popups.pop_back();
-        return;
-    }
-    if (m.backStack.empty()) return;
-    SECTION back = m.backStack.back();
-    m.backStack.pop_back();
-    m.current = back;
-    m.data.clear();
-}
-
-SECTION GUIManager::CurrentSection() { return M().current; }
-const std::string& GUIManager::CurrentSectionData() { return M().data; }
-const std::vector<POPUP>& GUIManager::OpenPopups() { return M().popups; }
-const std::vector<std::string>& GUIManager::History() { return M().history; }
-void GUIManager::SetSplashBar(float v) { M().splashBar = v; }
-float GUIManager::SplashBar() { return M().splashBar; }
-void GUIManager::SetLoadBar(float v) { M().loadBar = v; }
-float GUIManager::LoadBar() { return M().loadBar; }
-void GUIManager::FillPlayerInfo() {}
-void GUIManager::SetTopBarActive(bool active) { M().topBar = active; }
-
-void GUIManager::HandleLoadScene(const std::string& data) {
-    pendingLoad_ = data;
-    pendingFrames_ = 1;
+void GUIManager::Initialization() {
+    if (engine::GameObject* r = _UIRoot->RightMarker()) PixRight = r->transform()->LocalPosition().x;
+    if (engine::GameObject* u = _UIRoot->TopMarker()) PixUp = u->transform()->LocalPosition().y;
 }
 
 void GUIManager::Update() {
-    if (pendingFrames_ < 0 || pendingFrames_-- > 0) return;
-    pendingFrames_ = -1;
-    GameManager* gm = GameManager::Me;
-    if (!gm) return;
-    auto f = Fields(pendingLoad_);
-    if (f[0] == "Hangar") {
-        gm->LoadHangar(f.size() > 1 && f[1] == "Career");
+    engine::IInput* input = engine::Kernel().input;
+    if (input) {
+        if (input->GetButtonDown("Pause") && !(BackKeyTaken && BackKeyTaken())) GoBacK();
+        if (input->GetButtonDown("Submit")) DefaultButtonPressed();
+    }
+    StepGold();
+    RefreshLanguage();
+}
+
+void GUIManager::RefreshLanguage() {
+    // A language chosen, or its tables loaded, after the screens were made.
+    const std::uint64_t stamp = GameDic::Lang ? reinterpret_cast<std::uintptr_t>(GameDic::Lang) + GameDic::DyTexts.size() * 7919u : 0;
+    if (stamp == langStamp_) return;
+    langStamp_ = stamp;
+    Localize(_UIRoot ? _UIRoot->gameObject() : nullptr);
+}
+
+void GUIManager::Localize(engine::GameObject* tree) {
+    if (!tree || !GameDic::Lang) return;
+    UILocalizableScene scene(tree);
+    GameDic::Localize(scene);
+}
+
+// --------------------------------------------------------------- navigation
+
+MenuWidget* GUIManager::SectionWidget(SECTION section) {
+    if (Me)
+        for (auto& r : Me->SectionStructs)
+            if (r.Section == section) return r.SectionWidget;
+    return nullptr;
+}
+
+MenuWidget* GUIManager::PopupWidget(POPUP popup) {
+    if (Me)
+        for (auto& r : Me->PopupStructs)
+            if (r.Popup == popup) return r.PopupWidget;
+    return nullptr;
+}
+
+void GUIManager::GoToSection(SECTION section, const std::string& additionalData) {
+    MenuState& m = M();
+    if (m.section != SECTION::None && m.section == section) return;
+    GoToSubSection(SUBSECTION::None, "");
+    m.section = section;
+    m.sectionRow = -1;
+    m.data = additionalData;
+    m.history.push_back(additionalData.empty() ? SectionName(section)
+                                               : std::string(SectionName(section)) + ":" + additionalData);
+    TarvikDebug::Log(std::string("GoToSection: ") + SectionName(section), DebugMODE::ExtendedDebug);
+    if (!Me) return;
+    auto& rows = Me->SectionStructs;
+    for (auto& r : rows)
+        if (r.Section != section && r.SectionWidget) r.SectionWidget->Hide();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Section != section) continue;
+        m.sectionRow = int(i);
+        if (MenuWidget* w = rows[i].SectionWidget)
+            w->Show(w->AnimationTimeMultiplyer > 0 ? 1.f / w->AnimationTimeMultiplyer : 0.f, additionalData);
+    }
+}
+
+void GUIManager::GoToSubSection(SUBSECTION subSection, const std::string& serializedData) {
+    MenuState& m = M();
+    const bool hadOne = m.subSectionRow >= 0;
+    m.subSection = SUBSECTION::None;
+    m.subSectionRow = -1;
+    if (!Me) return;
+    auto& rows = Me->SubSectionStructs;
+    for (auto& r : rows)
+        if (r.SubSectionWidget) r.SubSectionWidget->Hide();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].SubSection != subSection) continue;
+        m.subSection = subSection;
+        m.subSectionRow = int(i);
+        if (MenuWidget* w = rows[i].SubSectionWidget)
+            w->Show(hadOne && w->AnimationTimeMultiplyer > 0 ? 1.f / w->AnimationTimeMultiplyer : 0.f, serializedData);
+    }
+}
+
+void GUIManager::ShowPopupMessage(POPUP popupMessage, const std::string& serializedData) {
+    std::string data = serializedData;
+    // Consent gate: a player of the World region who has not answered the
+    // privacy question sees it before the wheel.
+    if (popupMessage == POPUP::SpinWheel && GameDic::Store && GameDic::Store->Region == MarketRegion::World &&
+        TarvikAnalytics::GetTagInt("gdpr_consent", -1) == -1) {
+        popupMessage = POPUP::PrivacyPolicy;
+        data = "spinWheel";
+    }
+    MenuState& m = M();
+    m.popup = popupMessage;
+    m.history.push_back(std::string("popup:") + PopupName(popupMessage) + (data.empty() ? "" : ":" + data));
+    TarvikDebug::Log(std::string("ShowPopupMessage: ") + PopupName(popupMessage), DebugMODE::ExtendedDebug);
+    if (!Me) return;
+    auto& rows = Me->PopupStructs;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Popup != popupMessage || !rows[i].PopupWidget) continue;
+        m.popupRow = int(i);
+        rows[i].PopupWidget->gameObject()->SetActive(true);
+        rows[i].PopupWidget->Show(0, data);
+    }
+}
+
+void GUIManager::HidePopup(POPUP popup) {
+    if (!Me) return;
+    for (auto& r : Me->PopupStructs)
+        if (r.Popup == popup && r.PopupWidget) r.PopupWidget->Hide();
+}
+
+void GUIManager::GoBacK() {
+    if (Me) Me->GoBack();
+}
+
+void GUIManager::GoBack() {
+    MenuState& m = M();
+    // An open desktop dialog takes the back key: a cancelable one closes.
+    if (AlertScreen && AlertScreen->IsOpen()) {
+        if (AlertScreen->Current()->cancelable) AlertScreen->Answer(1);
         return;
     }
-    int op = 0, a = 0, b = 0;
-    if (!ToInt(f[0], op) || f.size() < 2 || !ToInt(f[1], a)) {
-        TarvikDebug::LogError("LoadScene: malformed request '" + pendingLoad_ + "'");
-        return;
-    }
-    if (op == 0) {
-        if (f.size() < 3 || !ToInt(f[2], b)) b = 0;
-        gm->LoadStoryMission(a, b);
-    } else if (op == 1) {
-        gm->LoadEndlessMission(a);
-    } else if (op >= 2 && op <= 4) {
-        gm->LoadOnlineMission(op, a);
+    const SECTION remembered = m.section;
+    PopupStruct* popup = m.popupRow >= 0 && m.popupRow < int(PopupStructs.size()) ? &PopupStructs[m.popupRow] : nullptr;
+    if (popup && popup->PopupWidget && popup->PopupWidget->gameObject()->ActiveInHierarchy()) {
+        const POPUP value = popup->Popup, back = popup->BackPopup;
+        MenuWidget* widget = popup->PopupWidget;
+        widget->Hide();
+        widget->Back();
+        if (back == POPUP::None) {
+            for (auto& r : PopupStructs)
+                if (r.PopupWidget && r.PopupWidget != widget && r.Popup != value &&
+                    r.PopupWidget->gameObject()->ActiveInHierarchy())
+                    ShowPopupMessage(r.Popup, "");
+        } else {
+            ShowPopupMessage(back, "");
+        }
     } else {
-        TarvikDebug::LogError("LoadScene: unknown operation " + f[0]);
+        SectionStruct* row =
+            m.sectionRow >= 0 && m.sectionRow < int(SectionStructs.size()) ? &SectionStructs[m.sectionRow] : nullptr;
+        if (row && row->SectionWidget) row->SectionWidget->Back();
+        if (m.section == SECTION::Strike) {
+            if (IsOfflineOperation && IsOfflineOperation()) ShowPopupMessage(POPUP::PauseMenu, "");
+        } else if (m.section == SECTION::Home) {
+            ShowPopupMessage(POPUP::Exit, "");
+        } else if (row && row->BackSection != SECTION::None) {
+            GoToSection(row->BackSection, "");
+        }
     }
+    if (remembered == SECTION::SelectMissionEndless && DeselectEndlessMissions) DeselectEndlessMissions();
+}
+
+void GUIManager::DefaultButtonPressed() {
+    if (!Me) return;
+    if (Me->AlertScreen && Me->AlertScreen->IsOpen()) {
+        if (Me->AlertScreen->btnDefault) Me->AlertScreen->btnDefault->Press();
+        return;
+    }
+    MenuState& m = M();
+    if (m.popupRow < 0 || m.popupRow >= int(Me->PopupStructs.size())) return;
+    MenuWidget* w = Me->PopupStructs[m.popupRow].PopupWidget;
+    if (w && w->gameObject()->ActiveInHierarchy() && w->btnDefault) w->btnDefault->Press();
+}
+
+SECTION GUIManager::CurrentSection() { return M().section; }
+SUBSECTION GUIManager::CurrentSubSection() { return M().subSection; }
+POPUP GUIManager::CurrentPopup() { return M().popup; }
+const std::string& GUIManager::CurrentSectionData() { return M().data; }
+const std::vector<std::string>& GUIManager::History() { return M().history; }
+
+std::vector<POPUP> GUIManager::OpenPopups() {
+    std::vector<POPUP> out;
+    if (Me)
+        for (auto& r : Me->PopupStructs)
+            if (r.PopupWidget && r.PopupWidget->gameObject()->ActiveInHierarchy()) out.push_back(r.Popup);
+    return out;
+}
+
+// ------------------------------------------------------------ shared pieces
+
+void GUIManager::ShowToast(const std::string& content, float duration) {
+    if (!Me || !Me->ToastScreen) {
+        engine::Log::Info("Toast: " + content);
+        return;
+    }
+    WidgetToast* toast = Me->ToastScreen;
+    // One toast at a time: a request while one is visible is dropped.
+    if (toast->gameObject()->ActiveSelf()) return;
+    const float d = duration > 0.1f ? duration : 0.5f;
+    toast->AnimationTimeMultiplyer = 1.f / d;
+    toast->Show(0, content);
+}
+
+void GUIManager::ShowNotEnoughGold(int /*requiredGold*/) {
+    if (RewardedAdReady && RewardedAdReady() && engine::SharedRandom().Value() >= CommonDB::GoldShopPossibility) {
+        ShowPopupMessage(POPUP::SpinWheel, "");
+        return;
+    }
+    // Where the wheel would not open, the player still learns why nothing happened.
+    ShowToast(GameDic::tr(Dic::not_enough_gold), 2.f);
+}
+
+void GUIManager::ShowNoConnection() {
+    if (Me && Me->NoConnection) Me->NoConnection->Show();
+}
+
+void GUIManager::SetSplashBar(float v) {
+    M().splashBar = v;
+    if (Me && Me->SplashScreen) Me->SplashScreen->SetPercent(v);
+}
+float GUIManager::SplashBar() { return M().splashBar; }
+void GUIManager::SetLoadBar(float v) {
+    M().loadBar = v;
+    if (Me && Me->LoadMissionScreen) Me->LoadMissionScreen->SetPercent(v);
+}
+float GUIManager::LoadBar() { return M().loadBar; }
+
+// ---------------------------------------------------------- text utilities
+
+std::string GUIManager::LangFix(const std::string& s) { return MenuText::LangFix(s); }
+std::string GUIManager::Unmark(const std::string& s) { return MenuText::Unmark(s); }
+std::string GUIManager::ReplaceAt(const std::string& s, std::size_t i, char c) { return MenuText::ReplaceAt(s, i, c); }
+std::string GUIManager::TimeToString(long long t, const std::string& z) { return MenuText::TimeToString(t, z); }
+std::string GUIManager::TimeToStringEn(long long t, const std::string& z) { return MenuText::TimeToStringEn(t, z); }
+
+engine::Vec3 GUIManager::ScreenPostoLocalPos(engine::Vec2 p) const {
+    bool outside = false;
+    return ScreenPostoLocalPos(p, outside);
+}
+
+engine::Vec3 GUIManager::ScreenPostoLocalPos(engine::Vec2 p, bool& OutSide) const {
+    const engine::Vec2 screen = _UIRoot ? _UIRoot->ScreenSize() : engine::Vec2(1280, 720);
+    const float x = (2 * p.x / screen.x - 1) * PixRight, y = (2 * p.y / screen.y - 1) * PixUp;
+    OutSide = x < -PixRight || x > PixRight || y < -PixUp || y > PixUp;
+    return {x, y, 0};
 }

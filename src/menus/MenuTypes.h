@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 // Every screen (section) and dialog (popup) of the game, by value.
 enum class SECTION {
     None = 0,
@@ -53,3 +55,6 @@ enum class POPUP {
 
 const char* SectionName(SECTION section);
 const char* PopupName(POPUP popup);
+// By name ("Home", "Exit"); false leaves out unchanged.
+bool ParseSection(std::string_view name, SECTION& out);
+bool ParsePopup(std::string_view name, POPUP& out);

@@ -11,6 +11,7 @@
 #include "database/DicFile.h"
 #include "database/DicLint.h"
 #include "database/LangEnums.h"
+#include "tool/ToolCommand.h"
 
 namespace {
 bool ReadFile(const std::filesystem::path& path, std::string& out) {
@@ -99,4 +100,4 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
     return 0;
 }
 
-int RunDicCheck(const std::vector<std::string>& args) { return RunDicCheck(args, std::cout, std::cerr); }
+int DicCheckCommand(const std::vector<std::string>& args, ToolIO& io) { return RunDicCheck(args, io.out, io.err); }

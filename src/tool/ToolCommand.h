@@ -26,3 +26,4 @@ int CipherEncryptCommand(const std::vector<std::string>& args, ToolIO& io);
 int CipherDecryptCommand(const std::vector<std::string>& args, ToolIO& io);
 int ProfileShowCommand(const std::vector<std::string>& args, ToolIO& io);
 int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int DicCheckCommand(const std::vector<std::string>& args, ToolIO& io);

@@ -17,6 +17,8 @@ const std::vector<ToolCommand>& ToolCommands() {
          [](const std::vector<std::string>& args, ToolIO& io) { return RunDicCheck(args, io.out, io.err); }},
         {{"profile", "show"}, "--data-dir DIR", "print the stored profile of a data folder, decrypted, as JSON",
          ProfileShowCommand},
+        {{"dic", "check"}, "FILE [--db FILE] [--layouts DIR]",
+         "check a dictionary file: malformed lines, duplicate names, and keys used but missing", DicCheckCommand},
     };
     return commands;
 }

@@ -158,18 +158,16 @@ TEST_F(LayoutFileTest, MissingSpriteDrawsMagentaAndIsLoggedOnce) {
     EXPECT_EQ(lines, 1u);
 }
 
-TEST_F(LayoutFileTest, ShippedLayoutsLoadCleanly) {
+// The toolkit's own demo screen needs no game component; the game's screens
+// are checked with the menu components registered (tests/menus).
+TEST_F(LayoutFileTest, ShippedDemoLayoutLoadsCleanly) {
     UILayouts::SetDirectory("");
-    for (const auto& entry : std::filesystem::directory_iterator(UILayouts::Directory())) {
-        if (entry.path().extension() != ".json") continue;
-        problems.clear();
-        GameObject* go = UILayouts::Load(entry.path().stem().string(), root->transform());
-        EXPECT_NE(go, nullptr) << entry.path().filename();
-        Overlay2D out;
-        root->Draw(out);
-        for (const auto& p : problems)
-            EXPECT_NE(p.find("no such sprite"), std::string::npos) << entry.path().filename() << ": " << p;
-    }
+    GameObject* go = UILayouts::Load("UIDemo", root->transform());
+    ASSERT_NE(go, nullptr);
+    Overlay2D out;
+    root->Draw(out);
+    EXPECT_GT(out.TriangleCount(), 0u);
+    for (const auto& p : problems) EXPECT_NE(p.find("no such sprite"), std::string::npos) << p;
 }
 }  // namespace
 

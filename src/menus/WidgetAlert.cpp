@@ -1,0 +1,57 @@
+#include "menus/WidgetAlert.h"
+
+#include "engine/app/App.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "menus/GUIManager.h"
+
+void WidgetAlert::OnCreate() {
+    engine::Handle<WidgetAlert> self(this);
+    for (int i = 0; i < 2; ++i)
+        if (auto* b = engine::FindWidget<engine::Button>(gameObject(), "btn" + std::to_string(i)))
+            b->OnClick([self, i] {
+                if (WidgetAlert* a = self.Get()) a->Answer(i);
+            });
+    if (!btnDefault) btnDefault = engine::FindWidget<engine::Button>(gameObject(), "btn0");
+}
+
+void WidgetAlert::Open(const TarvikPlugin::Alert& alert) {
+    queue_.push_back(alert);
+    if (!open_) Present();
+}
+
+void WidgetAlert::Present() {
+    if (queue_.empty()) return;
+    open_ = true;
+    const TarvikPlugin::Alert& a = queue_.front();
+    auto set = [this](const char* name, const std::string& text) {
+        if (auto* l = engine::FindWidget<engine::Label>(gameObject(), name)) l->SetText(text);
+    };
+    set("lblTitle", a.title);
+    set("lblMessage", a.message);
+    for (int i = 0; i < 2; ++i) {
+        const bool has = i < int(a.buttons.size()) || (i == 0 && a.buttons.empty());
+        if (engine::GameObject* b = gameObject()->FindDeep("btn" + std::to_string(i))) b->SetActive(has);
+        set(i == 0 ? "lbl0" : "lbl1", i < int(a.buttons.size()) ? a.buttons[i] : std::string("OK"));
+    }
+    Show(0, "");
+}
+
+void WidgetAlert::Answer(int button) {
+    if (!open_) return;
+    TarvikPlugin::Alert a = queue_.front();
+    queue_.pop_front();
+    open_ = false;
+    Hide();
+    if (button == 0 && a.onOk) a.onOk();
+    Present();
+}
+
+void WidgetExit::OnCreate() {
+    if (auto* yes = engine::FindWidget<engine::Button>(gameObject(), "btnYes")) {
+        yes->OnClick([] { engine::App::RequestQuit(); });
+        if (!btnDefault) btnDefault = yes;
+    }
+    if (auto* no = engine::FindWidget<engine::Button>(gameObject(), "btnNo")) no->OnClick([] { GUIManager::GoBacK(); });
+}
