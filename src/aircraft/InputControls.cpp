@@ -104,6 +104,10 @@ void InputControls::Update() {
         if (tab != tabHeld_ && OnScorePanel) OnScorePanel(tab);
         tabHeld_ = tab;
     }
+}
+
+// After every pad and the keyboard have read this frame's input.
+void InputControls::LateUpdate() {
     if (!GameManager::Me || GameManager::GameMode != GameMODE::Strike) {
         ClearOutputs();
         return;

@@ -42,7 +42,8 @@ public:
 
     void OnCreate() override;
     void OnDestroy() override;
-    void Update() override;
+    void Update() override;      // Pause, Submit and Tab
+    void LateUpdate() override;  // the mix
 
     static void Initialize();
     static void InitInput(INPUT_METHOD medthod);
