@@ -107,7 +107,6 @@ TEST_F(InputTest, ALookPadDragOfATwentiethOfTheScreenGivesFullStick) {
     Frames(1);
     EXPECT_NEAR(ic->LookTouch->Axis.x, 1.f, 1e-5);
     EXPECT_NEAR(InputControls::Axis.x, -0.35f, 1e-5);
-    // A frame in which the finger is missing keeps the stick as it was.
     input.InjectTouch(3, TouchPhase::Ended, {704, 360});
     input.InjectTouch(4, TouchPhase::Began, {10, 10});
     Frames(1);
