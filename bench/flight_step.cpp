@@ -70,5 +70,3 @@ void BM_PlayerAnd64Units(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerAnd64Units)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();
