@@ -10,12 +10,14 @@
 #include "database/GameDic.h"
 #include "app/RunReport.h"
 #include "app/ReportMembers.h"
+#include "app/Sandbox.h"
 #include "app/TestScene.h"
 #include "engine/app/App.h"
 #include "engine/app/Services.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/components/Register.h"
+#include "engine/physics/TriggerPass.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
@@ -84,13 +86,26 @@ int main(int argc, char** argv) {
     RegisterTestScene(renderWorld);
     RegisterFlowScenes(&renderWorld);
     AddReportMembers();
+    SandboxSetup sandbox;
+    if (!options.sandbox.empty()) {
+        if (!ParseSandbox(options.sandbox, sandbox, error)) {
+            std::fprintf(stderr, "skylance: %s\n", error.c_str());
+            return 2;
+        }
+        AddSandboxReportMembers();
+        if (!StartSandbox(sandbox)) {
+            std::fprintf(stderr, "skylance: no scene for level %d\n", sandbox.level);
+            return 2;
+        }
+    }
     const std::string first = options.scene.empty() ? "Loading" : options.scene;
-    if (!engine::SceneManager::LoadNow(first)) {
+    if (options.sandbox.empty() && !engine::SceneManager::LoadNow(first)) {
         std::fprintf(stderr, "skylance: no scene named '%s'\n", first.c_str());
         return 2;
     }
 
     engine::App app;
+    app.triggerPass = [](double) { engine::RunTriggerPass(); };
     bool shotTaken = false;
     int exitCode = 0;
     app.onFrameStart = [&] { renderWorld.SetScreenSize(k.window->Width(), k.window->Height()); };

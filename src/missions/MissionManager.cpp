@@ -3,7 +3,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/world/CameraComponent.h"
+#include <cmath>
+
+#include "database/CommonDB.h"
+#include "engine/scene/Time.h"
 #include "flow/GameManager.h"
+#include "forces/AIForce.h"
 #include "services/TarvikDebug.h"
 
 MissionManager* MissionManager::Me = nullptr;
@@ -12,7 +17,14 @@ int MissionManager::MissionNo = 0;
 int MissionManager::CheckPoint = 0;
 int MissionManager::SceneNo = 1;
 WeatherCondition MissionManager::Weather = WeatherCondition::Sunny;
+int MissionManager::MissionScore = 0;
+float MissionManager::EvadeEnergy = 1;
+int MissionManager::EnemySpawned = 0, MissionManager::EnemyKilled = 0;
+int MissionManager::EnemyFighterSpawned = 0, MissionManager::EnemyFighterKilled = 0;
+int MissionManager::AllySpawned = 0, MissionManager::AllyKilled = 0;
+int MissionManager::AllyFighterSpawned = 0, MissionManager::AllyFighterKilled = 0;
 std::vector<END_REASON> MissionManager::EndReasonList;
+std::vector<MissionManager::DeathReport> MissionManager::DeathReports;
 
 void MissionManager::OnCreate() { Me = this; }
 
@@ -33,4 +45,59 @@ void MissionManager::InitMission() {
         cam->transform()->SetPosition(engine::Vec3(0.f, 700.f, -1800.f));
         cam->transform()->LookAt(engine::Vec3(0.f, 150.f, 0.f));
     }
+    MissionScore = 0;
+    EvadeEnergy = 1;
+    EnemySpawned = EnemyKilled = EnemyFighterSpawned = EnemyFighterKilled = 0;
+    AllySpawned = AllyKilled = AllyFighterSpawned = AllyFighterKilled = 0;
+    DeathReports.clear();
+}
+
+bool MissionManager::IsOnlineOperation() {
+    const auto& ops = CommonDB::Operations;
+    return OperationUID >= 0 && OperationUID < static_cast<int>(ops.size()) && ops[OperationUID].isOnline;
+}
+
+bool MissionManager::AddUnit(AIForce* unit, bool air) {
+    auto& slots = air ? AIAirForces : AIGroundForces;
+    for (auto& h : slots) {
+        AIForce* u = h.Get();
+        if (!u || u->IsDead) {
+            h = unit;
+            return true;
+        }
+    }
+    return false;
+}
+
+engine::Routine MissionManager::SomeOneIsDead(std::shared_ptr<Pilot> killed, std::shared_ptr<Pilot> killer,
+                                              Instrument* killedIns, Instrument* killerIns, int missileIndex) {
+    (void)killerIns;
+    const Instrument* player = Instrument::LocalPlayer;
+    const int playerTeam = player ? player->Team() : 0;
+    const bool killedIsPlayer = killed && player && player->MyPilot && killed->id == player->MyPilot->id;
+    const bool air = !killedIns || killedIns->Kind == FORCE_KIND::Air;
+    if (!killedIsPlayer && killed) {
+        if (killed->Team == playerTeam) {
+            ++AllyKilled;
+            if (air) ++AllyFighterKilled;
+        } else {
+            ++EnemyKilled;
+            if (air) ++EnemyFighterKilled;
+        }
+    }
+    DeathReport r;
+    if (killed) r.killedId = killed->id, r.killedName = killed->Name, r.killedTeam = killed->Team;
+    if (killer) r.killerId = killer->id, r.killerName = killer->Name, r.killerTeam = killer->Team;
+    else r.killerTeam = r.killedTeam;
+    r.killedIsAir = air;
+    r.missileIndex = killer ? missileIndex : -1;
+    r.time = engine::Time::Now();
+    DeathReports.push_back(std::move(r));
+    TarvikDebug::Log("Killed: " + DeathReports.back().killedName + " by " +
+                     (killer ? killer->Name : std::string("-")));
+    co_return;
+}
+
+void MissionManager::PlayerHitSth(float damage) {
+    MissionScore += static_cast<int>(std::ceil(CommonDB::ScorePerDamage * damage));
 }

@@ -1,0 +1,209 @@
+#include "app/Sandbox.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "aircraft/Accelerometer.h"
+#include "aircraft/InputControls.h"
+#include "aircraft/Keyboard.h"
+#include "aircraft/Player.h"
+#include "aircraft/PlayerFighters.h"
+#include "aircraft/PlayerRig.h"
+#include "aircraft/TouchPads.h"
+#include "app/RunReport.h"
+#include "database/CommonDB.h"
+#include "engine/app/Services.h"
+#include "engine/platform/Input.h"
+#include "engine/math/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/MathUtil.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Time.h"
+#include "flow/FlowScenes.h"
+#include "flow/GameManager.h"
+#include "forces/AIForce.h"
+#include "forces/PilotIds.h"
+#include "missions/MissionManager.h"
+#include "profile/GameClient.h"
+#include "services/TarvikAnalytics.h"
+#include "services/TarvikDebug.h"
+
+namespace {
+
+// A target: flies a straight line at its cruise speed and turns back at the
+// edge of the play area.
+class SandboxTarget : public AIForce {
+public:
+    float Extent = 2500;
+    void FixedStep() override {
+        if (IsDead || GameManager::GameMode != GameMODE::Strike) return;
+        engine::Transform* t = transform();
+        t->SetPosition(t->Position() + t->Forward() * (Speed * engine::Time::Delta()));
+        const engine::Vec3 p = t->Position();
+        if (std::fabs(p.x) > Extent || std::fabs(p.z) > Extent) t->SetForward(engine::Vec3(-p.x, 0, -p.z));
+        WeaponStep();
+    }
+};
+
+// Starts the strike once everything exists, and takes the desktop's camera
+// and manoeuvre keys.
+class SandboxDirector : public engine::Behaviour {
+public:
+    void OnFirstRun() override {
+        GameManager::GameMode = GameMODE::Strike;
+        Player::SetCamView(CameraView::PlayerPref);
+    }
+    void Update() override {
+        const engine::IInput* in = engine::Kernel().input;
+        if (!in || !Player::Me) return;
+        if (in->GetKeyDown("c"))
+            Player::SetCamView(Player::GetCamView() == CameraView::Cockpit ? CameraView::ThirdPerson : CameraView::Cockpit);
+        if (in->GetKeyDown("v") && Player::Me->Fighters)
+            Player::Me->Fighters->SpecialManouver(engine::SharedRandom().Range(0, 2) == 0 ? -1 : 1);
+    }
+};
+
+SharedPlayerData LocalPlayerData() {
+    SharedPlayerData d;
+    d.id = GameClient::MainId();
+    d.name = GameClient::MainUsername();
+    if (const auto& c = GameManager::Client) {
+        d.fighter = c->fighter_id;
+        d.slot1 = c->missile_slot_1;
+        d.slot2 = c->missile_slot_2;
+        d.slot3 = c->missile_slot_3;
+        d.mm_score = c->mm_score;
+    }
+    return d;
+}
+
+void EnsureGameServices() {
+    if (!GameManager::Me) {
+        // The game manager's values without its start-up sequence.
+        engine::GameObject* go = engine::GameObject::Create("GameManager");
+        GameManager* gm = go->AddComponent<GameManager>();
+        gm->SetEnabled(false);
+        GameManager::Me = gm;
+    }
+    WireGameHooks();
+    if (!TarvikAnalytics::IsInitialized()) TarvikAnalytics::Initialize();
+    if (CommonDB::Fighters.empty()) {
+        std::string error;
+        if (CommonDB::TryLoadInfo(CommonDB::CommonDBInfo(), &error) != CommonDB::LoadOutcome::Loaded)
+            TarvikDebug::LogError("Sandbox: the built-in database did not load: " + error);
+    }
+    if (!GameManager::Client) {
+        GameManager::Client = std::make_unique<GameClient>();
+        GameManager::Client->LoadFromPrefs();
+    }
+}
+
+void SpawnTargets(int count, MissionManager& mm) {
+    const int rows = static_cast<int>(CommonDB::Fighters.size());
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* go = engine::GameObject::Create("Target" + std::to_string(i));
+        SandboxTarget* t = go->AddComponent<SandboxTarget>();
+        const int uid = rows > 0 ? i % rows : 0;
+        const FighterData* rec = rows > 0 ? &CommonDB::Fighters[static_cast<std::size_t>(uid)] : nullptr;
+        auto pilot = std::make_shared<Pilot>(rec ? rec->Name : "Target", PilotIds::AIAir(), 1, PILOT::AI,
+                                             AI_MODE::Patroling);
+        // Unarmed: the targets only fly.
+        auto props = std::make_shared<InstrumentProps>(uid, rec ? rec->Health : 100.f, -1, -1, -1, 0.f, 0.f, 10.f,
+                                                       30.f, 30.f, -1.f, -1.f, 30.f, 60.f, 0.f, 0.f, 0.5f);
+        t->ResetFromDataBase(FORCE_KIND::Air, pilot, props);
+        t->Speed = rec && rec->Speed > 0 ? rec->Speed * 0.8f : 20.f;
+        const float a = 0.7f + 1.1f * static_cast<float>(i);
+        go->transform()->SetPosition({700 * std::cos(a), 260 + 20.f * static_cast<float>(i), 700 * std::sin(a)});
+        go->transform()->SetForward({std::sin(a), 0, -std::cos(a)});
+        mm.AddUnit(t, true);
+    }
+}
+
+}  // namespace
+
+bool ParseSandbox(const std::string& text, SandboxSetup& out, std::string& error) {
+    const std::size_t colon = text.find(':');
+    const std::string level = text.substr(0, colon);
+    const std::string weather = colon == std::string::npos ? "" : text.substr(colon + 1);
+    if (level.size() != 1 || level[0] < '1' || level[0] > '7') {
+        error = "--sandbox takes a level 1..7, not '" + level + "'";
+        return false;
+    }
+    out.level = level[0] - '0';
+    if (weather.empty() || weather == "Sunny" || weather == "0") out.weather = WeatherCondition::Sunny;
+    else if (weather == "Rain" || weather == "1") out.weather = WeatherCondition::Rain;
+    else if (weather == "Night" || weather == "2") out.weather = WeatherCondition::Night;
+    else {
+        error = "--sandbox weather is Sunny, Rain or Night, not '" + weather + "'";
+        return false;
+    }
+    return true;
+}
+
+bool StartSandbox(const SandboxSetup& setup) {
+    const std::string scene = "Level " + std::to_string(setup.level);
+    MissionManager::OperationUID = 0;
+    MissionManager::SceneNo = setup.level;
+    MissionManager::Weather = setup.weather;
+    if (!engine::SceneManager::LoadNow(scene)) return false;
+    EnsureGameServices();
+
+    engine::GameObject* mmGo = engine::GameObject::Create("MissionManager");
+    MissionManager* mm = mmGo->AddComponent<MissionManager>();
+    mm->InitMission();
+
+    engine::GameObject* inputGo = engine::GameObject::Create("InputControls");
+    inputGo->AddComponent<Accelerometer>();
+    inputGo->AddComponent<Keyboard>();
+    engine::GameObject* lookGo = engine::GameObject::Create("LookTouchPad");
+    lookGo->transform()->SetParent(inputGo->transform(), false);
+    engine::GameObject* joyGo = engine::GameObject::Create("JoyPad");
+    joyGo->transform()->SetParent(inputGo->transform(), false);
+    InputControls* ic = inputGo->AddComponent<InputControls>();
+    ic->LookTouch = lookGo->AddComponent<GUILookTouchPad>();
+    ic->JoyPad = joyGo->AddComponent<GUIMoveTouchPad>();
+    InputControls::Initialize();
+
+    Player* player = PlayerRig::Build(static_cast<int>(CommonDB::Fighters.size()));
+    InputControls::EvadingSource = [] { return Player::Me && Player::Me->Fighters ? Player::Me->Fighters->Evading : 0; };
+    player->ResetFromDataBase(LocalPlayerData(), {0, 300, -900});
+    SpawnTargets(setup.targets, *mm);
+    engine::GameObject::Create("SandboxDirector")->AddComponent<SandboxDirector>();
+    TarvikDebug::Log("Sandbox: " + scene + ", fighter " + std::to_string(Player::FighterUID));
+    return true;
+}
+
+void AddSandboxReportMembers() {
+    auto vec = [](const engine::Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); };
+    RunReport::AddMember("player", [vec] {
+        nlohmann::ordered_json j = nullptr;
+        if (Player* p = Player::Me) {
+            j = nlohmann::ordered_json::object();
+            j["position"] = vec(p->transform()->Position());
+            j["rotation"] = vec(p->transform()->EulerAngles());
+            j["speed"] = p->Speed;
+            j["hit_points"] = p->Hitpoint;
+        }
+        return j.dump();
+    });
+    RunReport::AddMember("flight", [vec] {
+        nlohmann::ordered_json j = nullptr;
+        if (Player* p = Player::Me) {
+            j = nlohmann::ordered_json::object();
+            j["fighter"] = Player::FighterUID;
+            j["position"] = vec(p->transform()->Position());
+            j["speed"] = p->Speed;
+            j["heading"] = p->transform()->EulerAngles().y;
+            j["pitch"] = p->transform()->EulerAngles().x;
+            j["bank"] = p->BankAngle();
+            j["health"] = p->Hitpoint;
+            j["camera"] = static_cast<int>(Player::GetCamView());
+            j["locked"] = static_cast<bool>(p->LockedEnemy);
+            j["targets"] = MissionManager::Me ? static_cast<int>(std::count_if(MissionManager::Me->AIAirForces.begin(),
+                                                    MissionManager::Me->AIAirForces.end(),
+                                                    [](auto& h) { return static_cast<bool>(h); }))
+                                              : 0;
+        }
+        return j.dump();
+    });
+}

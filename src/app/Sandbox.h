@@ -1,0 +1,19 @@
+#pragma once
+// The flight sandbox (developer tool): the player's current fighter in a level
+// with a few AI aircraft flying straight lines as targets.
+#include <string>
+
+#include "database/DBRecords.h"
+
+struct SandboxSetup {
+    int level = 2;
+    WeatherCondition weather = WeatherCondition::Sunny;
+    int targets = 4;
+};
+
+// "LEVEL[:WEATHER]": a level 1..7 and Sunny, Rain or Night (or 0, 1, 2).
+bool ParseSandbox(const std::string& text, SandboxSetup& out, std::string& error);
+// Loads the level scene and puts the sandbox in it. False when the level scene is missing.
+bool StartSandbox(const SandboxSetup& setup);
+// The run report's "player" and "flight" members.
+void AddSandboxReportMembers();

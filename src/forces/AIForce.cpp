@@ -1,0 +1,201 @@
+#include "forces/AIForce.h"
+
+#include "database/CommonDB.h"
+#include "database/StaticClass.h"
+#include "engine/math/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/MathUtil.h"
+#include "engine/scene/Time.h"
+#include "flow/GameManager.h"
+#include "missions/MissionManager.h"
+#include "profile/GameClient.h"
+
+using engine::Mathf;
+using engine::QuatUtil;
+using engine::VecUtil;
+
+float AIForce::PlayerLastMissileAlertTime = -1e9f;
+
+void AIForce::ResetFromDataBase(FORCE_KIND kind, PilotPtr pilot, InstrumentPropsPtr aiProps) {
+    Instrument::ResetFromDataBase(kind, std::move(pilot), std::move(aiProps));
+    gameObject()->SetActive(true);
+    IsInsight = false;
+    IsInDFCMode = false;
+    LockTimePassed = 0;
+    SecLockTimePassed = 0;
+    myUITarget = nullptr;
+    NextTurretTime = NextMissleTime = NextEvadeTime = NextAntiMslTime = 0;
+    if (MissionManager::IsOnlineOperation()) {
+        int mm = GameManager::Client ? GameManager::Client->mm_score : 0;
+        NextPlayerMissleTime = CommonDB::DBDiff(Diff::PlayerMissileAlert).Evaluate(static_cast<float>(mm));
+    } else {
+        NextAntiMslTime = 5;
+    }
+}
+
+void AIForce::InitializeForStrike(const engine::Vec3& teamPosition) {
+    transform()->SetPosition(teamPosition);
+    const double now = engine::Time::Now();
+    NextMissleTime = now + engine::SharedRandom().Range(3.f, 7.f);
+    NextTurretTime = now + 5;
+}
+
+void AIForce::Record(int slot, Instrument* target, const engine::Quat& aim) {
+    Requests.push_back({slot, target, engine::Time::Now(), aim});
+    while (Requests.size() > MaxRecordedRequests) Requests.pop_front();
+}
+
+void AIForce::Shoot(Instrument* target, int slotNo) {
+    switch (slotNo) {
+        case 1:
+            EnemyToTurret = target;
+            turretQuat = transform()->Rotation();
+            ShootTurret();
+            break;
+        case 2: LaunchPrimMissile(target); break;
+        case 4:
+            Record(4, target, transform()->Rotation());
+            LaunchFlares(true);
+            break;
+        default: break;
+    }
+}
+
+void AIForce::ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, float damage, int missileIndex) {
+    Instrument::ApplyDamage(hitter, hitterIns, damage, missileIndex);
+    const Instrument* player = Instrument::LocalPlayer;
+    if (hitter && player && player->MyPilot && hitter->id == player->MyPilot->id && MissionManager::Me)
+        MissionManager::Me->PlayerHitSth(damage);
+}
+
+bool AIForce::IsEnemyInstrument(const Instrument* ins) const {
+    return ins && ins != this && ins->IsAlive() && !ins->IsDead && ins->Team() != Team();
+}
+
+void AIForce::RefreshEnemyList() {
+    AllEnemies.clear();
+    Instrument* player = Instrument::LocalPlayer;
+    if (player && player->IsAlive() && player->Team() != Team()) AllEnemies.push_back(player);
+    if (MissionManager* mm = MissionManager::Me) {
+        for (auto& h : mm->AIGroundForces)
+            if (AIForce* u = h.Get(); IsEnemyInstrument(u)) AllEnemies.push_back(u);
+        const bool navy = MissionManager::OperationUID == 4;
+        for (auto& h : mm->AIAirForces) {
+            AIForce* u = h.Get();
+            if (!IsEnemyInstrument(u)) continue;
+            // In the naval battle aircraft are enemies only while they go for a ship.
+            if (navy) {
+                Instrument* c = u->CandidatedEnemy.Get();
+                if (!c || c->Kind != FORCE_KIND::Ground) continue;
+            }
+            AllEnemies.push_back(u);
+        }
+    }
+    StaticClass::Shuffle(AllEnemies);
+}
+
+bool AIForce::IsProbable() const {
+    const float diff = MyAIProps ? MyAIProps->AIDiff : 0.f;
+    return engine::SharedRandom().Range(-0.5f, 1.5f) < diff;
+}
+
+float AIForce::AngleTo(const Instrument& target) const {
+    const engine::Transform* t = transform();
+    return VecUtil::Angle(t->Forward(), target.transform()->Position() - t->Position());
+}
+
+void AIForce::WeaponStep() {
+    FixedUpdateChecker += 1;
+    SecLockTimePassed -= engine::Time::FixedDelta();
+    if (IsDead || !MyPilot || MyPilot->PilotMode != PILOT::AI) return;
+    int every = GameManager::Me ? GameManager::Me->EnemyWeaponCheckPerFixedUpdate : 10;
+    if (every <= 0) every = 1;  // a bad scene value must not divide by zero
+    if (FixedUpdateChecker % every == 0) WeaponByAI();
+}
+
+void AIForce::WeaponByAI() {
+    if (!MyAIProps) return;
+    const InstrumentProps& p = *MyAIProps;
+    const double now = engine::Time::Now();
+    const engine::Vec3 myPos = transform()->Position();
+
+    if (p.HasTurret && now >= NextTurretTime) {
+        NextTurretTime = now + (IsInDFCMode ? CommonDB::DBDiff(Diff::OnlineTurIntvl).ClampMin
+                                            : p.TurrIntrvl / (p.AIDiff + 0.5f));
+        RefreshEnemyList();
+        EnemyToTurret.Reset();
+        for (Instrument* e : AllEnemies) {
+            if (!e || e->IsDead) continue;
+            if (VecUtil::Distance(e->transform()->Position(), myPos) >= p.TurrRange) continue;
+            if (AngleTo(*e) < p.TurrAngle) {
+                EnemyToTurret = e;
+                break;
+            }
+        }
+        if (Instrument* target = EnemyToTurret.Get()) {
+            const engine::Transform* muzzle = PrimMissileTrans ? PrimMissileTrans : transform();
+            turretQuat = QuatUtil::LookRotation(target->transform()->Position() - muzzle->Position());
+            StartRoutine(TurretBurst());
+        }
+    }
+
+    if (p.HasMissile && now >= NextMissleTime) {
+        NextMissleTime = now + (IsInDFCMode ? CommonDB::DBDiff(Diff::OnlineMslIntvl).ClampMin
+                                            : p.MslIntrvl * (2 - p.AIDiff));
+        if (Kind == FORCE_KIND::Ground) {
+            RefreshEnemyList();
+            for (Instrument* e : AllEnemies) {
+                if (!e || e->IsDead) continue;
+                if (VecUtil::Distance(e->transform()->Position(), myPos) >= p.MslRange) continue;
+                if (AngleTo(*e) < p.MslAngle) {
+                    LaunchPrimMissile(e);
+                    break;
+                }
+            }
+        } else if (Instrument* c = CandidatedEnemy.Get(); c && !c->IsDead) {
+            const bool atPlayer = c == Instrument::LocalPlayer;
+            if (!atPlayer || now >= PlayerLastMissileAlertTime + NextPlayerMissleTime) {
+                if (VecUtil::Distance(c->transform()->Position(), myPos) < p.MslRange && AngleTo(*c) < p.MslAngle)
+                    LaunchPrimMissile(c);
+            }
+        }
+    }
+
+    if (p.CanEvade && now >= NextEvadeTime) {
+        NextEvadeTime = now + p.EvadeIntrvl;
+        ++EvadeCount;
+        Evade();
+    }
+    if (p.HasAA && now >= NextAntiMslTime) {
+        NextAntiMslTime = now + p.AAIntrvl / (p.AIDiff + 0.5f);
+        LaunchFlares(false);
+    }
+}
+
+// Five shots 0.15 s apart; they run even if the target dies meanwhile.
+engine::Routine AIForce::TurretBurst() {
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0) co_await engine::WaitSeconds(0.15);
+        ShootTurret();
+    }
+}
+
+void AIForce::ShootTurret() {
+    engine::Random& rng = engine::SharedRandom();
+    if (rng.Range(0, 10) == 0) rng.Range(0.9f, 1.1f);  // the gun sound's pitch (sound comes with the weapons)
+    const float x = rng.Range(-1.f, 1.f), y = rng.Range(-1.f, 1.f), z = rng.Range(-1.f, 1.f);
+    ++ShotCount;
+    Record(1, EnemyToTurret.Get(), turretQuat * QuatUtil::Euler(x, y, z));
+}
+
+void AIForce::LaunchPrimMissile(Instrument* enemy) {
+    const engine::Quat rot = enemy ? QuatUtil::LookRotation(enemy->transform()->Position() - transform()->Position())
+                                   : transform()->Rotation();
+    ++MissileCount;
+    Record(2, enemy, rot);
+}
+
+void AIForce::ShowFlaresEffect() {
+    ++FlareCount;
+    Record(4, nullptr, transform()->Rotation());
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The base of every AI-driven unit: its enemy list and the weapon rules by
+// which it decides, a few times a second, whether to fire its gun, launch a
+// missile, evade or drop flares. The firing itself is recorded as a request
+// (WeaponRequest) that the weapons code turns into bullets and missiles.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "engine/base/MathTypes.h"
+#include "engine/scene/Object.h"
+#include "forces/Instrument.h"
+
+namespace engine {
+class Transform;
+}
+
+class AIForce : public Instrument {
+public:
+    // One shot asked of the unit's weapons: slot 1 gun, 2 missile, 4 flares.
+    struct WeaponRequest {
+        int slot = 0;
+        engine::Handle<Instrument> target;
+        double time = 0;
+        engine::Quat aim{1, 0, 0, 0};
+    };
+    static constexpr std::size_t MaxRecordedRequests = 64;
+
+    bool IsInsight = false;
+    bool IsInDFCMode = false;
+    float LockTimePassed = 0;
+    float SecLockTimePassed = 0;
+    void* myUITarget = nullptr;
+    engine::Transform* PrimMissileTrans = nullptr;  // muzzle and launch point; the unit itself when none
+    engine::Handle<Instrument> EnemyToTurret;
+    engine::Quat turretQuat{1, 0, 0, 0};
+    double NextTurretTime = 0, NextMissleTime = 0, NextEvadeTime = 0, NextAntiMslTime = 0;
+    float NextPlayerMissleTime = 0;
+    engine::Handle<Instrument> CandidatedEnemy;
+    std::vector<Instrument*> AllEnemies;
+    int FixedUpdateChecker = 0;
+    // Recent weapon requests, oldest first (at most MaxRecordedRequests).
+    std::deque<WeaponRequest> Requests;
+    int ShotCount = 0, MissileCount = 0, FlareCount = 0, EvadeCount = 0;
+
+    // Game time of the last missile fired at the player (written by the missiles).
+    static float PlayerLastMissileAlertTime;
+
+    void ResetFromDataBase(FORCE_KIND kind, PilotPtr pilot, InstrumentPropsPtr aiProps);
+    void InitializeForStrike(const engine::Vec3& teamPosition);
+    // Fires on command of the realtime channel (a remote participant's aircraft).
+    void Shoot(Instrument* target, int slotNo);
+
+    void ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, float damage, int missileIndex) override;
+    virtual void Evade() {}
+    virtual void LaunchFlares(bool /*forceShow*/) {}
+
+    void RefreshEnemyList();
+    bool IsEnemyInstrument(const Instrument* ins) const;
+    bool IsProbable() const;
+    void WeaponByAI();
+    void ShootTurret();
+    void LaunchPrimMissile(Instrument* enemy);
+    void ShowFlaresEffect();
+
+    // The weapon step of one physics step; subclasses call it from FixedStep.
+    void WeaponStep();
+    // Degrees between the unit's nose and the direction to the target.
+    float AngleTo(const Instrument& target) const;
+
+protected:
+    void Record(int slot, Instrument* target, const engine::Quat& aim);
+    engine::Routine TurretBurst();
+};
