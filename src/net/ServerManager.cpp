@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <ctime>
 
 #include "database/CommonDB.h"
@@ -227,6 +228,13 @@ void ServerManager::SendGET(const std::string& url, std::function<void(const std
     });
 }
 
+bool ServerManager::IsPicture(const std::vector<std::uint8_t>& b) {
+    static const std::uint8_t jpeg[] = {0xFF, 0xD8, 0xFF};
+    static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto starts = [&b](const std::uint8_t* sig, std::size_t n) { return b.size() > n && std::equal(sig, sig + n, b.begin()); };
+    return starts(jpeg, sizeof jpeg) || starts(png, sizeof png);
+}
+
 void ServerManager::FetchPicture(const std::string& fileName, bool lowerCaseProject,
                                  std::function<void(bool, const std::vector<std::uint8_t>&, const std::string&)> cb) {
     std::string project = ProjectName;
@@ -240,8 +248,14 @@ void ServerManager::FetchPicture(const std::string& fileName, bool lowerCaseProj
     }
     Net.getBytes(url, [cb, url](int code, const std::vector<std::uint8_t>& body, const std::string& error) {
         Count(code);
-        cb(code == 200, body,
-           code == 200 ? error : "Tarvik## Unable to FetchPicture : " + error + "\nReqUrl: " + SafeUrl(url) + "\n");
+        if (code != 200) return cb(false, {}, "Tarvik## Unable to FetchPicture : " + error + "\nReqUrl: " + SafeUrl(url) + "\n");
+        // A cut transfer fails in the transport (its length is checked against
+        // Content-Length); what arrives whole must still be a picture, or an
+        // error page would be stored as the texture and never fetched again.
+        if (!IsPicture(body))
+            return cb(false, {}, "Tarvik## Unable to FetchPicture : the answer is not a JPEG or PNG picture\nReqUrl: " +
+                                     SafeUrl(url) + "\n");
+        cb(true, body, error);
     });
 }
 

@@ -51,6 +51,8 @@ public:
     // --- transport
     // (text, 200) on success, (error description, 404) on any failure.
     static void SendGET(const std::string& url, std::function<void(const std::string&, int)> callback);
+    // True when the bytes begin like a JPEG or a PNG file.
+    static bool IsPicture(const std::vector<std::uint8_t>& bytes);
     static void FetchPicture(const std::string& fileName, bool lowerCaseProject,
                              std::function<void(bool ok, const std::vector<std::uint8_t>&, const std::string& error)>
                                  callback);

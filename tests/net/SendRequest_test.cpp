@@ -85,6 +85,49 @@ TEST_F(SendRequestTest, FailuresCarryTheErrorAndARedactedUrlAndCallBackOnce) {
     EXPECT_EQ(ServerManager::FailedRequests(), failedBefore + 2);
 }
 
+// Pictures: the terrain loader lower-cases the project; what the server sends
+// is kept only when it is a whole picture, never an error page.
+TEST_F(SendRequestTest, PicturesAreKeptOnlyWhenTheyAreJpegOrPng) {
+    std::vector<std::string> urls;
+    std::vector<ServerManager::BytesCallback> pending;
+    ServerManager::Net.getBytes = [&](const std::string& url, ServerManager::BytesCallback cb) {
+        urls.push_back(url);
+        pending.push_back(std::move(cb));
+    };
+    struct Case {
+        const char* name;
+        int code;
+        std::vector<std::uint8_t> body;
+        bool kept;
+    } cases[] = {
+        {"jpeg", 200, {0xFF, 0xD8, 0xFF, 0xE0, 1, 2}, true},
+        {"png", 200, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0}, true},
+        {"html error page", 200, {'<', 'h', 't', 'm', 'l', '>'}, false},
+        {"empty", 200, {}, false},
+        {"bare signature", 200, {0xFF, 0xD8, 0xFF}, false},
+        {"not found", 404, {0xFF, 0xD8, 0xFF, 0xE0}, false},
+    };
+    for (const auto& c : cases) {
+        bool called = false, ok = false;
+        std::size_t size = 99;
+        std::string error;
+        ServerManager::FetchPicture("Lv2-0x0.jpg", true, [&](bool good, const std::vector<std::uint8_t>& bytes,
+                                                            const std::string& e) {
+            called = true, ok = good, size = bytes.size(), error = e;
+        });
+        ASSERT_EQ(pending.size(), 1u) << c.name;
+        pending[0](c.code, c.body, c.code == 200 ? "" : "HTTP 404");
+        pending.clear();
+        EXPECT_TRUE(called) << c.name;
+        EXPECT_EQ(ok, c.kept) << c.name;
+        EXPECT_EQ(size, c.kept ? c.body.size() : 0u) << c.name;
+        if (!c.kept) {
+            EXPECT_EQ(error.find("secretp"), std::string::npos) << c.name << ": " << error;
+        }
+    }
+    EXPECT_EQ(urls[0], "https://10.1.2.3:81/api/sky/files/Textures/Lv2-0x0.jpg?p=secretp");
+}
+
 TEST(ServerSettingsTest, FileThenEnvironmentAndPlainHttpOnlyToLoopbackOrByChoice) {
     ServerSettings s;
     EXPECT_TRUE(s.useHttps);
