@@ -29,7 +29,9 @@ void GUITypeWrite::SetText(const std::string& text) {
         if (at == std::string::npos) break;
         start = at + 1;
     }
-    if (RightToLeft) std::reverse(lines_.begin(), lines_.end());
+    // The lines keep their order: our shaper turns each line into display
+    // order on its own and leaves the first line on top, so reversing them
+    // here would show a right-to-left text upside down.
     std::u32string joined;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (i) joined += U'\n';

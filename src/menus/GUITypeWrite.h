@@ -1,7 +1,7 @@
 #pragma once
 // Typewriter text on a label: the text appears one character per Delay
 // seconds of real time. Right-to-left languages reveal each line from its end
-// backwards (the text is in display order) and show the lines in reverse order.
+// backwards (the text is in display order), the first line first.
 #include <string>
 #include <vector>
 

@@ -128,12 +128,14 @@ TEST_F(TypeWriteTest, LeftToRightAppendsCharacters) {
     EXPECT_EQ(label->Alignment(), engine::TextAlign::Left);
 }
 
-TEST_F(TypeWriteTest, RightToLeftRevealsLinesFromTheirEndInReverseOrder) {
+// Display-order lines: each is revealed from its end (the first letter a reader
+// meets), and the top line comes first.
+TEST_F(TypeWriteTest, RightToLeftRevealsEachLineFromItsEndTopLineFirst) {
     SelectLanguage("fa");
     ASSERT_TRUE(GameDic::RightToLeft());
     tw->SetText("ab\ncd");
-    EXPECT_EQ(tw->FullText(), "cd\nab");
-    EXPECT_EQ(Steps(5), (std::vector<std::string>{"d", "cd", "cd\nb", "cd\nab", "cd\nab"}));
+    EXPECT_EQ(tw->FullText(), "ab\ncd");
+    EXPECT_EQ(Steps(5), (std::vector<std::string>{"b", "ab", "ab\nd", "ab\ncd", "ab\ncd"}));
     EXPECT_FALSE(tw->WritingOnScreen);
     EXPECT_EQ(label->Alignment(), engine::TextAlign::Right);
 }
