@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widget.h"
 #include "menus/GUIManager.h"
+#include "services/TarvikDebug.h"
 
 void GUISectionButton::OnCreate() {
     if (auto* w = gameObject()->GetComponent<engine::Widget>()) {
@@ -15,6 +16,10 @@ void GUISectionButton::OnCreate() {
 
 void GUISectionButton::GoToCorrespondingSection() {
     SECTION s = CorrespondingSection;
-    if (!SectionName.empty()) ParseSection(SectionName, s);
-    GUIManager::GoToSection(s, "");
+    if (!SectionName.empty() && !ParseSection(SectionName, s)) {
+        TarvikDebug::LogError("GUISectionButton: unknown section '" + SectionName + "'");
+        return;
+    }
+    if (BackFirst) GUIManager::GoBacK();
+    GUIManager::GoToSection(s, Data);
 }

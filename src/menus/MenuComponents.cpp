@@ -1,6 +1,8 @@
 #include "menus/MenuComponents.h"
 
+#include "menus/GUIBackButton.h"
 #include "menus/GUINoConnection.h"
+#include "menus/GUIPopupButton.h"
 #include "menus/GUISectionButton.h"
 #include "menus/GUITypeWrite.h"
 #include "menus/GUIWaiting.h"
@@ -31,7 +33,14 @@ void RegisterMenuComponents() {
         .Field("RotAmount", &GUIWaiting::RotAmount)
         .Field("Rotating", &GUIWaiting::Rotating);
     ComponentRegistry::Register<GUISectionButton>("GUISectionButton")
-        .Field("CorrespondingSection", &GUISectionButton::SectionName);
+        .Field("CorrespondingSection", &GUISectionButton::SectionName)
+        .Field("Data", &GUISectionButton::Data)
+        .Field("BackFirst", &GUISectionButton::BackFirst);
+    ComponentRegistry::Register<GUIPopupButton>("GUIPopupButton")
+        .Field("CorrespondingPopup", &GUIPopupButton::PopupName)
+        .Field("Data", &GUIPopupButton::Data)
+        .Field("BackFirst", &GUIPopupButton::BackFirst);
+    ComponentRegistry::Register<GUIBackButton>("GUIBackButton");
     ComponentRegistry::Register<GUITypeWrite>("GUITypeWrite").Field("Delay", &GUITypeWrite::Delay);
     ComponentRegistry::Register<TabletCorrector>("TabletCorrector");
     ComponentRegistry::Register<NotchCorrector>("NotchCorrector").Field("orientation", &NotchCorrector::orientation);
