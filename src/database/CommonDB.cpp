@@ -136,7 +136,9 @@ int CommonDB::FighterNo2ID(int fighterNo) {
 std::string CommonDB::RandomClientName() {
     std::string_view row = DefaultUserRow;
     std::string stem(DBTrim(row.substr(0, row.find(','))));
-    return GameDic::db(stem) + " " + std::to_string(StaticClass::RandomInt(1000, 9999));
+    // The name is stored and sent, so it stays in logical order; the top bar
+    // puts it into display order when it shows it.
+    return GameDic::dbLogical(stem) + " " + std::to_string(StaticClass::RandomInt(1000, 9999));
 }
 
 float CommonDB::WorldScaleSpeed(float ingameSpeed) {

@@ -125,6 +125,12 @@ void GameDic::UseTables(const GameLang& lang) {
 std::string GameDic::tr(Dic key) { return Lookup(DyTexts, DicKey(key)); }
 std::string GameDic::tr(std::string_view name) { return Lookup(DyTexts, "%" + std::string(name) + "%"); }
 std::string GameDic::db(const std::string& str) { return Lookup(DBTexts, str); }
+std::string GameDic::dbLogical(const std::string& str) {
+    if (!Lang) return str;
+    for (const LangText& t : Lang->DBTexts)
+        if (t.Name == str) return t.Value.empty() ? str : Unescape(t.Value);
+    return str;
+}
 std::string GameDic::tutScript(const std::string& script) { return Lookup(TutorialScripts, script); }
 std::string GameDic::careerScript(const std::string& script) { return Lookup(CareerScripts, script); }
 

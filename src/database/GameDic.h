@@ -54,6 +54,10 @@ public:
     static std::string tr(Dic key);
     static std::string tr(std::string_view name);
     static std::string db(const std::string& str);
+    // A database text's translation in logical order (what a translator typed),
+    // for texts that are stored or sent rather than shown, such as a new
+    // player's name; the argument when there is none.
+    static std::string dbLogical(const std::string& str);
     static std::string tutScript(const std::string& script);
     static std::string careerScript(const std::string& script);
 

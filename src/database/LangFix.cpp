@@ -19,8 +19,14 @@ void ReportDisplayInput(const std::string& text) {
 }  // namespace
 
 std::string LangFixText(std::string_view text, std::optional<EnumLangs> lang) {
-    if (!lang || (*lang != EnumLangs::fa && *lang != EnumLangs::ar)) return std::string(text);
     std::u32string s = engine::text::DecodeUtf8(text);
+    if (!lang || (*lang != EnumLangs::fa && *lang != EnumLangs::ar)) {
+        // A left-to-right screen still meets right-to-left names (a Persian
+        // player's name on an English leaderboard): those are joined and put
+        // into display order, with no letter substitutions; other texts pass.
+        if (!engine::RtlShaper::HasRtlLetters(s) || engine::RtlShaper::IsDisplayForm(s)) return std::string(text);
+        return engine::text::EncodeUtf8(engine::RtlShaper::Shape(s, /*keepDiacritics=*/true, engine::DigitStyle::Western));
+    }
     if (engine::RtlShaper::IsDisplayForm(s)) {
         ReportDisplayInput(std::string(text));
         return std::string(text);

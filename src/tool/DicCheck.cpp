@@ -53,6 +53,7 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::string stem = std::filesystem::path(file).stem().string();
     const auto lang = stem.starts_with("Dic") ? ParseLang(stem.substr(3)) : std::nullopt;
     const bool rtl = lang && (*lang == EnumLangs::fa || *lang == EnumLangs::ar);
+    const bool english = lang && *lang == EnumLangs::en;
 
     std::vector<std::string> problems;
     const DicFileContent content = ParseDicFile(text);
@@ -70,7 +71,7 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
             return 1;
         }
         // An English database needs no English entries: a missing text shows as written.
-        if (!lang || *lang != EnumLangs::en)
+        if (!english)
             for (auto& p : MissingKeys(content, DicLine::DBTexts, DbTranslatedTexts(db))) problems.push_back(std::move(p));
     }
     if (!layoutsDir.empty()) {

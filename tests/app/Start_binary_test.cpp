@@ -57,6 +57,10 @@ TEST_F(StartTest, NewPlayerGoesToTheTutorialAndTheProfileSurvivesARestart) {
     EXPECT_EQ(first["scene"], "Level 1");  // the tutorial's scene in the built-in database
     EXPECT_EQ(first["mode"], "StrikeBegining");
     ASSERT_TRUE(first["profile"].is_object());
+    // The new player's Persian name is stored as typed (logical order, plain
+    // letters), not in the presentation forms a label shows.
+    const std::string name = first["profile"]["name"].get<std::string>();
+    EXPECT_EQ(name.rfind("\u062e\u0644\u0628\u0627\u0646 ", 0), 0u) << name;
     json prefs = Prefs();
     EXPECT_TRUE(prefs["strings"].contains("ClientData"));
     EXPECT_TRUE(fs::exists(dir / "data" / "commondb.dat"));

@@ -1,5 +1,6 @@
 #include "LocFixture.h"
 #include "database/LangFix.h"
+#include "engine/text/RtlShaper.h"
 #include "engine/text/Utf32.h"
 
 namespace {
@@ -45,13 +46,20 @@ TEST_F(LangFixTest, PersianAndArabicSubstitutionsAndShaping) {
     }
 }
 
-TEST_F(LangFixTest, OtherLanguagesAndNoLanguageLeaveTheText) {
+// A left-to-right language leaves its own texts alone, and still shows a
+// right-to-left name joined and in display order (no Persian substitutions).
+TEST_F(LangFixTest, OtherLanguagesLeaveTheirTextsAndJoinRightToLeftNames) {
     const std::string text = "علی 12";
-    EXPECT_EQ(LangFixText(text, EnumLangs::en), text);
-    EXPECT_EQ(LangFixText(text, EnumLangs::fr), text);
-    EXPECT_EQ(LangFixText(text, std::nullopt), text);
+    const std::string joined = engine::RtlShaper::Shape(text, true, engine::DigitStyle::Western);
+    ASSERT_NE(joined, text);
+    for (std::optional<EnumLangs> lang : {std::optional(EnumLangs::en), std::optional(EnumLangs::fr),
+                                          std::optional<EnumLangs>()}) {
+        EXPECT_EQ(Hex(LangFixText("Pilot 12", lang)), Hex("Pilot 12"));
+        EXPECT_EQ(Hex(LangFixText(text, lang)), Hex(joined));
+        EXPECT_EQ(Hex(LangFixText(joined, lang)), Hex(joined)) << "never shaped twice";
+    }
     ASSERT_EQ(GameDic::Lang, nullptr);
-    EXPECT_EQ(LangFixText(text), text);  // nothing selected: left to right
+    EXPECT_EQ(LangFixText("Pilot 12"), "Pilot 12");  // nothing selected: left to right
     ASSERT_TRUE(GameDic::Init(&store));  // the desktop edition: Persian
     EXPECT_EQ(LangFixText(text), LangFixText(text, EnumLangs::fa));
 }

@@ -5,6 +5,8 @@
 
 #include "DBFixture.h"
 #include "database/DBRow.h"
+#include "database/GameDic.h"
+#include "database/GameLang.h"
 #include "database/StaticClass.h"
 
 namespace {
@@ -295,8 +297,21 @@ TEST_F(DBTest, RandomClientNameUsesTheDefaultName) {
         seen.insert(name);
     }
     EXPECT_GT(seen.size(), 150u);
-    GameDic::DBTexts = {{"Pilot", "Ace"}};
-    EXPECT_EQ(CommonDB::RandomClientName().substr(0, 4), "Ace ");
+    // Translated, but kept as the translator typed it: the name is stored and
+    // sent, and only the label puts it into display order.
+    GameLang fa;
+    fa.EnumLang = EnumLangs::fa;
+    fa.LangAlign = Alignment::RightToLeft;
+    fa.DBTexts = {{"Pilot", "\u062e\u0644\u0628\u0627\u0646"}};
+    fa.RebuildIndex();
+    GameDic::UseTables(fa);
+    GameDic::Lang = &fa;
+    EXPECT_EQ(CommonDB::RandomClientName().rfind("\u062e\u0644\u0628\u0627\u0646 ", 0), 0u);
+    EXPECT_NE(GameDic::db("Pilot"), GameDic::dbLogical("Pilot")) << "the look-up for labels is shaped";
+    fa.DBTexts = {{"Pilot", ""}};
+    EXPECT_EQ(CommonDB::RandomClientName().substr(0, 6), "Pilot ") << "an empty value is no translation";
+    GameDic::Lang = nullptr;
+    GameDic::DBTexts.clear();
 }
 
 TEST(DBDictionary, DatabaseTextLookup) {

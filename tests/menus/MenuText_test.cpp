@@ -50,10 +50,10 @@ TEST(MenuTextHelpers, UnmarkReplaceAtThousands) {
 
 class LangFixTest : public MenuFixture {};
 
-TEST_F(LangFixTest, EnglishIsUnchanged) {
+TEST_F(LangFixTest, EnglishKeepsItsTextsAndJoinsPersianNames) {
     SelectLanguage("en");
     EXPECT_EQ(GUIManager::LangFix("Pilot 7"), "Pilot 7");
-    EXPECT_EQ(GUIManager::LangFix("سلام"), "سلام");
+    EXPECT_EQ(GUIManager::LangFix("سلام"), "\uFEE1\uFEFC\uFEB3") << "joined, right to left";
 }
 
 TEST_F(LangFixTest, PersianIsShapedOnceIntoDisplayOrder) {
