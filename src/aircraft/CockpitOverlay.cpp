@@ -57,22 +57,22 @@ engine::TexturePtr DrawCockpit(const std::string& name) {
     const float cx = W * 0.5f;
     // A small per-model variation, so that models do not all look alike.
     const std::size_t hash = std::hash<std::string>{}(name);
-    const float shield = 0.70f + 0.03f * float(hash % 3);
+    const float shield = 0.68f + 0.02f * float(hash % 3);
     auto shieldTop = [&](float x) { const float u = (x - cx) / cx; return H * (shield + 0.12f * u * u); };
 
     // Canopy bow across the top and the two frame posts down to the glare shield.
     c.Fill([&](float x, float y) { const float u = (x - cx) / cx; return y < H * (0.045f + 0.05f * u * u); }, 34, 36, 40, 255);
     for (int side = -1; side <= 1; side += 2) {
-        const float ax = cx + side * W * 0.50f, ay = H * 0.80f, bx = cx + side * W * 0.30f, by = 0.f;
-        c.Fill([&](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by) < 13.f; }, 34, 36, 40, 255);
-        c.Fill([&](float x, float y) { const float d = SegmentDistance(x, y, ax, ay, bx, by); return d >= 13.f && d < 15.f; },
+        const float ax = cx + side * W * 0.47f, ay = H * 0.80f, bx = cx + side * W * 0.30f, by = 0.f;
+        c.Fill([&](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by) < 10.f; }, 34, 36, 40, 255);
+        c.Fill([&](float x, float y) { const float d = SegmentDistance(x, y, ax, ay, bx, by); return d >= 10.f && d < 12.f; },
                90, 94, 100, 255);
     }
     // Glare shield and panel.
     c.Fill([&](float x, float y) { return y >= shieldTop(x); }, 40, 43, 48, 255);
     c.Fill([&](float x, float y) { const float t = shieldTop(x); return y >= t && y < t + 5.f; }, 78, 82, 88, 255);
     // Dials: dark faces, light rims, a needle each.
-    const float dialY = H * 0.90f, dialR = H * 0.065f;
+    const float dialY = H * 0.855f, dialR = H * 0.058f;
     const float dials[] = {0.20f, 0.33f, 0.67f, 0.80f};
     for (std::size_t i = 0; i < 4; ++i) {
         const float dx = W * dials[i];
@@ -84,14 +84,14 @@ engine::TexturePtr DrawCockpit(const std::string& name) {
         c.Fill([&](float x, float y) { return SegmentDistance(x, y, dx, dialY, nx, ny) < 1.3f; }, 240, 240, 235, 255);
     }
     // The centre display.
-    c.Fill([&](float x, float y) { return x > W * 0.43f && x < W * 0.57f && y > H * 0.83f && y < H * 0.97f; }, 14, 40, 22, 255);
+    c.Fill([&](float x, float y) { return x > W * 0.44f && x < W * 0.56f && y > H * 0.80f && y < H * 0.92f; }, 14, 40, 22, 255);
     for (int line = 0; line < 4; ++line) {
-        const float ly = H * (0.86f + 0.027f * line);
-        c.Fill([&](float x, float y) { return x > W * 0.45f && x < W * (0.50f + 0.015f * line) && std::fabs(y - ly) < 1.f; },
+        const float ly = H * (0.825f + 0.025f * line);
+        c.Fill([&](float x, float y) { return x > W * 0.455f && x < W * (0.50f + 0.012f * line) && std::fabs(y - ly) < 1.f; },
                90, 230, 120, 255);
     }
     // The sight's glass at the centre of the view, with its reticle.
-    const float gx0 = W * 0.40f, gx1 = W * 0.60f, gy0 = H * 0.34f, gy1 = shieldTop(cx) + 1.f;
+    const float gx0 = W * 0.43f, gx1 = W * 0.57f, gy0 = H * 0.40f, gy1 = shieldTop(cx) + 1.f;
     c.Fill([&](float x, float y) { return x > gx0 && x < gx1 && y > gy0 && y < gy1; }, 120, 255, 170, 22);
     c.Fill([&](float x, float y) {
         const bool inside = x > gx0 && x < gx1 && y > gy0 && y < gy1;
