@@ -1,8 +1,11 @@
 // bench-deps: aircraft forces missions flow engine_app
 // One physics step of the player's aircraft flying a banked turn, plus 64 AI
 // units running their weapon step and death checks (target: at most 0.3 ms).
+// Argument 0: the plain stand-in rig; 1: the player's fighter-model copy, with
+// its surfaces, effects and anchors, as the sandbox flies it.
 #include <benchmark/benchmark.h>
 
+#include "aircraft/FighterModels.h"
 #include "aircraft/InputControls.h"
 #include "aircraft/Player.h"
 #include "aircraft/PlayerRig.h"
@@ -42,6 +45,10 @@ void BM_PlayerAnd64Units(benchmark::State& state) {
     GameManager::Me = gm;
     MissionManager* mm = engine::GameObject::Create("MM")->AddComponent<MissionManager>();
     mm->InitMission();
+    if (state.range(0)) {
+        RegisterFighterTemplates();
+        PlayerRig::ModelTemplate = [](int row) { return PlayerFighterTemplate(row); };
+    }
     Player* p = PlayerRig::Build(1);
     p->ResetFromDataBase(SharedPlayerData{}, {0, 300, -900});
     for (int i = 0; i < 64; ++i) {
@@ -65,8 +72,9 @@ void BM_PlayerAnd64Units(benchmark::State& state) {
     }
     GameManager::GameMode = GameMODE::Hangar;
     GameManager::Me = nullptr;
+    PlayerRig::ModelTemplate = nullptr;
     engine::World::Get().Reset();
     CommonDB::Reset();
 }
-BENCHMARK(BM_PlayerAnd64Units)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerAnd64Units)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace

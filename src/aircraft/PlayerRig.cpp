@@ -1,7 +1,11 @@
 #include "aircraft/PlayerRig.h"
 
+#include <algorithm>
 #include <string>
 
+#include "aircraft/CockpitOverlay.h"
+#include "aircraft/FighterEffects.h"
+#include "aircraft/FighterRig.h"
 #include "aircraft/FlightCamera.h"
 #include "aircraft/FreeInspectorCamera.h"
 #include "aircraft/Player.h"
@@ -11,6 +15,7 @@
 #include "aircraft/PlayerWeapons.h"
 #include "engine/physics/TriggerCollider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/world/CameraComponent.h"
 
 std::function<engine::GameObject*(int)> PlayerRig::ModelTemplate;
 
@@ -48,6 +53,42 @@ engine::GameObject* PlayerRig::BuildStandInModel(int row, engine::Transform* par
     return root;
 }
 
+PlayerFighter* PlayerRig::PrepareModel(engine::GameObject* model) {
+    PlayerFighter* f = model->GetComponent<PlayerFighter>();
+    if (!f) f = model->AddComponent<PlayerFighter>();
+    if (const FighterRig* rig = model->GetComponent<FighterRig>()) {
+        // A fighter-model copy: its own tuning and parts.
+        f->PitchSpeed = rig->PitchSpeed;
+        f->RotSpeed = rig->RotSpeed;
+        f->PitchExaggeration = rig->PitchExaggeration;
+        f->RollExaggeration = rig->RollExaggeration;
+        f->Acceleration = rig->Acceleration;
+        f->BrakeAcc = rig->BrakeAcc;
+        f->MaxElevatorAngle = rig->MaxElevatorAngle;
+        f->MaxFlapsAngle = rig->MaxFlapsAngle;
+        f->SmokeAlpha = rig->SmokeAlpha;
+        f->AftColorMin = rig->AftColorMin;
+        f->AftColorMltplyr = rig->AftColorMltplyr;
+        f->AftMin = rig->AftMin;
+        f->AftMltply = rig->AftMltply;
+        f->AfterBurnerScale = rig->AfterBurnerScale;
+        f->texCockpit = rig->texCockpit;
+        f->EngineMaterialCount = std::max<int>(1, static_cast<int>(rig->EngineMaterials.size()));
+        FighterEffects::SetLayer(model, PlayerModelLayer);
+        f->Resolve();
+        if (!model->GetComponent<FighterEffects>()) model->AddComponent<FighterEffects>()->Bind();
+        return f;
+    }
+    // Stand-in tuning that flies well at the 0.02 s step.
+    f->PitchSpeed = 1.2f;
+    f->RotSpeed = 0.012f;
+    f->RollExaggeration = 20;
+    f->Acceleration = 3;
+    f->BrakeAcc = 20;
+    f->Resolve();
+    return f;
+}
+
 Player* PlayerRig::Build(int fighterRows, engine::Transform* parent) {
     engine::GameObject* root = engine::GameObject::Create("Player");
     if (parent) root->transform()->SetParent(parent, false);
@@ -57,16 +98,7 @@ Player* PlayerRig::Build(int fighterRows, engine::Transform* parent) {
         engine::GameObject* tpl = ModelTemplate ? ModelTemplate(row) : nullptr;
         engine::GameObject* model = tpl ? engine::GameObject::Instantiate(tpl, fightersGo->transform())
                                         : BuildStandInModel(row, fightersGo->transform());
-        PlayerFighter* f = model->GetComponent<PlayerFighter>();
-        if (!f) f = model->AddComponent<PlayerFighter>();
-        // Stand-in tuning that flies well at the 0.02 s step.
-        f->PitchSpeed = 1.2f;
-        f->RotSpeed = 0.012f;
-        f->RollExaggeration = 20;
-        f->Acceleration = 3;
-        f->BrakeAcc = 20;
-        f->Resolve();
-        fighters->Fighters.push_back(f);
+        fighters->Fighters.push_back(PrepareModel(model));
         model->SetActive(false);
     }
 
@@ -74,10 +106,20 @@ Player* PlayerRig::Build(int fighterRows, engine::Transform* parent) {
     engine::GameObject* rig = Child(root->transform(), "ThrdPerCamPos");
     engine::GameObject* camGo = Child(rig->transform(), "PlayerCamera");
     FlightCamera* cam = camGo->AddComponent<FlightCamera>();
+    cam->Output = camGo->AddComponent<engine::CameraComponent>();
+    cam->Output->farClip = 9000.f;
+    // Draws the own model over the main camera's picture, at its own field of view.
     engine::GameObject* fighterCamGo = Child(camGo->transform(), "FighterCamera");
     FlightCamera* fighterCam = fighterCamGo->AddComponent<FlightCamera>();
+    fighterCam->Output = fighterCamGo->AddComponent<engine::CameraComponent>();
+    fighterCam->Output->depth = 1.f;
+    fighterCam->Output->farClip = 500.f;
+    fighterCam->DrawOver = true;
+    fighterCam->cullingMask = 1u << PlayerModelLayer;
     engine::GameObject* cockpit = Child(camGo->transform(), "CockpitPlane", {0, 0, 0.76f});
     engine::GameObject* cockpitRenderer = Child(cockpit->transform(), "CockpitRenderer");
+    CockpitOverlay* overlay = cockpitRenderer->AddComponent<CockpitOverlay>();
+    overlay->Build(CockpitLayer);
     cockpit->SetActive(false);
     engine::GameObject* far = Child(root->transform(), "FarCamera", {0, 30, -120});
     far->SetActive(false);
@@ -100,6 +142,13 @@ Player* PlayerRig::Build(int fighterRows, engine::Transform* parent) {
     player->CockpitRenderer = cockpitRenderer->transform();
     player->FarAnimTrans = far->transform();
     player->FreeCamera = free;
+    overlay->Owner = player;
+    player->CockpitCullMask = ~(1u << PlayerModelLayer);
+    player->ThrdPerCullMask = ~((1u << PlayerModelLayer) | (1u << CockpitLayer));
+    player->FarCullMask = ~(1u << CockpitLayer);
+    player->CockpitMovement = 0.03f;
+    // The own model at a little more than its natural size in the chase view.
+    player->NormalFighterFOV = 56;
     player->FastCamRollYAngle = 3;
     player->CamCurveX = engine::Curve::Linear(0, 0, 1, 0);
     player->CamCurveY = engine::Curve::Linear(0, 0, 1, 0);

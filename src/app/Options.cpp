@@ -30,6 +30,7 @@ const char* Options::Usage() {
            "  --at S               game time of the screenshot (default 0)\n"
            "  --lang CODE          store CODE as the language preference\n"
            "  --sandbox LEVEL[:W]  flight sandbox in a level (developer tool)\n"
+           "  --camera VIEW        the sandbox's first view: chase or cockpit (not stored)\n"
            "  --scene NAME         open the named scene instead of the game's start (developer tool)\n";
 }
 
@@ -76,6 +77,10 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (!value(scene)) return false;
         } else if (a == "--sandbox") {
             if (!value(sandbox)) return false;
+        } else if (a == "--camera") {
+            if (!value(camera)) return false;
+            if (camera != "chase" && camera != "cockpit")
+                return error = "--camera takes chase or cockpit, not '" + camera + "'", false;
         } else {
             error = "unknown option '" + a + "'";
             return false;
@@ -83,6 +88,10 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
     }
     if (!screenshotFile.empty() && headless) {
         error = "--screenshot needs a window; drop --headless";
+        return false;
+    }
+    if (!camera.empty() && sandbox.empty()) {
+        error = "--camera works with --sandbox";
         return false;
     }
     return true;

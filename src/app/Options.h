@@ -15,6 +15,7 @@ struct Options {
     double screenshotAt = 0;
     std::string lang;
     std::string sandbox;
+    std::string camera;  // the sandbox's first view: "chase" or "cockpit" (empty: the stored choice)
     std::string scene;  // open this scene instead of the game's start (developer tool)
     bool help = false;
 

@@ -1,9 +1,12 @@
 #include "app/Sandbox.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "aircraft/Accelerometer.h"
+#include "aircraft/FighterModels.h"
 #include "aircraft/InputControls.h"
 #include "aircraft/Keyboard.h"
 #include "aircraft/Player.h"
@@ -11,16 +14,16 @@
 #include "aircraft/PlayerRig.h"
 #include "aircraft/TouchPads.h"
 #include "app/RunReport.h"
+#include "app/SandboxDirector.h"
+#include "app/SandboxTarget.h"
 #include "database/CommonDB.h"
 #include "engine/app/Services.h"
-#include "engine/platform/Input.h"
-#include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/Time.h"
 #include "flow/FlowScenes.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "forces/AIForce.h"
 #include "forces/PilotIds.h"
 #include "missions/MissionManager.h"
@@ -29,39 +32,6 @@
 #include "services/TarvikDebug.h"
 
 namespace {
-
-// A target: flies a straight line at its cruise speed and turns back at the
-// edge of the play area.
-class SandboxTarget : public AIForce {
-public:
-    float Extent = 2500;
-    void FixedStep() override {
-        if (IsDead || GameManager::GameMode != GameMODE::Strike) return;
-        engine::Transform* t = transform();
-        t->SetPosition(t->Position() + t->Forward() * (Speed * engine::Time::Delta()));
-        const engine::Vec3 p = t->Position();
-        if (std::fabs(p.x) > Extent || std::fabs(p.z) > Extent) t->SetForward(engine::Vec3(-p.x, 0, -p.z));
-        WeaponStep();
-    }
-};
-
-// Starts the strike once everything exists, and takes the desktop's camera
-// and manoeuvre keys.
-class SandboxDirector : public engine::Behaviour {
-public:
-    void OnFirstRun() override {
-        GameManager::GameMode = GameMODE::Strike;
-        Player::SetCamView(CameraView::PlayerPref);
-    }
-    void Update() override {
-        const engine::IInput* in = engine::Kernel().input;
-        if (!in || !Player::Me) return;
-        if (in->GetKeyDown("c"))
-            Player::SetCamView(Player::GetCamView() == CameraView::Cockpit ? CameraView::ThirdPerson : CameraView::Cockpit);
-        if (in->GetKeyDown("v") && Player::Me->Fighters)
-            Player::Me->Fighters->SpecialManouver(engine::SharedRandom().Range(0, 2) == 0 ? -1 : 1);
-    }
-};
 
 SharedPlayerData LocalPlayerData() {
     SharedPlayerData d;
@@ -112,9 +82,18 @@ void SpawnTargets(int count, MissionManager& mm) {
                                                        30.f, 30.f, -1.f, -1.f, 30.f, 60.f, 0.f, 0.f, 0.5f);
         t->ResetFromDataBase(FORCE_KIND::Air, pilot, props);
         t->Speed = rec && rec->Speed > 0 ? rec->Speed * 0.8f : 20.f;
-        const float a = 0.7f + 1.1f * static_cast<float>(i);
-        go->transform()->SetPosition({700 * std::cos(a), 260 + 20.f * static_cast<float>(i), 700 * std::sin(a)});
-        go->transform()->SetForward({std::sin(a), 0, -std::cos(a)});
+        if (i == 0) {
+            // The first one flies slowly ahead of the player's spawn, in sight of the chase view.
+            go->transform()->SetPosition({-14, 308, -780});
+            go->transform()->SetForward({0.05f, 0, 1});
+            t->Speed *= 0.7f;
+        } else {
+            const float a = 0.7f + 1.1f * static_cast<float>(i);
+            go->transform()->SetPosition({700 * std::cos(a), 260 + 20.f * static_cast<float>(i), 700 * std::sin(a)});
+            go->transform()->SetForward({std::sin(a), 0, -std::cos(a)});
+        }
+        // Worn once in place, so that its trails start where it flies.
+        if (!t->WearSkin(uid)) TarvikDebug::LogWarning("Sandbox: no AI skin for fighter row " + std::to_string(uid));
         mm.AddUnit(t, true);
     }
 }
@@ -130,9 +109,8 @@ bool ParseSandbox(const std::string& text, SandboxSetup& out, std::string& error
         return false;
     }
     out.level = level[0] - '0';
-    if (weather.empty() || weather == "Sunny" || weather == "0") out.weather = WeatherCondition::Sunny;
-    else if (weather == "Rain" || weather == "1") out.weather = WeatherCondition::Rain;
-    else if (weather == "Night" || weather == "2") out.weather = WeatherCondition::Night;
+    if (weather.empty()) out.weather = WeatherCondition::Sunny;
+    else if (auto w = ParseWeatherCondition(weather)) out.weather = *w;
     else {
         error = "--sandbox weather is Sunny, Rain or Night, not '" + weather + "'";
         return false;
@@ -150,7 +128,6 @@ bool StartSandbox(const SandboxSetup& setup) {
 
     engine::GameObject* mmGo = engine::GameObject::Create("MissionManager");
     MissionManager* mm = mmGo->AddComponent<MissionManager>();
-    mm->InitMission();
 
     engine::GameObject* inputGo = engine::GameObject::Create("InputControls");
     inputGo->AddComponent<Accelerometer>();
@@ -164,12 +141,28 @@ bool StartSandbox(const SandboxSetup& setup) {
     ic->JoyPad = joyGo->AddComponent<GUIMoveTouchPad>();
     InputControls::Initialize();
 
+    // The player's models are the fighter-model templates (the first model for
+    // a row without one); its cameras are the mission's cameras.
+    PlayerRig::ModelTemplate = [](int row) { return PlayerFighterTemplate(row); };
     Player* player = PlayerRig::Build(static_cast<int>(CommonDB::Fighters.size()));
+    mm->InitMission();
     InputControls::EvadingSource = [] { return Player::Me && Player::Me->Fighters ? Player::Me->Fighters->Evading : 0; };
+
+    // The level's weather, ceiling and night lights before the spawn reads them.
+    LevelManager::PlayerRotation = [] { return Player::Me ? Player::Me->transform()->Rotation() : engine::Quat(1, 0, 0, 0); };
+    if (LevelManager* level = LevelManager::Me) {
+        level->LevelCinematicBegins(setup.weather);
+        Player::LevelMaxAltitude = level->MaxAltitude;
+        Player::LevelBuildingLights = level->BuildingLights;
+    } else {
+        TarvikDebug::LogError("Sandbox: " + scene + " has no level manager; no weather, flat ground");
+    }
     player->ResetFromDataBase(LocalPlayerData(), {0, 300, -900});
     SpawnTargets(setup.targets, *mm);
-    engine::GameObject::Create("SandboxDirector")->AddComponent<SandboxDirector>();
-    TarvikDebug::Log("Sandbox: " + scene + ", fighter " + std::to_string(Player::FighterUID));
+    SandboxDirector* director = engine::GameObject::Create("SandboxDirector")->AddComponent<SandboxDirector>();
+    director->FirstView = setup.camera;
+    TarvikDebug::Log("Sandbox: " + scene + " (" + WeatherConditionName(setup.weather) + "), fighter " +
+                     std::to_string(Player::FighterUID) + " (" + FighterModelName(Player::FighterUID) + ")");
     return true;
 }
 
@@ -199,6 +192,10 @@ void AddSandboxReportMembers() {
             j["health"] = p->Hitpoint;
             j["camera"] = static_cast<int>(Player::GetCamView());
             j["locked"] = static_cast<bool>(p->LockedEnemy);
+            j["trajectory_steps"] = SandboxDirector::TrajectorySteps();
+            char hash[17];
+            std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(SandboxDirector::TrajectoryHash()));
+            j["trajectory_hash"] = hash;
             j["targets"] = MissionManager::Me ? static_cast<int>(std::count_if(MissionManager::Me->AIAirForces.begin(),
                                                     MissionManager::Me->AIAirForces.end(),
                                                     [](auto& h) { return static_cast<bool>(h); }))

@@ -3,12 +3,14 @@
 // with a few AI aircraft flying straight lines as targets.
 #include <string>
 
+#include "aircraft/CameraView.h"
 #include "database/DBRecords.h"
 
 struct SandboxSetup {
     int level = 2;
     WeatherCondition weather = WeatherCondition::Sunny;
     int targets = 4;
+    CameraView camera = CameraView::PlayerPref;  // the first view; PlayerPref: the stored choice
 };
 
 // "LEVEL[:WEATHER]": a level 1..7 and Sunny, Rain or Night (or 0, 1, 2).

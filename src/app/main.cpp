@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameMeter.h"
 #include "app/Options.h"
 #include "database/GameDic.h"
 #include "app/RunReport.h"
@@ -60,7 +61,10 @@ int main(int argc, char** argv) {
     engine::RenderWorld& renderWorld = engine::RenderBridge::Get().World();
     renderWorld.SetScreenSize(platform->window->Width(), platform->window->Height());
     // Brings the scene's render objects up to date right before every frame is drawn.
-    auto renderer = std::make_unique<engine::SyncedRenderer>(engine::MakeRenderer(renderWorld, options.headless));
+    // The GL part is timed on its own for the run report's "render" member.
+    auto timed = std::make_unique<TimedRenderer>(engine::MakeRenderer(renderWorld, options.headless));
+    TimedRenderer* glTimer = timed.get();
+    auto renderer = std::make_unique<engine::SyncedRenderer>(std::move(timed));
 
     engine::Services& k = engine::Kernel();
     k.window = platform->window.get();
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
     RegisterFlowScenes(&renderWorld);
     AddReportMembers();
     SandboxSetup sandbox;
+    if (options.camera == "cockpit") sandbox.camera = CameraView::Cockpit;
+    if (options.camera == "chase") sandbox.camera = CameraView::ThirdPerson;
     if (!options.sandbox.empty()) {
         if (!ParseSandbox(options.sandbox, sandbox, error)) {
             std::fprintf(stderr, "skylance: %s\n", error.c_str());
@@ -108,8 +114,14 @@ int main(int argc, char** argv) {
     app.triggerPass = [](double) { engine::RunTriggerPass(); };
     bool shotTaken = false;
     int exitCode = 0;
-    app.onFrameStart = [&] { renderWorld.SetScreenSize(k.window->Width(), k.window->Height()); };
+    FrameMeter meter;
+    RunReport::AddMember("render", [&meter] { return meter.Json(); });
+    app.onFrameStart = [&] {
+        meter.BeginFrame();
+        renderWorld.SetScreenSize(k.window->Width(), k.window->Height());
+    };
     app.onRendered = [&] {
+        meter.EndFrame(renderWorld.Stats(), glTimer->LastMs());
         if (options.screenshotFile.empty() || shotTaken || engine::Time::Now() + 1e-9 < options.screenshotAt) return;
         shotTaken = true;
         if (renderer->SaveScreenshot(options.screenshotFile)) {
@@ -126,6 +138,11 @@ int main(int argc, char** argv) {
         app.Run();
     }
     app.Shutdown();
+    if (meter.Measured() > 0)
+        engine::Log::Info("Render: " + std::to_string(FrameMeter::DrawCalls(renderWorld.Stats())) +
+                          " draw calls in the last frame; building a frame took " + std::to_string(meter.MeanBuildMs()) +
+                          " ms of CPU on average (95th percentile " + std::to_string(meter.PercentileBuildMs(0.95)) +
+                          " ms) besides the renderer's");
     if (!options.screenshotFile.empty() && !shotTaken) {
         engine::Log::Error("The run ended before game time " + std::to_string(options.screenshotAt) +
                            "; no screenshot written");

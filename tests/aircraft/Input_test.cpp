@@ -6,6 +6,7 @@
 #include "aircraft/GUIUseMissile.h"
 #include "aircraft/Keyboard.h"
 #include "aircraft/TouchPads.h"
+#include "services/TarvikPlugin.h"
 
 using engine::TouchPhase;
 using testsupport::FlightFixture;
@@ -181,10 +182,15 @@ TEST(TiltCalibration, ZeroAndOppositeVectorsHaveFixedRotations) {
     EXPECT_NEAR(w.z, -0.8f, 1e-5);
 }
 
-TEST_F(InputTest, WithoutATiltSensorTheLookPadIsUsed) {
+TEST_F(InputTest, WithoutATiltSensorTheLookPadIsUsedWithAToast) {
+    std::vector<std::string> toasts;
+    TarvikPlugin::ToastHook = [&](const std::string& m) { toasts.push_back(m); };
     InputControls::AccelerometerPresent = false;
     Method(INPUT_METHOD::Accelerometer);
+    TarvikPlugin::ToastHook = nullptr;
     EXPECT_EQ(InputControls::InputMethod, INPUT_METHOD::TouchLook);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_TRUE(Reported({"No tilt sensor", "look pad"}));
     EXPECT_TRUE(ic->LookTouch->gameObject()->ActiveSelf());
     EXPECT_FALSE(ic->JoyPad->gameObject()->ActiveSelf());
 }

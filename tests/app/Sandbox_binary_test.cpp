@@ -72,9 +72,44 @@ TEST_F(SandboxRun, TheSameSeedAndInputGiveTheSameFlight) {
     json a = Run("--sandbox 3 --seed 4 --seconds 6" + Stick());
     fs::remove_all(dir / "data");
     json b = Run("--sandbox 3 --seed 4 --seconds 6" + Stick());
+    json straight = Run("--sandbox 3 --seed 4 --seconds 6");
     ASSERT_TRUE(a["player"].is_object());
     EXPECT_EQ(a["player"].dump(), b["player"].dump());
+    // The fingerprint of every step's position, rotation and speed, bit for bit.
+    EXPECT_GT(a["flight"]["trajectory_steps"].get<int>(), 250);
+    EXPECT_EQ(a["flight"]["trajectory_hash"], b["flight"]["trajectory_hash"]);
     EXPECT_EQ(a["flight"].dump(), b["flight"].dump());
+    EXPECT_NE(a["flight"]["trajectory_hash"], straight["flight"]["trajectory_hash"]);
+}
+
+TEST_F(SandboxRun, TheCameraKeySwitchesToTheCockpitAndTheFlagDoesNotStoreTheChoice) {
+    std::ofstream(dir / "camera.jsonl") << "{\"t\":1, \"key\":\"c\", \"down\":true}\n"
+                                           "{\"t\":1.1, \"key\":\"c\", \"down\":false}\n";
+    json chase = Run("--sandbox 2 --seconds 2");
+    json keyed = Run("--sandbox 2 --seconds 2 --input '" + (dir / "camera.jsonl").string() + "'");
+    EXPECT_EQ(chase["flight"]["camera"], 1);
+    EXPECT_EQ(keyed["flight"]["camera"], 2);
+    // The key stores the choice; the next run starts in the cockpit.
+    EXPECT_EQ(Run("--sandbox 2 --seconds 1")["flight"]["camera"], 2);
+    fs::remove_all(dir / "data");
+    EXPECT_EQ(Run("--sandbox 2 --seconds 1 --camera cockpit")["flight"]["camera"], 2);
+    EXPECT_EQ(Run("--sandbox 2 --seconds 1")["flight"]["camera"], 1);
+    EXPECT_EQ(Exec("--sandbox 2 --seconds 1 --camera wing"), 2);
+    EXPECT_EQ(Exec("--seconds 1 --camera cockpit"), 2);
+}
+
+TEST_F(SandboxRun, TheReportCountsTheDrawCallsOfTheChaseAndCockpitViews) {
+    json chase = Run("--sandbox 2 --seconds 2");
+    json cockpit = Run("--sandbox 2 --seconds 2 --camera cockpit");
+    ASSERT_TRUE(chase["render"].is_object());
+    // The chase view adds the camera that draws the own model.
+    EXPECT_EQ(chase["render"]["cameras"], 2);
+    EXPECT_EQ(cockpit["render"]["cameras"], 1);
+    EXPECT_GT(chase["render"]["draw_calls"].get<int>(), 10);
+    EXPECT_GT(chase["render"]["frames_measured"].get<int>(), 50);
+    EXPECT_GE(chase["render"]["frame_build_ms"].get<double>(), 0.0);
+    EXPECT_EQ(chase["errors"], 0);
+    EXPECT_EQ(cockpit["errors"], 0);
 }
 
 TEST_F(SandboxRun, ABadLevelOrWeatherIsRefused) {

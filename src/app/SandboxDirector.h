@@ -1,0 +1,22 @@
+#pragma once
+// The sandbox's director: starts the strike once everything exists, takes the
+// desktop's camera and manoeuvre keys, and keeps a fingerprint of the player's
+// trajectory (every physics step's position and rotation, bit for bit) so that
+// two runs can be compared to the last bit.
+#include <cstdint>
+
+#include "aircraft/CameraView.h"
+#include "engine/scene/Component.h"
+
+class SandboxDirector : public engine::Behaviour {
+public:
+    // The first view (PlayerPref: the stored choice).
+    CameraView FirstView = CameraView::PlayerPref;
+
+    static std::uint64_t TrajectoryHash();
+    static long long TrajectorySteps();
+
+    void OnFirstRun() override;
+    void Update() override;
+    void FixedStep() override;
+};
