@@ -194,10 +194,15 @@ void Player::SpecialEffects_Step() {
     const int n = rng.Range(-1, 1);
     const float t = (k + f.AftColorMin) * f.AftColorMltplyr * (AfterBurnerNoise * static_cast<float>(n) + 1);
     const engine::Color c = Mathf::LerpUnclamped(AfterBurnerMinCol, AfterBurnerMaxCol, t);
-    f.AfterBurnerTint = {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a * 0.7f};
+    // Well below cruise speed (just after a spawn, braking) the formulas give a
+    // negative length and tint: the flame would turn inside out through the
+    // jet. It goes out instead.
+    auto glow = [](float v) { return std::max(0.f, v * 0.7f); };
+    f.AfterBurnerTint = {glow(c.r), glow(c.g), glow(c.b), glow(c.a)};
     for (engine::Transform* ab : f.AfterBurners) {
         const engine::Vec3 sc = ab->LocalScale();
-        ab->SetLocalScale({sc.x, rng.Range(1.f, 1.1f) * (f.AftMin + k * (f.AftMltply - f.AftMin)), sc.z});
+        const float length = rng.Range(1.f, 1.1f) * (f.AftMin + k * (f.AftMltply - f.AftMin));
+        ab->SetLocalScale({sc.x, std::max(0.f, length), sc.z});
     }
     f.AfterBurnerGlow = f.AfterBurnerTint.r * 1.5f;
     SpeedEffectRate = Mathf::Clamp(k * 100, 10.f, 100.f);

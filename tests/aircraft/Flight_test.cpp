@@ -167,6 +167,27 @@ TEST_F(FlightFixture, HealthRecoversOnlyInCareerMissions) {
     EXPECT_LE(player->Hitpoint, 65);
 }
 
+// The flame grows with the speed above cruise and goes out well below it,
+// never turning inside out.
+TEST_F(FlightFixture, AfterburnerLengthFollowsTheSpeedAndNeverTurnsNegative) {
+    ASSERT_FALSE(Fighter().AfterBurners.empty());
+    auto length = [&](float speed) {
+        player->Speed = speed;
+        InputControls::Axis = {0, 0};
+        player->SpecialEffects_Step();
+        return Fighter().AfterBurners[0]->LocalScale().y;
+    };
+    const PlayerFighter& f = Fighter();
+    EXPECT_NEAR(length(100), f.AftMin, f.AftMin * 0.1f + 1e-4) << "cruise: AftMin, up to 10 % flicker";
+    EXPECT_NEAR(length(200), f.AftMltply, f.AftMltply * 0.1f + 1e-4) << "twice cruise: AftMltply";
+    EXPECT_GT(length(150), length(100) * 1.05f);
+    for (float slow : {60.f, 10.f, 0.f}) {
+        EXPECT_EQ(length(slow), 0.f) << slow;
+        EXPECT_GE(Fighter().AfterBurnerTint.r, 0.f) << slow;
+        EXPECT_GE(Fighter().AfterBurnerTint.a, 0.f) << slow;
+    }
+}
+
 TEST_F(FlightFixture, SpawningFacesTheCentreLevelAtFullHealthAndZeroSpeed) {
     Fighter().FighterModel->SetLocalEulerAngles({0, 0, 40});
     player->Speed = 80;
