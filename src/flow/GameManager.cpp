@@ -65,7 +65,7 @@ void GameManager::OnDestroy() {
     if (Me == this) Me = nullptr;
 }
 
-void GameManager::Init() {
+bool GameManager::Init() {
     TarvikDebug::Log("DA Percent : " + std::to_string(TarvikAnalytics::DAPercent()));
     Me = this;
     TarvikDebug::CurrentMode = DebugMode;
@@ -74,8 +74,12 @@ void GameManager::Init() {
     // the server client brings a newer one; the menus rewrite their static
     // texts whenever the tables change.
     engine::IStorage* storage = engine::Kernel().storage;
-    if (GameDic::Init(storage)) GameDic::InitLanguage(storage, nullptr, true);
-    else TarvikDebug::LogError("GameManager: no store record; texts stay as keys");
+    if (!GameDic::Init(storage)) {
+        TarvikDebug::LogError("GameManager: this edition has no store record; the game cannot start");
+        TarvikPlugin::ShowExitMessage("Error", "This edition of the game is damaged. Please install it again.");
+        return false;
+    }
+    GameDic::InitLanguage(storage, nullptr, true);
     MainGameObjects = engine::GameObject::FindObjectsOfType<MainGameObject>(true);
     for (MainGameObject* m : MainGameObjects) {
         engine::GameObject::DontDestroyOnLoad(m->gameObject());
@@ -84,6 +88,7 @@ void GameManager::Init() {
     }
     for (MainGameObject* m : MainGameObjects)
         if (m->MyKind != MainGameObject::KIND::ServerManager) m->gameObject()->SetActive(false);
+    return true;
 }
 
 void GameManager::EnableMainGameObjects() {

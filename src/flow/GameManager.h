@@ -67,7 +67,9 @@ public:
     void Update() override;      // the load and splash screens' progress
     void OnDestroy() override;
 
-    void Init();
+    // False when the start cannot go on (this edition has no store record):
+    // the error is logged and the player told before the game quits.
+    bool Init();
     static void EnableMainGameObjects();
     void MainClientLoadFinished();
     // The profile steps of MainClientLoadFinished alone (after a restore

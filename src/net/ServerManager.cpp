@@ -183,10 +183,10 @@ void ServerManager::OnCreate() {
     if (!GM) GM = engine::GameObject::FindObjectOfType<GameManager>(true);
     // Init selects the store, whose record gives the server defaults, so the
     // transport is made after it.
-    if (GM) {
-        GM->Init();
-    } else {
+    if (!GM) {
         TarvikDebug::LogError("ServerManager: no game manager in the scene");
+    } else if (!GM->Init()) {
+        return;  // nothing to connect or download for a start that cannot run
     }
     if (!Net.get && !Net.put) {
         engine::IStorage* store = Store();
