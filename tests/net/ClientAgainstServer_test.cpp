@@ -205,12 +205,15 @@ TEST_F(ClientServerTest, ServerStoppedMidRunLosesNothingAndTheNextStartCarriesTh
     serve(600);
     const std::string id = GameClient::MainId();
     ASSERT_NE(id, "-");
-    // Three transactions in one frame reach the server in their order.
+    // Three transactions in one frame reach the server as three requests, in
+    // their order: the last one's value is what the server keeps.
+    const auto mark = server->Mark();
     for (int gold : {101, 102, 103}) {
         live->gold = gold;
         PacketManager::ClientUpdate({"gold"});
     }
     serve(600);
+    EXPECT_EQ(server->Count(mark, "client_id"), 3);
     EXPECT_EQ(ServerDoc(id)["gold"], 103);
 
     server->Kill();
