@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "MenuFixture.h"
+#include "engine/render/Overlay2D.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/Label.h"
@@ -195,7 +196,7 @@ TEST_F(MenuFixture, NotchOffsetOnlyOnTheNotchSide) {
 
 namespace {
 // Every screen the game ships loads with the menu components known: no unknown
-// component, no bad field, nothing but art that an atlas may still lack.
+// component, no bad field, no missing art.
 TEST_F(MenuFixture, ShippedLayoutsLoadCleanly) {
     GUIManager* g = MakeMenus();
     ASSERT_NE(g->_UIRoot, nullptr);
@@ -206,8 +207,17 @@ TEST_F(MenuFixture, ShippedLayoutsLoadCleanly) {
         engine::GameObject* go = engine::UILayouts::Load(entry.path().stem().string(), g->_UIRoot->transform());
         EXPECT_NE(go, nullptr) << entry.path().filename();
         loaded += go != nullptr;
+        // Art is looked up when the screen is drawn.
+        if (go) {
+            go->SetActive(true);
+            engine::Overlay2D out;
+            g->_UIRoot->Draw(out);
+        }
+        // Every sprite a game screen names is in the atlas; only the toolkit's
+        // demo screen shows a missing one on purpose.
+        const bool demo = entry.path().stem() == "UIDemo";
         for (const auto& p : problems)
-            EXPECT_NE(p.find("no such sprite"), std::string::npos) << entry.path().filename() << ": " << p;
+            EXPECT_TRUE(demo && p.find("no such sprite") != std::string::npos) << entry.path().filename() << ": " << p;
         if (go) engine::GameObject::Destroy(go);
         Frame();
     }
