@@ -4,8 +4,8 @@ painted in layers and anti-aliased from the distance at each pixel centre.
 Pure Python (zlib only) and deterministic: the same input gives the same bytes.
 """
 import math
-import struct
-import zlib
+
+import pngfile
 
 
 # ---- shapes: each returns a function (x, y) -> signed distance ----
@@ -204,14 +204,4 @@ def bleed(canvas, stride, x0, y0, w, h):
 
 
 def write_png(path, w, h, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-
-    def chunk(kind, data):
-        c = kind + data
-        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
+    pngfile.write_png(path, w, h, rgba, channels=4)

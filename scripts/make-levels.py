@@ -20,7 +20,8 @@ import math
 import os
 import random
 import struct
-import zlib
+
+import pngfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 TILE_CELLS = 64            # X = Z: cells of one tile along each axis
@@ -257,7 +258,7 @@ def write_radar_png(path, heights, size=128):
     rows = []
     for py in range(size):
         r = N - 1 - int(py * N / size)
-        row = bytearray([0])  # PNG filter byte: none
+        row = bytearray()
         for px in range(size):
             h = heights[r * N + int(px * N / size)] if heights else -10.0
             if h < 0:
@@ -270,17 +271,7 @@ def write_radar_png(path, heights, size=128):
                 c = (int(60 + 120 * t), int(110 + 70 * t), int(50 + 120 * t))
             row += bytes(c)
         rows.append(bytes(row))
-    raw = b"".join(rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
+    pngfile.write_png(path, size, size, b"".join(rows), channels=3)
 
 
 def main():

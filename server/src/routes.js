@@ -68,6 +68,15 @@ export function createRoutes({ config, store, files, codes, log }) {
     return { id, account };
   }
 
+  // An account a request may read: the account, or the answer that refuses it
+  // ("none" for an unknown id, "locked" for a locked account).
+  function openAccount(seg) {
+    const { account } = knownAccount(seg);
+    if (!account) return { refusal: NONE };
+    if (account.locked) return { refusal: LOCKED };
+    return { account };
+  }
+
   const routes = {
     ping: {
       GET: { segments: [0, 0], handler: () => text(utcStamp()) },
@@ -107,10 +116,8 @@ export function createRoutes({ config, store, files, codes, log }) {
       GET: {
         segments: [1, 1], account: true,
         handler: ({ segs }) => {
-          const { account } = knownAccount(segs[0]);
-          if (!account) return NONE;
-          if (account.locked) return LOCKED;
-          return json(orderedDocument(account.doc, account));
+          const { account, refusal } = openAccount(segs[0]);
+          return refusal ?? json(orderedDocument(account.doc, account));
         },
       },
     },
@@ -119,10 +126,8 @@ export function createRoutes({ config, store, files, codes, log }) {
       GET: {
         segments: [1, 1], account: true,
         handler: ({ segs }) => {
-          const { account } = knownAccount(segs[0]);
-          if (!account) return NONE;
-          if (account.locked) return LOCKED;
-          return json(laterAnswer(store.takeLater(account.uid)));
+          const { account, refusal } = openAccount(segs[0]);
+          return refusal ?? json(laterAnswer(store.takeLater(account.uid)));
         },
       },
     },
@@ -139,12 +144,10 @@ export function createRoutes({ config, store, files, codes, log }) {
       GET: {
         segments: [3, 3], account: true,
         handler: ({ segs }) => {
-          const { account } = knownAccount(segs[0]);
+          const { account, refusal } = openAccount(segs[0]);
           const mm = clamp(intSegment(segs[1], 'mm_score'), 0, 100);
           const count = clamp(intSegment(segs[2], 'count'), 0, MAX_OPPONENTS);
-          if (!account) return NONE;
-          if (account.locked) return LOCKED;
-          return json(store.opponents(account.uid, mm, count));
+          return refusal ?? json(store.opponents(account.uid, mm, count));
         },
       },
     },

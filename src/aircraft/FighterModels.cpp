@@ -10,6 +10,7 @@
 #include "aircraft/FighterRig.h"
 #include "aircraft/JetGeometry.h"
 #include "aircraft/LowPoly.h"
+#include "aircraft/ModelNode.h"
 #include "aircraft/UnitModels.h"
 #include "engine/base/Assets.h"
 #include "engine/render/Shader.h"
@@ -31,6 +32,7 @@ using engine::Mat4;
 using engine::Quat;
 using engine::QuatUtil;
 using engine::Vec3;
+using models::Node;
 using nlohmann::json;
 
 namespace {
@@ -112,15 +114,6 @@ std::vector<FighterShape> LoadShapes() {
 }
 
 // ---- building objects ----
-
-GameObject* Node(GameObject* parent, const std::string& name, const Vec3& pos = Vec3(0.f), const Quat& rot = Quat(1, 0, 0, 0)) {
-    GameObject* go = GameObject::Create(name);
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    else go->SetActive(false);  // built inactive: nothing is created before it is a template
-    go->transform()->SetLocalPosition(pos);
-    go->transform()->SetLocalRotation(rot);
-    return go;
-}
 
 engine::MeshRenderer* Draw(GameObject* go, engine::MeshPtr mesh, MaterialPtr mat) {
     auto* r = go->AddComponent<engine::MeshRenderer>();

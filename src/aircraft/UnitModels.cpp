@@ -4,6 +4,7 @@
 
 #include "aircraft/FighterModels.h"
 #include "aircraft/LowPoly.h"
+#include "aircraft/ModelNode.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Prefab.h"
@@ -19,16 +20,9 @@ using engine::Mat4;
 using engine::Quat;
 using engine::QuatUtil;
 using engine::Vec3;
+using models::Node;
 
 namespace {
-GameObject* Node(GameObject* parent, const std::string& name, const Vec3& pos = Vec3(0.f)) {
-    GameObject* go = GameObject::Create(name);
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    else go->SetActive(false);
-    go->transform()->SetLocalPosition(pos);
-    return go;
-}
-
 void Draw(GameObject* go, engine::Mesh& mesh, MaterialPtr mat, const std::string& name) {
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->SetMesh(lowpoly::Finish(mesh, name.c_str()));

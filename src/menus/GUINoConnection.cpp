@@ -28,12 +28,14 @@ void GUINoConnection::Update() {
         Hide();
         return;
     }
-    std::vector<engine::GameObject*> bars;
-    for (int i = 0;; ++i) {
-        engine::GameObject* b = gameObject()->FindDeep("Bar" + std::to_string(i));
-        if (!b) break;
-        bars.push_back(b);
+    if (!barsFound_) {
+        barsFound_ = true;
+        for (int i = 0;; ++i) {
+            engine::GameObject* b = gameObject()->FindDeep("Bar" + std::to_string(i));
+            if (!b) break;
+            bars_.push_back(b);
+        }
     }
-    const int k = LitBars(time_, Interval, int(bars.size()));
-    for (int i = 0; i < int(bars.size()); ++i) bars[i]->SetActive(i < k);
+    const int k = LitBars(time_, Interval, int(bars_.size()));
+    for (int i = 0; i < int(bars_.size()); ++i) bars_[i]->SetActive(i < k);
 }

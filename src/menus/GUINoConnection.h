@@ -6,6 +6,10 @@
 
 #include "engine/scene/Component.h"
 
+namespace engine {
+class GameObject;
+}
+
 class GUINoConnection : public engine::Behaviour {
 public:
     float MaxEnabledTime = 5;
@@ -20,4 +24,7 @@ public:
 
 private:
     double time_ = 0;
+    // The bars, looked up once: the layout is complete when the indicator runs.
+    std::vector<engine::GameObject*> bars_;
+    bool barsFound_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "engine/base/Utf8Codec.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Pbkdf2.h"
 #include "engine/crypto/Random.h"
@@ -54,38 +55,7 @@ std::optional<Key> DeriveKey(ByteView salt) {
     return Key{std::move(*bytes)};
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(ByteView s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::uint8_t c = s[i];
-        std::size_t extra;
-        std::uint8_t lo = 0x80, hi = 0xbf;  // allowed range of the second byte
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xc2 && c <= 0xdf) {
-            extra = 1;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            extra = 2;
-            if (c == 0xe0) lo = 0xa0;
-            if (c == 0xed) hi = 0x9f;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            extra = 3;
-            if (c == 0xf0) lo = 0x90;
-            if (c == 0xf4) hi = 0x8f;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= extra) return false;
-        if (s[i + 1] < lo || s[i + 1] > hi) return false;
-        for (std::size_t k = 2; k <= extra; ++k) {
-            if ((s[i + k] & 0xc0) != 0x80) return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
+bool IsUtf8(ByteView s) { return engine::IsValidUtf8({reinterpret_cast<const char*>(s.data()), s.size()}); }
 
 std::string_view TrimAsciiSpace(std::string_view text) {
     constexpr std::string_view space = " \t\r\n";

@@ -7,6 +7,17 @@
 #include "engine/ui/UIDrawContext.h"
 
 namespace engine {
+namespace {
+// The track and its filled part, the look sliders and progress bars share.
+void DrawBar(UIDrawContext& dc, const std::string& atlas, const std::string& back, const std::string& front,
+             const UIRect& r, const Color& c, float value) {
+    DrawSprite(dc, atlas, back, r, c, {});
+    SpriteLook fill;
+    fill.type = SpriteType::Filled;
+    fill.fillAmount = value;
+    DrawSprite(dc, atlas, front, r, c, fill);
+}
+}  // namespace
 
 void Slider::SetValue(float v) {
     if (!std::isfinite(v)) v = 0.f;
@@ -37,11 +48,7 @@ void Slider::PointerDrag(const UIPointer& p) {
 void Slider::Fill(UIDrawContext& dc) {
     UIRect r = LocalRect();
     Color c = FinalColor();
-    DrawSprite(dc, atlas, backgroundSprite, r, c, {});
-    SpriteLook fill;
-    fill.type = SpriteType::Filled;
-    fill.fillAmount = value_;
-    DrawSprite(dc, atlas, fillSprite, r, c, fill);
+    DrawBar(dc, atlas, backgroundSprite, fillSprite, r, c, value_);
     float x = r.xMin + r.Width() * value_, y = r.Center().y;
     DrawSprite(dc, atlas, thumbSprite,
                {x - thumbSize.x / 2, y - thumbSize.y / 2, x + thumbSize.x / 2, y + thumbSize.y / 2}, c, {});
@@ -56,13 +63,7 @@ void ProgressBar::SetValue(float v) {
 }
 
 void ProgressBar::Fill(UIDrawContext& dc) {
-    UIRect r = LocalRect();
-    Color c = FinalColor();
-    DrawSprite(dc, atlas, backgroundSprite, r, c, {});
-    SpriteLook fill;
-    fill.type = SpriteType::Filled;
-    fill.fillAmount = value_;
-    DrawSprite(dc, atlas, foregroundSprite, r, c, fill);
+    DrawBar(dc, atlas, backgroundSprite, foregroundSprite, LocalRect(), FinalColor(), value_);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/Utf8.h"
 
+#include "engine/base/Utf8Codec.h"
+
 namespace engine::utf8 {
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
@@ -37,23 +39,7 @@ std::vector<char32_t> Decode(std::string_view text) {
     return out;
 }
 
-void Append(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+void Append(std::string& out, char32_t cp) { AppendUtf8(out, cp); }
 
 std::string Encode(const std::vector<char32_t>& cps) {
     std::string out;

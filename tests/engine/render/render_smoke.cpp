@@ -5,7 +5,6 @@
 //   render_smoke [--frames N] [--out file.png] [--width W] [--height H] [--effect 1]
 // --effect 1 runs the picture through an image effect (a quarter-size target
 // and back, tinted warm) so render targets and Blit are exercised too.
-#include <SDL.h>
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -21,6 +20,8 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/InputState.h"
+#include "engine/platform/SdlWindow.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/Screenshot.h"
@@ -76,23 +77,19 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--height")) height = std::max(16, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--effect")) effect = std::atoi(argv[i + 1]) != 0;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail(std::string("SDL_Init: ") + SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("render smoke", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return Fail(std::string("SDL_CreateWindow: ") + SDL_GetError());
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return Fail(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
+    // The game's own window: the same GL 3.3 core context the renderer gets in play.
+    engine::Input input;
+    engine::SdlWindow::Options options;
+    options.title = "render smoke";
+    options.width = width;
+    options.height = height;
+    options.hidden = true;
+    auto window = engine::SdlWindow::Create(input, options);
+    if (!window) return Fail("no window with an OpenGL 3.3 core context (see the log line above)");
     int status = 0;
     {
         engine::RenderWorld world;
-        int dw = width, dh = height;
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
-        world.SetScreenSize(dw, dh);
+        world.SetScreenSize(window->Width(), window->Height());
         engine::GLRenderer renderer(world);
         std::size_t errorsBefore = engine::Log::ErrorCount();  // a broken shader is logged in Init
         if (!renderer.Init()) {
@@ -110,13 +107,11 @@ int main(int argc, char** argv) {
                 };
             const float dt = 1.f / 60.f;
             for (int f = 0; f < frames; ++f) {
-                SDL_Event e;
-                while (SDL_PollEvent(&e)) {
-                }
+                window->PollEvents();
                 engine::AnimateRenderDemo(world, f * dt);
                 world.Update(dt, dt);
                 renderer.RenderFrame();
-                if (f + 1 < frames) SDL_GL_SwapWindow(window);
+                if (f + 1 < frames) window->Present();
             }
             int w = 0, h = 0;
             auto px = renderer.ReadPixels(w, h);
@@ -138,8 +133,5 @@ int main(int argc, char** argv) {
             renderer.Shutdown();
         }
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return status;
 }
