@@ -70,16 +70,14 @@ bool GameManager::Init() {
     Me = this;
     TarvikDebug::CurrentMode = DebugMode;
     WireGameHooks();
-    // The store edition and the language, with the built-in dictionary until
-    // the server client brings a newer one; the menus rewrite their static
-    // texts whenever the tables change.
-    engine::IStorage* storage = engine::Kernel().storage;
-    if (!GameDic::Init(storage)) {
+    // The store edition and the language with its built-in dictionary (Init
+    // puts those tables in use); the server client's start loads a newer one,
+    // and the menus rewrite their static texts whenever the tables change.
+    if (!GameDic::Init(engine::Kernel().storage)) {
         TarvikDebug::LogError("GameManager: this edition has no store record; the game cannot start");
         TarvikPlugin::ShowExitMessage("Error", "This edition of the game is damaged. Please install it again.");
         return false;
     }
-    GameDic::InitLanguage(storage, nullptr, true);
     MainGameObjects = engine::GameObject::FindObjectsOfType<MainGameObject>(true);
     for (MainGameObject* m : MainGameObjects) {
         engine::GameObject::DontDestroyOnLoad(m->gameObject());
