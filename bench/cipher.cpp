@@ -9,7 +9,7 @@
 #include "engine/crypto/Pbkdf2.h"
 #include "engine/crypto/Rijndael256.h"
 #include "engine/crypto/Rijndael256Cbc.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 
 namespace {
 std::string ProfileLikeText(std::size_t size) {

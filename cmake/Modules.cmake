@@ -10,11 +10,9 @@ function(skylance_module)
   if(srcs)
     add_library(${M_NAME} STATIC ${srcs})
     target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    # Each library links only the layers below it (src/modules.txt,
+    # docs/ARCHITECTURE.md), so the link line never needs a cycle repeated.
     target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
-    # The game's libraries call each other both ways (the flow starts the server
-    # client, the server client reports back to the flow); repeat the cycle often
-    # enough on the link line that an object pulled in late still finds its symbols.
-    set_property(TARGET ${M_NAME} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   else()
     add_library(${M_NAME} INTERFACE)
     target_include_directories(${M_NAME} INTERFACE ${CMAKE_SOURCE_DIR}/src)

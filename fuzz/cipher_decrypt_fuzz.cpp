@@ -12,7 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/crypto/Base64.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {

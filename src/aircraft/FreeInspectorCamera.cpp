@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "forces/AIForce.h"
-#include "missions/MissionManager.h"
+#include "forces/MissionRoster.h"
 
 void FreeInspectorCamera::SetAirForce(AIForce* airForce) {
     MyAirForce = airForce;
@@ -28,7 +28,7 @@ void FreeInspectorCamera::LateUpdate() {
     AIForce* a = MyAirForce.Get();
     if (!a || !a->gameObject()->ActiveInHierarchy()) {
         SetAirForce(nullptr);
-        if (MissionManager* mm = MissionManager::Me)
+        if (MissionRoster* mm = MissionRoster::Current)
             for (auto& h : mm->AIAirForces)
                 if (AIForce* u = h.Get(); u && u->gameObject()->ActiveInHierarchy()) {
                     SetAirForce(u);

@@ -15,7 +15,7 @@
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
 #include "forces/AIForce.h"
-#include "missions/MissionManager.h"
+#include "core/MissionState.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
 
@@ -213,7 +213,7 @@ void Player::SpecialEffects_Step() {
 
 void Player::HealthRecover_Step() {
     LastStepPhases.push_back("HealthRecover");
-    if (MissionManager::OperationUID != 0) return;
+    if (MissionState::OperationUID != 0) return;
     const double now = engine::Time::Now();
     if (now - recoverTimer > 1) {
         const int uid = FighterUID;

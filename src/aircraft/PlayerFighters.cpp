@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Time.h"
-#include "missions/MissionManager.h"
+#include "core/MissionState.h"
 #include "services/TarvikDebug.h"
 
 PlayerFighter* PlayerFighters::MyFighter() const {
@@ -32,8 +32,8 @@ void PlayerFighters::SetFighterIndex(int index) {
 }
 
 void PlayerFighters::SpecialManouver(int lr) {
-    if (MissionManager::EvadeEnergy < 0.99f) return;
-    MissionManager::EvadeEnergy = 0;
+    if (MissionState::EvadeEnergy < 0.99f) return;
+    MissionState::EvadeEnergy = 0;
     // Incoming missiles lose the player as their goal.
     if (Player::OnEvadeMissiles) Player::OnEvadeMissiles();
     if (Player::Me && Player::Me->ManoeuvreAlertShowing) {

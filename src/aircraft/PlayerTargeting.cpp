@@ -10,7 +10,7 @@
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
 #include "forces/AIForce.h"
-#include "missions/MissionManager.h"
+#include "forces/MissionRoster.h"
 
 using engine::Mathf;
 using engine::VecUtil;
@@ -38,7 +38,7 @@ void Player::FindTarget_Step(AIForce* /*oldLockedEnemy*/) {
         }
     }
     locked = LockedEnemy.Get();
-    if ((!locked || locked->IsDead) && LockPercent < 0.1f && MissionManager::Me) {
+    if ((!locked || locked->IsDead) && LockPercent < 0.1f && MissionRoster::Current) {
         AIForce* candidate = nullptr;
         auto scan = [&](std::vector<engine::Handle<AIForce>>& list) {
             for (auto& h : list) {
@@ -51,8 +51,8 @@ void Player::FindTarget_Step(AIForce* /*oldLockedEnemy*/) {
                 }
             }
         };
-        scan(MissionManager::Me->AIAirForces);
-        if (!candidate) scan(MissionManager::Me->AIGroundForces);
+        scan(MissionRoster::Current->AIAirForces);
+        if (!candidate) scan(MissionRoster::Current->AIGroundForces);
         if (candidate && candidate != LockedEnemy.Get()) {
             LockedEnemy = candidate;
             candidate->LockTimePassed = 0;

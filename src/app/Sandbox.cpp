@@ -21,7 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/SceneManager.h"
-#include "flow/FlowScenes.h"
+#include "flow/GameHooks.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "forces/AIForce.h"

@@ -27,9 +27,10 @@
 #include "engine/scene/Time.h"
 #include "engine/world/RenderBridge.h"
 #include "engine/math/Random.h"
-#include "flow/FlowScenes.h"
+#include "app/GameScenes.h"
+#include "flow/GameHooks.h"
 #include "flow/GameManager.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 #include "profile/GameClient.h"
 
 int main(int argc, char** argv) {
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     if (options.seed) engine::SeedRandomGenerators(*options.seed);
     engine::RegisterAnimAudioComponents();
     RegisterTestScene(renderWorld);
-    RegisterFlowScenes(&renderWorld);
+    RegisterGameScenes(&renderWorld);
     AddReportMembers();
     SandboxSetup sandbox;
     if (options.camera == "cockpit") sandbox.camera = CameraView::Cockpit;

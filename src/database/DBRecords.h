@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/WeatherCondition.h"
+#include "core/WeatherCondition.h"
 
 enum class ADSystem {
     None = 0,

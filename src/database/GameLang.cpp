@@ -5,7 +5,7 @@
 #include "engine/base/Assets.h"
 #include "engine/platform/Storage.h"
 #include "engine/text/RtlShaper.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 #include "services/TarvikDebug.h"
 
 namespace {

@@ -12,9 +12,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Time.h"
-#include "flow/FlowScenes.h"
-#include "menus/GUIManager.h"
-#include "missions/MissionManager.h"
+#include "core/MissionState.h"
+#include "flow/GameHooks.h"
 #include "net/ServerManager.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
@@ -26,16 +25,18 @@
 #endif
 
 GameManager* GameManager::Me = nullptr;
-std::unique_ptr<GameClient> GameManager::Client;
-GameMODE GameManager::GameMode = GameMODE::Hangar;
 bool GameManager::IsOnSplashScreen = true;
 bool GameManager::ReturnFromCareer = false;
-int GameManager::ServerClientTimeDifference = 0;
 std::vector<MainGameObject*> GameManager::MainGameObjects;
 float GameManager::lastTotTime = 0;
+IGameScreens* GameManager::Screens = nullptr;
 
 namespace {
 engine::IDevice* Device() { return engine::Kernel().device; }
+IGameScreens* ActiveScreens() { return GameManager::Screens; }
+void ShowPopup(POPUP popup) {
+    if (IGameScreens* screens = ActiveScreens()) screens->ShowPopupMessage(popup, "");
+}
 
 // The profile keeps redeemed gift codes in lower case; the database may not.
 std::string Lower(std::string s) {
@@ -51,10 +52,6 @@ std::string StripName(const std::string& name) {
     return out;
 }
 }  // namespace
-
-std::int64_t GameManager::CurrentTimeRough() {
-    return static_cast<std::int64_t>(std::trunc(engine::Time::RealSinceStartup())) - ServerClientTimeDifference;
-}
 
 void GameManager::OnCreate() {
     Version = SKYLANCE_BUILD_VERSION;
@@ -82,11 +79,33 @@ bool GameManager::Init() {
     for (MainGameObject* m : MainGameObjects) {
         engine::GameObject::DontDestroyOnLoad(m->gameObject());
         if (m->MyKind == MainGameObject::KIND::StrikeTimeParent) StrikeTimeParent = m->gameObject();
-        if (m->MyKind == MainGameObject::KIND::MissionManager) MM = m->gameObject()->GetComponent<MissionManager>();
+        if (m->MyKind == MainGameObject::KIND::MissionManager) MM = m->gameObject()->GetComponent<IMissionHost>();
     }
+    // The server client and this manager, which runs the start, stay awake.
     for (MainGameObject* m : MainGameObjects)
-        if (m->MyKind != MainGameObject::KIND::ServerManager) m->gameObject()->SetActive(false);
+        if (m->MyKind != MainGameObject::KIND::ServerManager && m->MyKind != MainGameObject::KIND::GameManager)
+            m->gameObject()->SetActive(false);
     return true;
+}
+
+void GameManager::BeginStart() { StartRoutine(StartUp()); }
+
+engine::Routine GameManager::StartUp() {
+    if (!Init()) co_return;
+    ServerManager* server = ServerManager::Me;
+    if (!server) {
+        TarvikDebug::LogError("GameManager: no server client in the scene; the start cannot go on");
+        co_return;
+    }
+    // Init selected the store, whose record gives the server's defaults, so
+    // the transport is made only now.
+    server->Connect();
+    co_await server->RefreshIPAdress(UseLocalDic);
+    if (!server->DatabaseLoaded()) co_return;  // the exit dialog is up
+    EnableMainGameObjects();
+    // The woken objects run their first frame before the profile's start.
+    co_await engine::NextFrame();
+    StartProfile();
 }
 
 void GameManager::EnableMainGameObjects() {
@@ -94,7 +113,7 @@ void GameManager::EnableMainGameObjects() {
     if (Me && Me->StrikeTimeParent) Me->StrikeTimeParent->SetActive(false);
 }
 
-void GameManager::OnFirstRun() {
+void GameManager::StartProfile() {
     if (Version < CommonDB::MinVersion) return;  // the forced-upgrade message is the only way on
     if (Version < CommonDB::RecomandedVersion)
         TarvikPlugin::ShowOptionalUpgradeMessage("Upgrade", "A newer version of the game is available.");
@@ -139,7 +158,7 @@ void GameManager::FinalizeClientData() {
         Client->SaveToPrefs();
     }
     PacketManager::ClientUpdate({"name"});
-    GUIManager::FillPlayerInfo();
+    if (IGameScreens* screens = ActiveScreens()) screens->FillPlayerInfo();
     prevLeague = CommonDB::TrophyToLeague(Client->score);
 }
 
@@ -171,25 +190,29 @@ void GameManager::MainClientLoadFinished() {
         LoadHangar(false);
         return;
     }
-    GUIManager::GoToSection(SECTION::LoadScene, "0#0#0");
-    GUIManager::SetSplashBar(1);
+    if (IGameScreens* screens = ActiveScreens()) {
+        screens->GoToSection(SECTION::LoadScene, "0#0#0");
+        screens->SetSplashBar(1);
+    }
     IsOnSplashScreen = false;
 }
 
 void GameManager::Update() {
-    SECTION s = GUIManager::CurrentSection();
+    IGameScreens* screens = ActiveScreens();
+    if (!screens) return;
+    SECTION s = screens->CurrentSection();
     float dt = engine::Time::Delta();
     if (s == SECTION::LoadScene) {
         if (AsyncOpHangar) {
             if (AsyncOpHangar->IsDone()) HangarLoadingIsDone();
-            else GUIManager::SetLoadBar(AsyncOpHangar->Progress());
+            else screens->SetLoadBar(AsyncOpHangar->Progress());
         } else if (AsyncOpLevel) {
             if (AsyncOpLevel->IsDone()) MissionLoadingIsDone();
-            else GUIManager::SetLoadBar(AsyncOpLevel->Progress());
+            else screens->SetLoadBar(AsyncOpLevel->Progress());
         }
     } else if (s == SECTION::SplashScreen) {
         if (AllDataGatheredFromServer && AsyncOpHangar && AsyncOpHangar->IsDone()) {
-            GUIManager::SetSplashBar(1);
+            screens->SetSplashBar(1);
             WaitAtSplash -= dt;
             if (WaitAtSplash < 0 && IsOnSplashScreen) {
                 IsOnSplashScreen = false;
@@ -197,7 +220,7 @@ void GameManager::Update() {
             }
         } else {
             float hangar = AsyncOpHangar ? AsyncOpHangar->Progress() * 0.5f : 0.f;
-            GUIManager::SetSplashBar(AsyncOpsWeight * hangar +
+            screens->SetSplashBar(AsyncOpsWeight * hangar +
                                      LoadPacketsWeight * float(LoadPacketNo) / float(LoadPacketCnt > 0 ? LoadPacketCnt : 1));
         }
     }
@@ -210,11 +233,11 @@ void GameManager::LoadHangar(bool returnFromCareer) {
 
 void GameManager::LoadGenericMission(int operationUID, int missionNo, int checkPoint, int sceneNo,
                                      WeatherCondition weather) {
-    MissionManager::OperationUID = operationUID;
-    MissionManager::MissionNo = missionNo;
-    MissionManager::Weather = weather;
-    MissionManager::CheckPoint = checkPoint;
-    MissionManager::SceneNo = sceneNo;
+    MissionState::OperationUID = operationUID;
+    MissionState::MissionNo = missionNo;
+    MissionState::Weather = weather;
+    MissionState::CheckPoint = checkPoint;
+    MissionState::SceneNo = sceneNo;
     AsyncOpLevel = engine::SceneManager::LoadAsync("Level " + std::to_string(sceneNo));
 }
 
@@ -280,10 +303,13 @@ void GameManager::HangarLoadingIsDone() {
     if (StrikeTimeParent) StrikeTimeParent->SetActive(false);
     ChooseHangarPopup(sessions);
     GameMode = GameMODE::Hangar;
-    GUIManager::SetTopBarActive(true);
+    IGameScreens* screens = ActiveScreens();
+    if (screens) screens->SetTopBarActive(true);
     AsyncOpHangar.reset();
-    GUIManager::SetLoadBar(1);
-    GUIManager::GoToSection(ReturnFromCareer ? SECTION::SelectMissionCareer : SECTION::Home);
+    if (screens) {
+        screens->SetLoadBar(1);
+        screens->GoToSection(ReturnFromCareer ? SECTION::SelectMissionCareer : SECTION::Home, "");
+    }
     ReturnFromCareer = false;
     if (!coLoadTex) StartRoutine(LoadTerrainTexture());
 }
@@ -292,37 +318,37 @@ void GameManager::ChooseHangarPopup(int sessions) {
     if (!Client) return;
     if (firstTimeMainBase) {
         if (Client->reward_finish - CurrentTimeRough() < 1) {
-            GUIManager::ShowPopupMessage(POPUP::DailyRewardPopup);
+            ShowPopup(POPUP::DailyRewardPopup);
         } else if (sessions >= CommonDB::GiftCodeSessions && sessions > 1 && CommonDB::GiftCode != "none" &&
                    Lower(Client->gift_code) != Lower(CommonDB::GiftCode)) {
-            GUIManager::ShowPopupMessage(POPUP::GiftCodePopup);
+            ShowPopup(POPUP::GiftCodePopup);
         }
         PacketManager::ClientLaterUpdate();
         firstTimeMainBase = false;
         return;
     }
-    int defeats = RecentDefeats(MissionManager::EndReasonList);
+    int defeats = RecentDefeats(MissionState::EndReasonList);
     int league = CommonDB::TrophyToLeague(Client->score);
     auto ammo = [&](int slot) {
         return slot >= 0 && slot < int(Client->missiles_data.size()) ? Client->missiles_data[slot].Ammo : 0;
     };
     if (league != prevLeague) {
-        GUIManager::ShowPopupMessage(POPUP::RankUp);
+        ShowPopup(POPUP::RankUp);
     } else if (sessions == 1) {
     } else if (defeats >= 3) {
-        if (Client->sw_spins >= 1) GUIManager::ShowPopupMessage(POPUP::SpinWheel);
+        if (Client->sw_spins >= 1) ShowPopup(POPUP::SpinWheel);
     } else if (ammo(Client->missile_slot_1) < 50 || ammo(Client->missile_slot_2) < 10 ||
                ammo(Client->missile_slot_3) < 12) {
     } else if (sessions >= 3 && TarvikAnalytics::GetTagInt("rate_us", 0) == 0) {
         int d = TarvikAnalytics::GetTagInt("rate_us_delay", 0);
-        if (d < 1) GUIManager::ShowPopupMessage(POPUP::RateUs);
+        if (d < 1) ShowPopup(POPUP::RateUs);
         else TarvikAnalytics::SetTag("rate_us_delay", d - 1);
     } else if (!promotionShowed && engine::SharedRandom().Range(0, 3) == 1) {
         if (const OurGameData* game = OurGameData::PromotionGame()) {
             TarvikPlugin::CheckInstalledProgram(game->Bundle, [](bool installed) {
                 if (!installed) {
                     TarvikAnalytics::AddTag("FeaturedGame_Showed", 1);
-                    GUIManager::ShowPopupMessage(POPUP::OurGames);
+                    ShowPopup(POPUP::OurGames);
                 }
             });
         }
@@ -332,16 +358,16 @@ void GameManager::ChooseHangarPopup(int sessions) {
 }
 
 void GameManager::MissionLoadingIsDone() {
-    GUIManager::SetTopBarActive(false);
+    if (IGameScreens* screens = ActiveScreens()) screens->SetTopBarActive(false);
     if (StrikeTimeParent) StrikeTimeParent->SetActive(true);
     AsyncOpLevel.reset();
-    GUIManager::SetLoadBar(1);
+    if (IGameScreens* screens = ActiveScreens()) screens->SetLoadBar(1);
     StartRoutine(ShowStrikeMenu());
 }
 
 engine::Routine GameManager::ShowStrikeMenu() {
     co_await engine::WaitSeconds(2);
-    GUIManager::GoToSection(SECTION::StrikeBegin);
+    if (IGameScreens* screens = ActiveScreens()) screens->GoToSection(SECTION::StrikeBegin, "");
     if (MM) MM->InitMission();
 }
 

@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "core/EndReason.h"
+#include "core/GameMODE.h"
+#include "core/GameState.h"
 #include "database/DBRecords.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 #include "engine/scene/SceneManager.h"
-#include "flow/GameMODE.h"
+#include "flow/GameScreens.h"
 #include "flow/MainGameObject.h"
-#include "missions/EndReason.h"
+#include "profile/LiveProfile.h"
 #include "services/TarvikDebug.h"
 
 class GameClient;
-class MissionManager;
+class ServerManager;
 namespace engine {
 class GameObject;
 }
@@ -37,7 +41,7 @@ public:
     int LoadPacketNo = 0;
     float GUIVolume = 0.5f;
     float WaitAtSplash = 2.f;
-    MissionManager* MM = nullptr;
+    IMissionHost* MM = nullptr;
     engine::GameObject* StrikeTimeParent = nullptr;
 
     // --- run-time state
@@ -50,27 +54,39 @@ public:
 
     // --- static state
     static GameManager* Me;
-    static std::unique_ptr<GameClient> Client;
-    static GameMODE GameMode;
+    // The run's profile, game mode and clock offset live below the game flow
+    // (LiveProfile, GameState) so that every layer reads the same ones; these
+    // are their names here.
+    static inline std::unique_ptr<GameClient>& Client = LiveProfile::Client;
+    static inline GameMODE& GameMode = GameState::Mode;
+    static inline int& ServerClientTimeDifference = GameState::ServerClientTimeDifference;
     static bool IsOnSplashScreen;
     static bool ReturnFromCareer;
-    static int ServerClientTimeDifference;
     static std::vector<MainGameObject*> MainGameObjects;
     static float lastTotTime;
+    // The screens above the game flow (the menu manager registers itself).
+    static IGameScreens* Screens;
 
     // Server time in whole seconds since 1970: the unscaled running time,
     // truncated, minus the clock offset measured against the server.
-    static std::int64_t CurrentTimeRough();
+    static std::int64_t CurrentTimeRough() { return GameState::CurrentTimeRough(); }
 
     void OnCreate() override;
-    void OnFirstRun() override;  // the start: profile, server, splash
-    void Update() override;      // the load and splash screens' progress
+    void Update() override;  // the load and splash screens' progress
     void OnDestroy() override;
 
+    // The start of the game, in order: Init; the server client's stages (clock
+    // offset, newer files, the database with its fall-backs); every main object
+    // woken; then the profile, the server account and the splash screen. The
+    // GUI scene calls it once, after creating every main object.
+    void BeginStart();
     // False when the start cannot go on (this edition has no store record):
     // the error is logged and the player told before the game quits.
     bool Init();
     static void EnableMainGameObjects();
+    // The profile's part of the start: the local save, the server account, and
+    // one second later the hand-over to the hangar or the tutorial.
+    void StartProfile();
     void MainClientLoadFinished();
     // The profile steps of MainClientLoadFinished alone (after a restore
     // replaced the profile: no second hangar load, analytics or ads start).
@@ -90,6 +106,7 @@ public:
     static int RecentDefeats(const std::vector<END_REASON>& reasons);
 
 private:
+    engine::Routine StartUp();
     void ChooseHangarPopup(int sessions);
     engine::Routine LoadTerrainTexture();
     engine::Routine ShowStrikeMenu();

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "database/WeatherCondition.h"
+#include "core/WeatherCondition.h"
 
 // "Sunny", "Rain", "Night" (any case) or "0", "1", "2"; nothing for other text.
 std::optional<WeatherCondition> ParseWeatherCondition(std::string_view text);

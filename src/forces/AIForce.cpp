@@ -7,7 +7,8 @@
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
-#include "missions/MissionManager.h"
+#include "core/MissionState.h"
+#include "forces/MissionRoster.h"
 #include "profile/GameClient.h"
 
 using engine::Mathf;
@@ -25,7 +26,7 @@ void AIForce::ResetFromDataBase(FORCE_KIND kind, PilotPtr pilot, InstrumentProps
     SecLockTimePassed = 0;
     myUITarget = nullptr;
     NextTurretTime = NextMissleTime = NextEvadeTime = NextAntiMslTime = 0;
-    if (MissionManager::IsOnlineOperation()) {
+    if (MissionRoster::IsOnlineOperation()) {
         int mm = GameManager::Client ? GameManager::Client->mm_score : 0;
         NextPlayerMissleTime = CommonDB::DBDiff(Diff::PlayerMissileAlert).Evaluate(static_cast<float>(mm));
     } else {
@@ -64,8 +65,8 @@ void AIForce::Shoot(Instrument* target, int slotNo) {
 void AIForce::ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, float damage, int missileIndex) {
     Instrument::ApplyDamage(hitter, hitterIns, damage, missileIndex);
     const Instrument* player = Instrument::LocalPlayer;
-    if (hitter && player && player->MyPilot && hitter->id == player->MyPilot->id && MissionManager::Me)
-        MissionManager::Me->PlayerHitSth(damage);
+    if (hitter && player && player->MyPilot && hitter->id == player->MyPilot->id && MissionRoster::Current)
+        MissionRoster::Current->PlayerHitSth(damage);
 }
 
 bool AIForce::IsEnemyInstrument(const Instrument* ins) const {
@@ -76,10 +77,10 @@ void AIForce::RefreshEnemyList() {
     AllEnemies.clear();
     Instrument* player = Instrument::LocalPlayer;
     if (player && player->IsAlive() && player->Team() != Team()) AllEnemies.push_back(player);
-    if (MissionManager* mm = MissionManager::Me) {
+    if (MissionRoster* mm = MissionRoster::Current) {
         for (auto& h : mm->AIGroundForces)
             if (AIForce* u = h.Get(); IsEnemyInstrument(u)) AllEnemies.push_back(u);
-        const bool navy = MissionManager::OperationUID == 4;
+        const bool navy = MissionState::OperationUID == 4;
         for (auto& h : mm->AIAirForces) {
             AIForce* u = h.Get();
             if (!IsEnemyInstrument(u)) continue;

@@ -1,6 +1,6 @@
 #include "forces/Instrument.h"
 
-#include "missions/MissionManager.h"
+#include "forces/MissionRoster.h"
 #include "services/TarvikDebug.h"
 
 Instrument* Instrument::LocalPlayer = nullptr;
@@ -29,10 +29,9 @@ void Instrument::Kill(const PilotPtr& killer, Instrument* killerIns, int missile
 }
 
 void Instrument::OnDead(const PilotPtr& killer, Instrument* killerIns, int missileIndex) {
-    if (!MissionManager::Me) {
+    if (!MissionRoster::Current) {
         TarvikDebug::LogWarning("A unit died with no mission manager to report to");
         return;
     }
-    MissionManager::Me->StartRoutine(
-        MissionManager::Me->SomeOneIsDead(MyPilot, killer, this, killerIns, missileIndex));
+    MissionRoster::Current->ReportDeath(MyPilot, killer, this, killerIns, missileIndex);
 }

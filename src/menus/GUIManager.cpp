@@ -27,7 +27,9 @@
 #include "menus/WidgetLoadScene.h"
 #include "menus/WidgetSplashScreen.h"
 #include "menus/WidgetToast.h"
-#include "missions/MissionManager.h"
+#include "core/MissionState.h"
+#include "flow/GameManager.h"
+#include "profile/PacketManager.h"
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
 #include "services/TarvikPlugin.h"
@@ -39,13 +41,27 @@ float GUIManager::PixUp = 360, GUIManager::PixRight = 640;
 bool GUIManager::isTablet = false;
 float GUIManager::tabletScaleCorrection = 1;
 std::function<bool()> GUIManager::IsOfflineOperation = [] {
-    return MissionManager::OperationUID == 0 || MissionManager::OperationUID == 1;
+    return MissionState::OperationUID == 0 || MissionState::OperationUID == 1;
 };
 std::function<bool()> GUIManager::RewardedAdReady;
 std::function<void()> GUIManager::DeselectEndlessMissions;
 std::function<bool()> GUIManager::BackKeyTaken;
 
 namespace {
+// The game manager's view of the screens: the static navigation, which works
+// before the menus exist and keeps its record after them.
+class MenuScreens final : public IGameScreens {
+public:
+    SECTION CurrentSection() override { return GUIManager::CurrentSection(); }
+    void GoToSection(SECTION section, const std::string& data) override { GUIManager::GoToSection(section, data); }
+    void ShowPopupMessage(POPUP popup, const std::string& data) override { GUIManager::ShowPopupMessage(popup, data); }
+    void SetSplashBar(float value) override { GUIManager::SetSplashBar(value); }
+    void SetLoadBar(float value) override { GUIManager::SetLoadBar(value); }
+    void SetTopBarActive(bool active) override { GUIManager::SetTopBarActive(active); }
+    void FillPlayerInfo() override { GUIManager::FillPlayerInfo(); }
+};
+MenuScreens gScreens;
+
 // Navigation state; it outlives the manager object so the start's record
 // stays readable (the run report) and callers work before the menus exist.
 struct MenuState {
@@ -106,6 +122,9 @@ void GUIManager::OnCreate() {
 }
 
 void GUIManager::InstallHooks() {
+    GameManager::Screens = &gScreens;
+    PacketManager::PlayerInfoChanged = [] { FillPlayerInfo(); };
+    PacketManager::CloseDialog = [] { GoBacK(); };
     TarvikDebug::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
     TarvikPlugin::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
     // Headless runs have nobody to answer a dialog: the bridge answers it with its first button.

@@ -7,35 +7,31 @@
 
 #include "database/CommonDB.h"
 #include "engine/scene/Time.h"
-#include "flow/GameManager.h"
+#include "core/GameState.h"
 #include "forces/AIForce.h"
 #include "services/TarvikDebug.h"
 
 MissionManager* MissionManager::Me = nullptr;
-int MissionManager::OperationUID = 0;
-int MissionManager::MissionNo = 0;
-int MissionManager::CheckPoint = 0;
-int MissionManager::SceneNo = 1;
-WeatherCondition MissionManager::Weather = WeatherCondition::Sunny;
 int MissionManager::MissionScore = 0;
-float MissionManager::EvadeEnergy = 1;
 int MissionManager::EnemySpawned = 0, MissionManager::EnemyKilled = 0;
 int MissionManager::EnemyFighterSpawned = 0, MissionManager::EnemyFighterKilled = 0;
 int MissionManager::AllySpawned = 0, MissionManager::AllyKilled = 0;
 int MissionManager::AllyFighterSpawned = 0, MissionManager::AllyFighterKilled = 0;
-std::vector<END_REASON> MissionManager::EndReasonList;
-std::vector<MissionManager::DeathReport> MissionManager::DeathReports;
 
-void MissionManager::OnCreate() { Me = this; }
+void MissionManager::OnCreate() {
+    Me = this;
+    Register();
+}
 
 void MissionManager::OnDestroy() {
     if (Me == this) Me = nullptr;
+    if (MissionRoster::Current == this) MissionRoster::Current = nullptr;
 }
 
 void MissionManager::InitMission() {
     TarvikDebug::Log("InitMission: operation " + std::to_string(OperationUID) + ", mission " +
                      std::to_string(MissionNo) + ", scene " + std::to_string(SceneNo));
-    GameManager::GameMode = GameMODE::StrikeBegining;
+    GameState::Mode = GameMODE::StrikeBegining;
     // Until the player's aircraft and its cameras are spawned here, a camera
     // over the level lets the mission scene be seen.
     if (!engine::GameObject::FindObjectOfType<engine::CameraComponent>()) {
@@ -52,21 +48,9 @@ void MissionManager::InitMission() {
     DeathReports.clear();
 }
 
-bool MissionManager::IsOnlineOperation() {
-    const auto& ops = CommonDB::Operations;
-    return OperationUID >= 0 && OperationUID < static_cast<int>(ops.size()) && ops[OperationUID].isOnline;
-}
-
-bool MissionManager::AddUnit(AIForce* unit, bool air) {
-    auto& slots = air ? AIAirForces : AIGroundForces;
-    for (auto& h : slots) {
-        AIForce* u = h.Get();
-        if (!u || u->IsDead) {
-            h = unit;
-            return true;
-        }
-    }
-    return false;
+void MissionManager::UnitDied(PilotPtr killed, PilotPtr killer, Instrument* killedIns, Instrument* killerIns,
+                              int missileIndex) {
+    StartRoutine(SomeOneIsDead(std::move(killed), std::move(killer), killedIns, killerIns, missileIndex));
 }
 
 engine::Routine MissionManager::SomeOneIsDead(std::shared_ptr<Pilot> killed, std::shared_ptr<Pilot> killer,
@@ -85,14 +69,7 @@ engine::Routine MissionManager::SomeOneIsDead(std::shared_ptr<Pilot> killed, std
             if (air) ++EnemyFighterKilled;
         }
     }
-    DeathReport r;
-    if (killed) r.killedId = killed->id, r.killedName = killed->Name, r.killedTeam = killed->Team;
-    if (killer) r.killerId = killer->id, r.killerName = killer->Name, r.killerTeam = killer->Team;
-    else r.killerTeam = r.killedTeam;
-    r.killedIsAir = air;
-    r.missileIndex = killer ? missileIndex : -1;
-    r.time = engine::Time::Now();
-    DeathReports.push_back(std::move(r));
+    (void)missileIndex;  // already in the report
     TarvikDebug::Log("Killed: " + DeathReports.back().killedName + " by " +
                      (killer ? killer->Name : std::string("-")));
     co_return;

@@ -13,10 +13,10 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
-#include "flow/GameManager.h"
+#include "core/GameState.h"
 #include "net/HttpTransport.h"
 #include "net/ServerSettings.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 #include "profile/PacketManager.h"
 #include "services/TarvikDebug.h"
 #include "services/TarvikPlugin.h"
@@ -178,22 +178,14 @@ void ServerManager::Stage(const std::string& name) {
     TarvikDebug::Log(name, DebugMODE::DefaultDebug);
 }
 
-void ServerManager::OnCreate() {
-    Me = this;
-    if (!GM) GM = engine::GameObject::FindObjectOfType<GameManager>(true);
-    // Init selects the store, whose record gives the server defaults, so the
-    // transport is made after it.
-    if (!GM) {
-        TarvikDebug::LogError("ServerManager: no game manager in the scene");
-    } else if (!GM->Init()) {
-        return;  // nothing to connect or download for a start that cannot run
-    }
+void ServerManager::OnCreate() { Me = this; }
+
+void ServerManager::Connect() {
     if (!Net.get && !Net.put) {
         engine::IStorage* store = Store();
         ConnectFromSettings(store ? store->DataPath() : std::string());
     }
     if (!PacketManager::Sender) CarryPackets();
-    StartRoutine(RefreshIPAdress());
 }
 
 void ServerManager::Update() {
@@ -259,7 +251,7 @@ void ServerManager::FetchPicture(const std::string& fileName, bool lowerCaseProj
     });
 }
 
-engine::Routine ServerManager::RefreshIPAdress() {
+engine::Routine ServerManager::RefreshIPAdress(bool useLocalDic) {
     Stage("Getting Server Time...");
     co_await GetServerTime();
     co_await engine::NextFrame();
@@ -267,7 +259,7 @@ engine::Routine ServerManager::RefreshIPAdress() {
     const std::string dic = GameDic::Lang ? GameDic::Lang->DicFileName() : "Dicfa.txt";
     co_await DownloadTextFile("LoadingDic", dic, "/" + dic, nullptr);
     Stage("Init Dic File...");
-    GameDic::InitLanguage(Store(), nullptr, GM && GM->UseLocalDic);
+    GameDic::InitLanguage(Store(), nullptr, useLocalDic);
     co_await engine::NextFrame();
     Stage("Loading new Career File...");
     co_await DownloadTextFile("LoadingCareer", "Career.txt", "/Career.txt", nullptr);
@@ -282,9 +274,8 @@ engine::Routine ServerManager::RefreshIPAdress() {
     Stage("Loading new CommonDB File...");
     co_await DownloadTextFile("LoadingDatabase", DebugDBName, "",
                               [this](const std::optional<std::string>& text, int code) {
-                                  LoadCommonDB(code == 200 ? text : std::nullopt);
+                                  databaseLoaded_ = LoadCommonDB(code == 200 ? text : std::nullopt);
                               });
-    co_await engine::NextFrame();
 }
 
 engine::Routine ServerManager::GetServerTime() {
@@ -305,9 +296,9 @@ engine::Routine ServerManager::GetServerTime() {
     // running time - offset = server seconds since 1970.
     double first = std::trunc((deviceNow - server) - elapsedMs * 0.0005f);
     double second = std::trunc((deviceNow - double(CommonDB::BeginingOfTime)) - elapsedMs * 0.001f);
-    GameManager::ServerClientTimeDifference =
+    GameState::ServerClientTimeDifference =
         static_cast<int>(first - second + std::trunc(engine::Time::RealSinceStartup()));
-    gClockOffset = GameManager::ServerClientTimeDifference;
+    gClockOffset = GameState::ServerClientTimeDifference;
 }
 
 engine::Routine ServerManager::DownloadTextFile(std::string command, std::string fileName, std::string destPath,
@@ -366,7 +357,7 @@ engine::Routine ServerManager::DownloadTextFile(std::string command, std::string
     }
 }
 
-void ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) {
+bool ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) {
     TarvikDebug::Log("CommonDB Loading Info Started...");
     engine::IStorage* store = Store();
     std::string error;
@@ -402,9 +393,9 @@ void ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) 
         TarvikDebug::LogError("Unable To load the built-in database: " + error);
         TarvikPlugin::ShowExitMessage("Error", TarvikPlugin::Text ? TarvikPlugin::Text("unexpected_error_sys")
                                                                   : "unexpected_error_sys");
-        return;
+        return false;
     }
     TarvikDebug::Log("DB Load Info Done");
     StageList().push_back("DB Load Info Done");
-    GameManager::EnableMainGameObjects();
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The server client and the first stage of every start: clock offset, newer
-// dictionary, career script and database from the server, then the database
-// load with its fall-backs, then the hand-over to the game manager.
+// The server client: the transport to the game server, its URLs, and the
+// server-side stages of the start that the game manager runs through it
+// (clock offset, newer dictionary, career script and database from the
+// server, then the database load with its fall-backs).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,8 +12,6 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
-
-class GameManager;
 
 class ServerManager : public engine::Behaviour {
 public:
@@ -27,19 +26,26 @@ public:
     static int HttpPort;   // 80 unless the setting says otherwise
     static int HttpsPort;  // 81 unless the setting says otherwise
 
-    GameManager* GM = nullptr;
-
     void OnCreate() override;
     void Update() override;  // polls the transport, then serves the send queue
     void OnDestroy() override;
     void OnQuit() override;  // closes the transport while the TLS library is still up
 
-    engine::Routine RefreshIPAdress();
+    // Opens the transport from the settings (unless a test set one) and makes
+    // this client the send queue's carrier. After the store is selected.
+    void Connect();
+    // The start's server stages, in order; `useLocalDic` keeps the dictionary
+    // that shipped with the game.
+    engine::Routine RefreshIPAdress(bool useLocalDic = false);
+    // A database is live after RefreshIPAdress (false: even the built-in copy
+    // failed, and the exit dialog is up).
+    bool DatabaseLoaded() const { return databaseLoaded_; }
     engine::Routine GetServerTime();
     engine::Routine DownloadTextFile(std::string command, std::string fileName, std::string destPath,
                                      std::function<void(const std::optional<std::string>&, int)> callback);
-    // Loads the database from the text, or from the local copy when there is none.
-    void LoadCommonDB(const std::optional<std::string>& strDatabase);
+    // Loads the database from the text, or from the local copy when there is
+    // none, or the built-in copy; false when every copy failed.
+    bool LoadCommonDB(const std::optional<std::string>& strDatabase);
 
     // The name of the selected store record.
     static std::string StoreName();
@@ -106,4 +112,5 @@ public:
 
 private:
     void Stage(const std::string& name);
+    bool databaseLoaded_ = false;
 };

@@ -4,7 +4,7 @@
 
 #include "engine/app/Services.h"
 #include "engine/platform/Storage.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
 

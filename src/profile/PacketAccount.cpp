@@ -6,8 +6,8 @@
 #include "database/DBRecords.h"
 #include "engine/app/Services.h"
 #include "engine/platform/Storage.h"
-#include "menus/GUIManager.h"
 #include "profile/GameClient.h"
+#include "profile/LiveProfile.h"
 #include "profile/PacketManager.h"
 #include "profile/PacketText.h"
 #include "services/TarvikAnalytics.h"
@@ -19,7 +19,7 @@ using nlohmann::ordered_json;
 namespace {
 const char* kServerCopyPending = "ClientServerCopyPending";
 
-GameClient* Live() { return PacketManager::LiveClient ? PacketManager::LiveClient() : nullptr; }
+GameClient* Live() { return PacketManager::LiveClient ? PacketManager::LiveClient() : LiveProfile::Client.get(); }
 engine::IStorage* Store() { return engine::Kernel().storage; }
 
 bool IsLowerHex24(const std::string& s) {
@@ -240,7 +240,7 @@ void PacketManager::ClientRestoreFromServer() {
             client->SaveToPrefs();
             SetPending(false);
             TarvikDebug::Log("The account's copy from the server replaced the damaged local save");
-            if (GUIManager::Me) GUIManager::FillPlayerInfo();
+            if (PlayerInfoChanged) PlayerInfoChanged();
         } else if (answer && *answer == "none") {
             // The server has no such account: nothing to protect any more.
             SetPending(false);
@@ -268,7 +268,7 @@ void PacketManager::ClientRestore(const std::string& newRestoreId) {
         GameClient::SetMainId(id);
         client->SaveToPrefs();
         if (ProfileReplaced) ProfileReplaced();
-        GUIManager::GoBacK();
+        if (CloseDialog) CloseDialog();
         TarvikPlugin::ShowToast(PacketText::Tr("restart_to_take_effect"));
     });
 }
@@ -276,7 +276,7 @@ void PacketManager::ClientRestore(const std::string& newRestoreId) {
 void PacketManager::ClientRestore_old(int client_no, const std::string& password) {
     std::string code = GameClient::ClientNoToInvID(client_no) + "-" + password;
     if (code == GameClient::MainUsername()) {
-        GUIManager::GoBacK();
+        if (CloseDialog) CloseDialog();
         return TarvikPlugin::ShowToast(PacketText::Tr("inv_my_code"));
     }
     Enqueue(Make("PUT", PacketType::Online, "client_restore/" + std::to_string(client_no) + "/" + code,
@@ -304,7 +304,7 @@ void PacketManager::ClientRestore_old(int client_no, const std::string& password
                      GameClient::SetMainUsername(*un);
                      GameClient::SetMainNo(number);
                      if (ProfileReplaced) ProfileReplaced();
-                     GUIManager::GoBacK();
+                     if (CloseDialog) CloseDialog();
                      TarvikPlugin::ShowToast(PacketText::Tr("restart_to_take_effect"));
                  },
                  "{}"));

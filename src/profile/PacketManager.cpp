@@ -14,6 +14,8 @@ PacketManager::SendFn PacketManager::Sender;
 std::function<GameClient*()> PacketManager::LiveClient;
 std::function<void()> PacketManager::ProfileReplaced;
 std::function<void()> PacketManager::ShowNoConnection;
+std::function<void()> PacketManager::PlayerInfoChanged;
+std::function<void()> PacketManager::CloseDialog;
 std::function<std::int64_t()> PacketManager::Now;
 
 namespace {

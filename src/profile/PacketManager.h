@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "missions/EndReason.h"
+#include "core/EndReason.h"
 
 class GameClient;
 struct DeepAnalytic;
@@ -66,12 +66,17 @@ public:
     using SendFn = std::function<void(const Packet&, std::function<void(int code, const std::string& text)>)>;
     static SendFn Sender;
 
-    // --- hooks the game fills (the profile library sits below the game flow)
+    // --- hooks the layers above fill (the profile library sits below the screens)
+    // The profile the transactions change (empty: LiveProfile::Client).
     static std::function<GameClient*()> LiveClient;
     // The profile-finalising steps after a restore replaced the profile.
     static std::function<void()> ProfileReplaced;
     // The no-connection panel, shown when an online request fails.
     static std::function<void()> ShowNoConnection;
+    // The profile's values changed: the screens showing them refresh.
+    static std::function<void()> PlayerInfoChanged;
+    // A transaction started from a dialog is done: the dialog closes (as the back key).
+    static std::function<void()> CloseDialog;
     // The current time on the server's clock (GameManager::CurrentTimeRough).
     static std::function<std::int64_t()> Now;
     static int NoConnectionCount();

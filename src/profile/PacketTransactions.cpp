@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "database/CommonDB.h"
-#include "menus/GUIManager.h"
 #include "profile/GameClient.h"
+#include "profile/LiveProfile.h"
 #include "profile/PacketManager.h"
 #include "profile/PacketText.h"
 #include "services/TarvikAnalytics.h"
@@ -14,7 +14,7 @@
 #include "services/TarvikPlugin.h"
 
 namespace {
-GameClient* Live() { return PacketManager::LiveClient ? PacketManager::LiveClient() : nullptr; }
+GameClient* Live() { return PacketManager::LiveClient ? PacketManager::LiveClient() : LiveProfile::Client.get(); }
 std::int64_t NowRough() { return PacketManager::Now ? PacketManager::Now() : 0; }
 
 template <class T>
@@ -72,7 +72,7 @@ void PacketManager::ClientChangeAvatar(int avatarNo) {
     GameClient* c = Live();
     if (!c) return;
     c->avatar_no = avatarNo;
-    GUIManager::FillPlayerInfo();
+    if (PlayerInfoChanged) PlayerInfoChanged();
     ClientUpdate({"avatar_no"});
 }
 
@@ -80,7 +80,7 @@ void PacketManager::ClientChangeName(const std::string& newName) {
     GameClient* c = Live();
     if (!c) return;
     c->name = Unmark(newName);
-    GUIManager::FillPlayerInfo();
+    if (PlayerInfoChanged) PlayerInfoChanged();
     ClientUpdate({"name"});
 }
 
@@ -215,8 +215,8 @@ void PacketManager::ShopGiftRedeem(const std::string& giftcode) {
     c->gift_code = code;
     TarvikAnalytics::AddTag("gold_gift_redeem", CommonDB::GiftGold);
     ClientUpdate({"gold", "gift_code"});
-    GUIManager::FillPlayerInfo();
-    GUIManager::GoBacK();
+    if (PlayerInfoChanged) PlayerInfoChanged();
+    if (CloseDialog) CloseDialog();
 }
 
 void PacketManager::ShopInvRedeem(int inviteID) {

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 #include "tool/ToolCommand.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "engine/platform/FileStorage.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 #include "tool/ToolCommand.h"
 
 int ProfileShowCommand(const std::vector<std::string>& args, ToolIO& io) {

@@ -94,16 +94,16 @@ TEST_F(FlightFixture, TheChaseCameraFollowsTheAircraftNotTheEvasiveRoll) {
 }
 
 TEST_F(FlightFixture, TheEvasiveRollSpendsTheEnergyAndSpinsTheModelOnce) {
-    MissionManager::EvadeEnergy = 0.5f;
+    MissionState::EvadeEnergy = 0.5f;
     player->Fighters->SpecialManouver(1);
     EXPECT_EQ(player->Fighters->Evading, 0);
-    EXPECT_FLOAT_EQ(MissionManager::EvadeEnergy, 0.5f);
+    EXPECT_FLOAT_EQ(MissionState::EvadeEnergy, 0.5f);
 
-    MissionManager::EvadeEnergy = 1;
+    MissionState::EvadeEnergy = 1;
     player->Fighters->EvadeTime = 1;
     player->Fighters->curvEvade = engine::Curve::Linear(0, 0, 1, 1);
     player->Fighters->SpecialManouver(1);
-    EXPECT_FLOAT_EQ(MissionManager::EvadeEnergy, 0);
+    EXPECT_FLOAT_EQ(MissionState::EvadeEnergy, 0);
     EXPECT_EQ(player->Fighters->Evading, 1);
     Steps(13);  // a quarter of a second: a quarter turn, −90° about the forward axis
     EXPECT_NEAR(player->MyFighter->FighterModel->LocalEulerAngles().z, 270.f, 8.f);

@@ -18,7 +18,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "flow/GameManager.h"
-#include "missions/MissionManager.h"
+#include "core/MissionState.h"
+#include "forces/MissionRoster.h"
 #include "services/TarvikAnalytics.h"
 
 namespace testsupport {
@@ -56,9 +57,13 @@ protected:
         gm = gmGo->AddComponent<GameManager>();
         gm->SetEnabled(false);
         GameManager::Me = gm;
-        mm = engine::GameObject::Create("MissionManager")->AddComponent<MissionManager>();
-        mm->InitMission();
-        MissionManager::OperationUID = 1;
+        // The units' side of a mission: its slots and death reports.
+        roster_ = std::make_unique<MissionRoster>();
+        mm = roster_.get();
+        mm->Register();
+        MissionRoster::DeathReports.clear();
+        MissionState::EvadeEnergy = 1;
+        MissionState::OperationUID = 1;
         InputControls::ClearOutputs();
         InputControls::InvertAxis = 1;
         InputControls::Sensitivity = 1;
@@ -72,8 +77,8 @@ protected:
     void TearDown() override {
         GameManager::Me = nullptr;
         GameManager::GameMode = GameMODE::Hangar;
-        MissionManager::OperationUID = 0;
-        MissionManager::EvadeEnergy = 1;
+        MissionState::OperationUID = 0;
+        MissionState::EvadeEnergy = 1;
         InputControls::ClearOutputs();
         InputControls::EvadingSource = nullptr;
         InputControls::AccelerometerPresent = false;
@@ -106,7 +111,8 @@ protected:
     engine::MemoryStorage store;
     engine::Input input;
     GameManager* gm = nullptr;
-    MissionManager* mm = nullptr;
+    std::unique_ptr<MissionRoster> roster_;
+    MissionRoster* mm = nullptr;
     Player* player = nullptr;
 };
 

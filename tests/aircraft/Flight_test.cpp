@@ -158,10 +158,10 @@ TEST_F(FlightFixture, SmokeAndFireFollowTheHealth) {
 
 TEST_F(FlightFixture, HealthRecoversOnlyInCareerMissions) {
     player->ApplyDamage(nullptr, nullptr, 50, -1);
-    MissionManager::OperationUID = 1;
+    MissionState::OperationUID = 1;
     Steps(150);
     EXPECT_FLOAT_EQ(player->Hitpoint, 50);
-    MissionManager::OperationUID = 0;
+    MissionState::OperationUID = 0;
     Steps(150);  // 3 s: a tick each time more than a second has passed
     EXPECT_GE(player->Hitpoint, 55);
     EXPECT_LE(player->Hitpoint, 65);
@@ -229,5 +229,5 @@ TEST_F(FlightFixture, AGroundUnitsBodyKillsThePlayer) {
     Steps(1);
     EXPECT_TRUE(player->IsDead);
     EXPECT_FALSE(player->gameObject()->ActiveSelf());
-    ASSERT_EQ(MissionManager::DeathReports.size(), 1u);
+    ASSERT_EQ(MissionRoster::DeathReports.size(), 1u);
 }

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

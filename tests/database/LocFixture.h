@@ -12,7 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/MemoryStorage.h"
 #include "engine/text/RtlShaper.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 
 class LocFixture : public ::testing::Test {
 protected:

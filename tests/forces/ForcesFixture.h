@@ -1,5 +1,6 @@
 #pragma once
-// A mission manager, a disabled game manager (its values without its start)
+// A unit roster (the mission manager's part the units see), a disabled game
+// manager (its values without its start)
 // and helpers that spawn units with pilots and properties, in the strike.
 #include <memory>
 #include <string>
@@ -10,7 +11,8 @@
 #include "engine/scene/GameObject.h"
 #include "flow/GameManager.h"
 #include "forces/AIForce.h"
-#include "missions/MissionManager.h"
+#include "core/MissionState.h"
+#include "forces/MissionRoster.h"
 
 namespace testsupport {
 
@@ -25,9 +27,11 @@ protected:
         gm = gmGo->AddComponent<GameManager>();
         gm->SetEnabled(false);
         GameManager::Me = gm;
-        mm = engine::GameObject::Create("MissionManager")->AddComponent<MissionManager>();
-        mm->InitMission();
-        MissionManager::OperationUID = 1;
+        roster_ = std::make_unique<MissionRoster>();
+        mm = roster_.get();
+        mm->Register();
+        MissionRoster::DeathReports.clear();
+        MissionState::OperationUID = 1;
         GameManager::GameMode = GameMODE::Strike;
         Instrument::LocalPlayer = nullptr;
     }
@@ -35,7 +39,7 @@ protected:
         Instrument::LocalPlayer = nullptr;
         GameManager::Me = nullptr;
         GameManager::GameMode = GameMODE::Hangar;
-        MissionManager::OperationUID = 0;
+        MissionState::OperationUID = 0;
         CommonDB::Reset();
         AppFixture::TearDown();
     }
@@ -68,7 +72,8 @@ protected:
     }
 
     GameManager* gm = nullptr;
-    MissionManager* mm = nullptr;
+    std::unique_ptr<MissionRoster> roster_;
+    MissionRoster* mm = nullptr;
 };
 
 // A unit that runs the weapon step every physics step, as the air and ground AI do.

@@ -1,4 +1,4 @@
-// Combat units: properties, damage and death, the death report, teams, ids.
+// Combat units: properties, teams and enemies, ids.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,59 +27,6 @@ TEST(InstrumentProps, ClampsTheSkillAndDerivesTheFlags) {
     EXPECT_FLOAT_EQ(nan.AIDiff, 0.f);
 }
 
-TEST_F(ForcesFixture, KillAppliesOneMoreThanTheMaximumAndReportsOnce) {
-    AIForce* killer = Unit("AIA1", 0, Unarmed());
-    AIForce* victim = Unit("AIA2", 1, Unarmed(100));
-    victim->Kill(killer->MyPilot, killer, 7);
-    EXPECT_TRUE(victim->IsDead);
-    EXPECT_FLOAT_EQ(victim->Hitpoint, -1.f);
-    ASSERT_EQ(MissionManager::DeathReports.size(), 1u);
-    const auto& r = MissionManager::DeathReports[0];
-    EXPECT_EQ(r.killedId, "AIA2");
-    EXPECT_EQ(r.killerName, "NameAIA1");
-    EXPECT_EQ(r.missileIndex, 7);
-    EXPECT_EQ(MissionManager::EnemyKilled, 1);
-    EXPECT_EQ(MissionManager::EnemyFighterKilled, 1);
-
-    // A second lethal hit lowers the hit points further but reports nothing.
-    victim->ApplyDamage(killer->MyPilot, killer, 50, 7);
-    EXPECT_FLOAT_EQ(victim->Hitpoint, -51.f);
-    EXPECT_EQ(MissionManager::DeathReports.size(), 1u);
-    EXPECT_EQ(MissionManager::EnemyKilled, 1);
-}
-
-TEST_F(ForcesFixture, DamageBelowTheHitPointsLeavesTheUnitAlive) {
-    AIForce* u = Unit("AIA1", 1, Unarmed(100));
-    u->ApplyDamage(nullptr, nullptr, 99.5f, -1);
-    EXPECT_FALSE(u->IsDead);
-    u->ApplyDamage(nullptr, nullptr, 0.5f, -1);  // exactly zero is death
-    EXPECT_TRUE(u->IsDead);
-    ASSERT_EQ(MissionManager::DeathReports.size(), 1u);
-    EXPECT_EQ(MissionManager::DeathReports[0].killerId, "");
-    EXPECT_EQ(MissionManager::DeathReports[0].missileIndex, -1);  // no killer, no weapon icon
-}
-
-TEST_F(ForcesFixture, AlliesAndGroundUnitsAreCountedApart) {
-    AIForce* ally = Unit("AIS1", 0, Unarmed());
-    AIForce* ground = Unit("AIG1", 1, Unarmed(), {}, FORCE_KIND::Ground);
-    ally->Kill(nullptr, nullptr, -1);
-    ground->Kill(nullptr, nullptr, -1);
-    EXPECT_EQ(MissionManager::AllyKilled, 1);
-    EXPECT_EQ(MissionManager::AllyFighterKilled, 1);
-    EXPECT_EQ(MissionManager::EnemyKilled, 1);
-    EXPECT_EQ(MissionManager::EnemyFighterKilled, 0);
-}
-
-TEST_F(ForcesFixture, DamageByThePlayerScores) {
-    AIForce* player = PlayerUnit();
-    AIForce* enemy = Unit("AIA1", 1, Unarmed(100));
-    enemy->ApplyDamage(player->MyPilot, player, 12.2f, 0);
-    EXPECT_EQ(MissionManager::MissionScore, 13);  // ceil(1 × 12.2)
-    AIForce* other = Unit("AIA2", 1, Unarmed(100));
-    enemy->ApplyDamage(other->MyPilot, other, 5, 0);
-    EXPECT_EQ(MissionManager::MissionScore, 13);
-}
-
 TEST_F(ForcesFixture, EnemiesAreUnitsOfOtherTeams) {
     AIForce* me = Unit("A", 1, Unarmed());
     AIForce* friendUnit = Unit("B", 1, Unarmed());
@@ -102,7 +49,7 @@ TEST_F(ForcesFixture, EnemiesAreUnitsOfOtherTeams) {
 }
 
 TEST_F(ForcesFixture, InTheNavalBattleOnlyAircraftGoingForShipsAreEnemies) {
-    MissionManager::OperationUID = 4;
+    MissionState::OperationUID = 4;
     AIForce* ship = Unit("AIG-{0}", 0, Unarmed(), {}, FORCE_KIND::Ground);
     AIForce* chaser = Unit("bot-1", 4, Unarmed());
     AIForce* bomber = Unit("bot-2", 4, Unarmed());

@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "menus/WidgetLoadScene.h"
 #include "menus/WidgetSplashScreen.h"
-#include "missions/MissionManager.h"
+#include "core/MissionState.h"
 
 namespace {
 using menutest::MenuFixture;
@@ -15,7 +15,7 @@ class GUIManagerTest : public MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        MissionManager::OperationUID = 0;
+        MissionState::OperationUID = 0;
         g = MakeMenus();
         ASSERT_TRUE(g);
     }
@@ -98,11 +98,11 @@ TEST_F(GUIManagerTest, BackSectionLeadsHome) {
 TEST_F(GUIManagerTest, BackOnStrikePausesOnlyOfflineOperations) {
     GUIManager::GoToSection(SECTION::Strike);
     Run(1.f);
-    MissionManager::OperationUID = 2;
+    MissionState::OperationUID = 2;
     GUIManager::GoBacK();
     Run(0.5f);
     EXPECT_FALSE(Active(P(POPUP::PauseMenu)));
-    MissionManager::OperationUID = 1;
+    MissionState::OperationUID = 1;
     GUIManager::GoBacK();
     Run(0.5f);
     EXPECT_TRUE(Active(P(POPUP::PauseMenu)));

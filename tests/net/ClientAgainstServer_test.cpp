@@ -12,7 +12,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileStorage.h"
 #include "net/ServerManager.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
 

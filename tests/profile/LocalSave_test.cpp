@@ -2,7 +2,7 @@
 
 #include "engine/app/Services.h"
 #include "engine/platform/MemoryStorage.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
 

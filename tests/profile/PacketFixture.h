@@ -11,7 +11,7 @@
 #include "engine/app/Services.h"
 #include "engine/base/Log.h"
 #include "engine/platform/MemoryStorage.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
 #include "services/TarvikPlugin.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/platform/FileStorage.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 
 namespace fs = std::filesystem;
 

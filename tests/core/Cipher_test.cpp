@@ -1,4 +1,4 @@
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 
 #include <openssl/crypto.h>
 
@@ -9,7 +9,7 @@
 #include "engine/crypto/Pbkdf2.h"
 #include "engine/crypto/Random.h"
 #include "engine/crypto/Rijndael256Cbc.h"
-#include "profile/CipherPassPhrase.h"
+#include "core/CipherPassPhrase.h"
 #include "services/TarvikDebug.h"
 
 namespace {

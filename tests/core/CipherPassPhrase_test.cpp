@@ -1,4 +1,4 @@
-#include "profile/CipherPassPhrase.h"
+#include "core/CipherPassPhrase.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 
 #include "engine/base/Log.h"
-#include "profile/Cipher.h"
+#include "core/Cipher.h"
 
 namespace {
 namespace fs = std::filesystem;

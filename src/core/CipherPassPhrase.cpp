@@ -1,11 +1,11 @@
-#include "profile/CipherPassPhrase.h"
+#include "core/CipherPassPhrase.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "profile/CipherBuildDefault.h"
+#include "core/CipherBuildDefault.h"
 #include "services/TarvikDebug.h"
 
 namespace {

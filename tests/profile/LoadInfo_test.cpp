@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "DBFixture.h"
+#include "database/DBFixture.h"
 #include "profile/GameClient.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <set>
 
-#include "DBFixture.h"
+#include "database/DBFixture.h"
 #include "profile/GameClient.h"
 
 namespace {

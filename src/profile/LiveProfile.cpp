@@ -1,0 +1,5 @@
+#include "profile/LiveProfile.h"
+
+#include "profile/GameClient.h"
+
+std::unique_ptr<GameClient> LiveProfile::Client;
