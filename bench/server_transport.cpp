@@ -29,7 +29,7 @@ void BM_ServeFrameInFlight(benchmark::State& state) {
     const std::size_t inFlight = static_cast<std::size_t>(state.range(0));
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/delay?ms=3000";
     auto refill = [&] {
-        while (ServerManager::InFlight() < inFlight) ServerManager::Net.get(url, 10.0, [](int, const std::string&, const std::string&) {});
+        while (ServerManager::InFlight() < inFlight) ServerManager::SendGET(url, [](const std::string&, int) {});
     };
     refill();
     nettest::PumpUntil([] { ServerManager::ServeFrame(1.f / 60, false); }, [] { return false; }, 0.3);

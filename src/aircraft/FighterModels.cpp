@@ -1,6 +1,5 @@
 #include "aircraft/FighterModels.h"
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -13,6 +12,7 @@
 #include "aircraft/ModelNode.h"
 #include "aircraft/UnitModels.h"
 #include "engine/base/Assets.h"
+#include "engine/platform/FileOps.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -94,11 +94,10 @@ void ReadShape(const json& j, FighterShape& s) {
 std::vector<FighterShape> LoadShapes() {
     std::vector<FighterShape> shapes;
     const std::string path = engine::AssetPath("models/fighters.json");
-    std::ifstream in(path);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
-    json doc = json::parse(ss.str(), nullptr, false);
-    if (!in || doc.is_discarded() || !doc.contains("fighters") || !doc["fighters"].is_array()) {
+    std::string text;
+    const bool read = engine::fileops::ReadAll(path, text);
+    json doc = json::parse(text, nullptr, false);
+    if (!read || doc.is_discarded() || !doc.contains("fighters") || !doc["fighters"].is_array()) {
         TarvikDebug::LogError("Fighter models: fighters.json missing or malformed, building one default fighter");
         return {FighterShape{}};
     }

@@ -1,6 +1,5 @@
 #include "core/Cipher.h"
 
-#include <openssl/crypto.h>
 
 #include <span>
 
@@ -9,6 +8,7 @@
 #include "engine/crypto/Pbkdf2.h"
 #include "engine/crypto/Random.h"
 #include "engine/crypto/Rijndael256Cbc.h"
+#include "engine/crypto/Wipe.h"
 #include "core/CipherPassPhrase.h"
 #include "services/TarvikDebug.h"
 
@@ -43,7 +43,7 @@ const std::string& CurrentPass() {
 struct Key {
     Bytes bytes;
     ~Key() {
-        if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+        if (!bytes.empty()) engine::SecureWipe(bytes.data(), bytes.size());
     }
     std::span<const std::uint8_t, KeyBytes> View() const { return std::span<const std::uint8_t, KeyBytes>(bytes); }
 };
@@ -94,7 +94,7 @@ const char* Cipher::Describe(CipherFailure failure) {
 
 void Cipher::SetPassPhrase(std::string passPhrase) {
     auto& pass = StoredPass();
-    OPENSSL_cleanse(pass.value.data(), pass.value.size());
+    engine::SecureWipe(pass.value.data(), pass.value.size());
     pass.value = std::move(passPhrase);
     pass.set = true;
 }

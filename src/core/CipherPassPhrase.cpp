@@ -1,11 +1,10 @@
 #include "core/CipherPassPhrase.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/CipherBuildDefault.h"
+#include "engine/platform/FileOps.h"
 #include "services/TarvikDebug.h"
 
 namespace {
@@ -34,10 +33,10 @@ CipherPassPhrase::Resolved CipherPassPhrase::Resolve(const std::filesystem::path
         const auto file = dataDir / FileName;
         std::error_code ec;
         if (std::filesystem::exists(file, ec)) {
-            std::ifstream in(file, std::ios::binary);
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string text;
+            const bool read = engine::fileops::ReadAll(file.string(), text);
             text = WithoutTrailingLineBreaks(std::move(text));
-            if (in.bad() || text.empty()) {
+            if (!read || text.empty()) {
                 TarvikDebug::LogWarning("Cipher: cipher.pass is empty or unreadable; using the build's default");
             } else {
                 result = {std::move(text), Source::DataFile};

@@ -1,12 +1,12 @@
 #include "flow/LevelData.h"
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Assets.h"
+#include "engine/platform/FileOps.h"
 #include "services/TarvikDebug.h"
 
 using engine::Color;
@@ -103,14 +103,7 @@ bool ParsePack(const json& j, WeatherPackData& p, std::string& error) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
+bool ReadFile(const std::string& path, std::string& out) { return engine::fileops::ReadAll(path, out); }
 }  // namespace
 
 bool DecodeHeights(const std::vector<std::uint8_t>& bytes, std::vector<float>& heights, int& columns, int& rows,

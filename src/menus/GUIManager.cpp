@@ -1,6 +1,5 @@
 #include "menus/GUIManager.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -10,6 +9,7 @@
 #include "engine/base/Assets.h"
 #include "engine/base/Log.h"
 #include "engine/math/Random.h"
+#include "engine/platform/FileOps.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/GameObject.h"
@@ -82,11 +82,9 @@ MenuState& M() {
 }
 
 std::string ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream ss;
-    if (ok) ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    ok = engine::fileops::ReadAll(path, text);
+    return text;
 }
 
 std::string ButtonText(const std::string& key) {

@@ -1,12 +1,10 @@
 #include "menus/WidgetSplashScreen.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "database/CommonDB.h"
+#include "engine/app/Services.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Label.h"
@@ -22,17 +20,9 @@ void WidgetSplashScreen::OnCreate() {
 }
 
 std::string WidgetSplashScreen::LocalIPAddress() {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0) return "0.0.0.0";
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* list = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &list) != 0 || !list) return "0.0.0.0";
-    std::string out = "0.0.0.0";
-    char buf[INET_ADDRSTRLEN] = {};
-    if (inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(list->ai_addr)->sin_addr, buf, sizeof buf)) out = buf;
-    freeaddrinfo(list);
-    return out;
+    engine::IDevice* device = engine::Kernel().device;
+    std::string address = device ? device->LocalIPv4() : std::string();
+    return address.empty() ? "0.0.0.0" : address;
 }
 
 void WidgetSplashScreen::ShowAddress() {

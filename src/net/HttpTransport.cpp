@@ -1,5 +1,6 @@
 #include "net/HttpTransport.h"
 
+#include "engine/app/Services.h"
 #include "engine/net/HttpClient.h"
 #include "net/ServerSettings.h"
 
@@ -20,12 +21,12 @@ HttpTransport::HttpTransport(const ServerSettings& settings) {
     engine::HttpClientOptions options;
     options.extraCaFile = settings.caFile;
     options.connectTimeoutSeconds = 5;
-    http_ = std::make_unique<engine::HttpClient>(options);
+    const auto& factory = engine::Kernel().http;
+    http_ = factory ? factory(options) : engine::MakeHttpClient(options);
 }
 
 HttpTransport::~HttpTransport() = default;
 
-engine::HttpClient& HttpTransport::Client() { return *http_; }
 std::size_t HttpTransport::InFlight() const { return http_->InFlight(); }
 
 void HttpTransport::Poll(bool waitForActivity, int maxWaitMs) {
@@ -35,7 +36,7 @@ void HttpTransport::Poll(bool waitForActivity, int maxWaitMs) {
 
 ServerManager::Transport HttpTransport::Functions() {
     ServerManager::Transport t;
-    engine::HttpClient* http = http_.get();
+    engine::IHttp* http = http_.get();
     t.get = [http](const std::string& url, double timeout, ServerManager::TextCallback cb) {
         engine::HttpRequest r;
         r.method = "GET";

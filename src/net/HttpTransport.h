@@ -1,5 +1,6 @@
 #pragma once
-// The server client's transport on the engine's polled HTTP client: the
+// The server client's transport on the engine's polled HTTP service (the
+// kernel's, or the real client when the kernel has none): the
 // request kinds' headers and time-outs, chunked PUT bodies, certificate checks.
 // Poll() runs once per frame on the main thread; every callback runs there.
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 struct ServerSettings;
 namespace engine {
-class HttpClient;
+class IHttp;
 }
 
 class HttpTransport {
@@ -23,8 +24,7 @@ public:
     // waits up to maxWaitMs for the network while requests are in flight.
     void Poll(bool waitForActivity = false, int maxWaitMs = 16);
     std::size_t InFlight() const;
-    engine::HttpClient& Client();
 
 private:
-    std::unique_ptr<engine::HttpClient> http_;
+    std::unique_ptr<engine::IHttp> http_;
 };

@@ -31,7 +31,7 @@ public:
     void OnDestroy() override;
     void OnQuit() override;  // closes the transport while the TLS library is still up
 
-    // Opens the transport from the settings (unless a test set one) and makes
+    // Opens the transport from the settings (unless one is open) and makes
     // this client the send queue's carrier. After the store is selected.
     void Connect();
     // The start's server stages, in order; `useLocalDic` keeps the dictionary
@@ -78,8 +78,9 @@ public:
                             const std::optional<std::string>& jsonBody,
                             std::function<void(int code, const std::string& text)> pmCallback);
 
-    // The HTTP transport. Empty members: every request fails at once, as with
-    // no connection. OnCreate fills it from the settings unless a test did.
+    // The HTTP transport's calls (HttpTransport binds them to the engine's
+    // HTTP service). Empty members: every request fails at once, as with no
+    // connection.
     using TextCallback = std::function<void(int code, const std::string& body, const std::string& error)>;
     using BytesCallback =
         std::function<void(int code, const std::vector<std::uint8_t>& body, const std::string& error)>;
@@ -88,7 +89,6 @@ public:
         std::function<void(const std::string& url, const std::string& body, double timeout, TextCallback)> put;
         std::function<void(const std::string& url, BytesCallback)> getBytes;
     };
-    static Transport Net;
 
     // Reads the server settings (data folder file, environment; see
     // ServerSettings.h) into the statics above and, when they allow it, opens
@@ -111,6 +111,7 @@ public:
     static std::optional<int> ClockOffset();
 
 private:
+    static Transport Net;
     void Stage(const std::string& name);
     bool databaseLoaded_ = false;
 };

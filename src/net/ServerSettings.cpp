@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/platform/FileOps.h"
 #include "services/TarvikDebug.h"
 
 namespace {
@@ -108,12 +108,8 @@ void ServerSettings::ApplyEnvironment() {
 ServerSettings ServerSettings::Resolve(const std::string& dataDir, ServerSettings base) {
     ServerSettings s = std::move(base);
     if (!dataDir.empty()) {
-        std::ifstream in(dataDir + "/" + FileName);
-        if (in) {
-            std::stringstream text;
-            text << in.rdbuf();
-            s.ApplyJson(text.str());
-        }
+        std::string text;
+        if (engine::fileops::ReadAll(dataDir + "/" + FileName, text)) s.ApplyJson(text);
     }
     s.ApplyEnvironment();
     return s;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/app/Services.h"
+#include "engine/net/FakeHttp.h"
 #include "net/ServerManager.h"
 #include "net/ServerSettings.h"
 
@@ -17,23 +19,36 @@ struct Call {
 class SendRequestTest : public ::testing::Test {
 protected:
     std::vector<Call> calls;
+    engine::FakeHttp fake;
+    engine::Services saved = engine::Kernel();
+    // The text requests the server client sent, each with the way to answer it.
+    void Collect() {
+        auto& sent = fake.Requests();
+        for (std::size_t i = calls.size(); i < sent.size(); ++i) {
+            const engine::HttpRequest& r = sent[i].request;
+            calls.push_back({r.method, r.url, r.body, r.timeoutSeconds,
+                             [this, i](int code, const std::string& body, const std::string& error) {
+                                 engine::HttpResult result;
+                                 result.code = code, result.body = body, result.error = error;
+                                 fake.Answer(i, result);
+                             }});
+        }
+    }
     void SetUp() override {
         ServerManager::Disconnect();
+        engine::Kernel().http = fake.Factory();
         ServerManager::UseHttps = true;
         ServerManager::IPAddress = "10.1.2.3";
         ServerManager::ProjectName = "Sky";
         ServerManager::PortNo = "secretp";
         ServerManager::HttpPort = 80;
         ServerManager::HttpsPort = 81;
-        ServerManager::Net.get = [this](const std::string& url, double t, ServerManager::TextCallback cb) {
-            calls.push_back({"GET", url, "", t, std::move(cb)});
-        };
-        ServerManager::Net.put = [this](const std::string& url, const std::string& body, double t,
-                                        ServerManager::TextCallback cb) {
-            calls.push_back({"PUT", url, body, t, std::move(cb)});
-        };
+        ASSERT_TRUE(ServerManager::ConnectFromSettings(""));
     }
-    void TearDown() override { ServerManager::Disconnect(); }
+    void TearDown() override {
+        ServerManager::Disconnect();
+        engine::Kernel() = saved;
+    }
 };
 
 TEST_F(SendRequestTest, UrlShapesTimeOutsAndBodies) {
@@ -43,6 +58,7 @@ TEST_F(SendRequestTest, UrlShapesTimeOutsAndBodies) {
     ServerManager::SendRequest("PUT", "analytics", "filename=DA_x", std::string(R"({"id":"1"})"), count);
     ServerManager::SendRequest("PUT", "ad_finished", "", std::nullopt, count);
     ServerManager::SendRequest("POST", "client", "", std::string("{}"), count);
+    Collect();
     ASSERT_EQ(calls.size(), 3u) << "an unknown kind sends nothing";
     EXPECT_EQ(calls[0].url, "https://10.1.2.3:81/api/Sky/later/abc?p=secretp");
     EXPECT_EQ(calls[0].timeout, 10.0);
@@ -69,6 +85,7 @@ TEST_F(SendRequestTest, FailuresCarryTheErrorAndARedactedUrlAndCallBackOnce) {
         throw std::runtime_error("callback fault");  // logged, not passed on
     });
     const int failedBefore = ServerManager::FailedRequests();
+    Collect();
     calls[0].done(404, "not here", "HTTP/1.1 404");
     calls[1].done(0, "", "Couldn't connect");
     calls[2].done(200, "2026-01-01 00:00:00", "");
@@ -90,9 +107,18 @@ TEST_F(SendRequestTest, FailuresCarryTheErrorAndARedactedUrlAndCallBackOnce) {
 TEST_F(SendRequestTest, PicturesAreKeptOnlyWhenTheyAreJpegOrPng) {
     std::vector<std::string> urls;
     std::vector<ServerManager::BytesCallback> pending;
-    ServerManager::Net.getBytes = [&](const std::string& url, ServerManager::BytesCallback cb) {
-        urls.push_back(url);
-        pending.push_back(std::move(cb));
+    // Each picture request as it reaches the HTTP service, answered by the case.
+    auto collect = [&] {
+        auto& sent = fake.Requests();
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            if (sent[i].answered) continue;
+            urls.push_back(sent[i].request.url);
+            pending.push_back([this, i](int code, const std::vector<std::uint8_t>& bytes, const std::string& error) {
+                engine::HttpResult result;
+                result.code = code, result.body.assign(bytes.begin(), bytes.end()), result.error = error;
+                fake.Answer(i, result);
+            });
+        }
     };
     struct Case {
         const char* name;
@@ -115,6 +141,7 @@ TEST_F(SendRequestTest, PicturesAreKeptOnlyWhenTheyAreJpegOrPng) {
                                                             const std::string& e) {
             called = true, ok = good, size = bytes.size(), error = e;
         });
+        collect();
         ASSERT_EQ(pending.size(), 1u) << c.name;
         pending[0](c.code, c.body, c.code == 200 ? "" : "HTTP 404");
         pending.clear();

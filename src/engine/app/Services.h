@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <memory>
+
 // The kernel of platform services: one real and one headless implementation of
 // each interface, chosen at start-up. Game code reaches the platform only here.
 namespace engine {
@@ -10,6 +13,8 @@ class IStorage;
 class IDevice;
 class IAudio;
 class IRenderer;
+class IHttp;
+struct HttpClientOptions;
 
 struct Services {
     IWindow* window = nullptr;
@@ -19,6 +24,9 @@ struct Services {
     IDevice* device = nullptr;
     IAudio* audio = nullptr;
     IRenderer* renderer = nullptr;
+    // Makes the HTTP clients (empty: the real one on libcurl); a test puts a
+    // FakeHttp's factory here.
+    std::function<std::unique_ptr<IHttp>(const HttpClientOptions&)> http;
     bool headless = true;
 };
 

@@ -273,3 +273,7 @@ std::size_t HttpClient::InFlight() const { return impl_->transfers.size(); }
 const HttpClientOptions& HttpClient::Options() const { return impl_->options; }
 
 }  // namespace engine
+
+namespace engine {
+std::unique_ptr<IHttp> MakeHttpClient(const HttpClientOptions& options) { return std::make_unique<HttpClient>(options); }
+}  // namespace engine

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/Http.h"
 #include "engine/net/HttpTypes.h"
 
 namespace engine {
@@ -19,32 +20,31 @@ struct HttpClientOptions {
     std::string extraCaFile;  // PEM certificates trusted besides the system store
 };
 
-class HttpClient {
+class HttpClient : public IHttp {
 public:
-    using Callback = std::function<void(const HttpResult&)>;
 
     explicit HttpClient(HttpClientOptions options = {});
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     // Starts a transfer. A refused request (unknown method, bad URL or header)
     // is logged and returns an invalid handle; its callback is never called.
-    HttpHandle Send(HttpRequest request, Callback onDone = {});
+    HttpHandle Send(HttpRequest request, Callback onDone = {}) override;
 
     // Drives the transfers without blocking and reports the finished ones,
     // in the order they finished.
-    void Poll();
+    void Poll() override;
     // Sleeps until a transfer has something to do or maxMilliseconds passed,
     // without calling any callback (a headless loop uses it to keep its game
     // time in step with the network). Returns at once when nothing is in flight.
-    void Wait(int maxMilliseconds);
+    void Wait(int maxMilliseconds) override;
 
     // Stops a transfer: no callback; the handle becomes done and cancelled.
     bool Cancel(std::uint64_t id);
-    void CancelAll();
+    void CancelAll() override;
 
-    std::size_t InFlight() const;
+    std::size_t InFlight() const override;
     const HttpClientOptions& Options() const;
 
 private:
