@@ -1,3 +1,4 @@
+// CommonDB's methods on one subject, kept apart from CommonDB.cpp:
 // The database text loader: finds sections by the text's grammar and reads
 // them, in a fixed order, into a staging copy that replaces the live database
 // only when the whole text has loaded and passed the checks the game relies on.

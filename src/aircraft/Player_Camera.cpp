@@ -1,3 +1,4 @@
+// Player's methods on one subject, kept apart from Player.cpp:
 // The player's camera phases and the view switch.
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// GameClient's methods on one subject, kept apart from GameClient.cpp:
 // The profile's local save and the player's identifiers in the stored
 // preferences. Everything secret is stored through the cipher and never logged.
 #include <ctime>

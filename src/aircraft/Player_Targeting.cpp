@@ -1,3 +1,4 @@
+// Player's methods on one subject, kept apart from Player.cpp:
 // The targeting phases of the player's step. Locks are kept and found here;
 // the dogfight chase and the anti-dogfight manoeuvre come with the combat code,
 // so their phases keep the neutral outputs the flight reads.

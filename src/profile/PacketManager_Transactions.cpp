@@ -1,3 +1,4 @@
+// PacketManager's methods on one subject, kept apart from PacketManager.cpp:
 // The profile transactions: each changes the live profile, saves it and
 // queues the update of the keys it changed. None checks that the player can
 // pay; the calling menus do that.

@@ -1,3 +1,4 @@
+// PacketManager's methods on one subject, kept apart from PacketManager.cpp:
 // The account requests of the send queue: new account, updates, loads,
 // restores, deferred server-side changes, lists and reports.
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// GameClient's methods on one subject, kept apart from GameClient.cpp:
 // Restore codes (an account id in a short, checkable form) and invitation codes
 // (an account number in seven characters). Decoders accept only well-formed
 // codes: anything else is "not a code", never a wrapped or overflowed number.

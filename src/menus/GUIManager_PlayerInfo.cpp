@@ -1,3 +1,4 @@
+// GUIManager's methods on one subject, kept apart from GUIManager.cpp:
 // The top bar's player information (avatar, name, experience, trophies,
 // gold and spins), copied from the profile. The top bar's layout names its
 // parts: imgAvatar, lblName, lblXP, barXP, lblLevel, fxXP, lblTrophy,
