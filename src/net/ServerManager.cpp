@@ -22,13 +22,7 @@
 #include "services/TarvikPlugin.h"
 
 ServerManager* ServerManager::Me = nullptr;
-bool ServerManager::UseHttps = true;
-std::string ServerManager::IPAddress = "127.0.0.1";
-std::string ServerManager::ProjectName = "skylance";
-std::string ServerManager::PortNo = "skylance";
-std::string ServerManager::DebugDBName = "commondb.dat";
-int ServerManager::HttpPort = 80;
-int ServerManager::HttpsPort = 81;
+ServerSettings ServerManager::Settings;
 ServerManager::Transport ServerManager::Net;
 std::string ServerManager::DatabaseSource;
 
@@ -80,22 +74,15 @@ std::optional<int> ServerManager::ClockOffset() { return gClockOffset; }
 bool ServerManager::ConnectFromSettings(const std::string& dataDir) {
     // The store record chose the defaults; the settings file and the environment
     // may move them (a local server, a test port).
-    ServerSettings base;
-    base.useHttps = UseHttps;
-    base.address = IPAddress;
-    base.httpPort = HttpPort;
-    base.httpsPort = HttpsPort;
-    base.accessParam = PortNo;
-    base.project = ProjectName;
-    base.dbName = DebugDBName;
-    ServerSettings s = ServerSettings::Resolve(dataDir, base);
-    UseHttps = s.useHttps;
-    IPAddress = s.address;
-    HttpPort = s.httpPort;
-    HttpsPort = s.httpsPort;
-    PortNo = s.accessParam;
-    ProjectName = s.project;
-    DebugDBName = s.dbName;
+    // Only the server's address and names carry over; the switches come from
+    // the file and the environment of this call alone.
+    ServerSettings base = Settings;
+    const ServerSettings defaults;
+    base.allowPlainHttp = defaults.allowPlainHttp;
+    base.caFile = defaults.caFile;
+    base.offline = defaults.offline;
+    Settings = ServerSettings::Resolve(dataDir, base);
+    const ServerSettings& s = Settings;
     Disconnect();
     std::string why;
     if (!s.MayConnect(&why)) {

@@ -12,19 +12,23 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+#include "net/ServerSettings.h"
 
 class ServerManager : public engine::Behaviour {
 public:
     static ServerManager* Me;
 
-    // Server settings, copied from the store record before any request.
-    static bool UseHttps;
-    static std::string IPAddress;
-    static std::string ProjectName;
-    static std::string PortNo;  // the value of the query key "p", not a TCP port
-    static std::string DebugDBName;
-    static int HttpPort;   // 80 unless the setting says otherwise
-    static int HttpsPort;  // 81 unless the setting says otherwise
+    // The server settings: the store record's values, then the settings file
+    // and the environment over them (ConnectFromSettings). The names below are
+    // the same settings by their fields.
+    static ServerSettings Settings;
+    static inline bool& UseHttps = Settings.useHttps;
+    static inline std::string& IPAddress = Settings.address;
+    static inline std::string& ProjectName = Settings.project;
+    static inline std::string& PortNo = Settings.accessParam;  // the value of the query key "p", not a TCP port
+    static inline std::string& DebugDBName = Settings.dbName;
+    static inline int& HttpPort = Settings.httpPort;    // 80 unless the setting says otherwise
+    static inline int& HttpsPort = Settings.httpsPort;  // 81 unless the setting says otherwise
 
     void OnCreate() override;
     void Update() override;  // polls the transport, then serves the send queue
