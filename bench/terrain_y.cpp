@@ -16,10 +16,10 @@ void BM_TerrainY(benchmark::State& state) {
     engine::GameObject* go = engine::GameObject::Create("Level");
     go->SetActive(false);
     auto* lm = go->AddComponent<LevelManager>();
-    lm->Heights = data.Heights;
-    lm->TotTerrainIndexCnt = data.TotTerrainIndexCnt;
-    lm->MinTerrainPos = data.MinTerrainPos;
-    lm->TotTerrainRealSize = data.TotTerrainRealSize;
+    lm->Data().Heights = data.Heights;
+    lm->Data().TotTerrainIndexCnt = data.TotTerrainIndexCnt;
+    lm->Data().MinTerrainPos = data.MinTerrainPos;
+    lm->Data().TotTerrainRealSize = data.TotTerrainRealSize;
     bool strike = true;
     LevelManager::InStrike = [&strike] { return strike; };
     float x = -2400.f, z = -2300.f, sum = 0.f;

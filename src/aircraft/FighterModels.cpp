@@ -76,18 +76,9 @@ void ReadShape(const json& j, FighterShape& s) {
     if (auto it = j.find("accent"); it != j.end()) s.accent = ReadColor(*it, s.accent);
     if (auto it = j.find("tuning"); it != j.end() && it->is_object()) {
         const json& t = *it;
-        num(t, "PitchSpeed", s.PitchSpeed);
-        num(t, "RotSpeed", s.RotSpeed);
-        num(t, "PitchExaggeration", s.PitchExaggeration);
-        num(t, "RollExaggeration", s.RollExaggeration);
-        num(t, "Acceleration", s.Acceleration);
-        num(t, "BrakeAcc", s.BrakeAcc);
-        num(t, "MaxElevatorAngle", s.MaxElevatorAngle);
-        num(t, "MaxFlapsAngle", s.MaxFlapsAngle);
-        num(t, "SmokeAlpha", s.SmokeAlpha);
-        num(t, "AftMin", s.AftMin);
-        num(t, "AftMltply", s.AftMltply);
-        num(t, "AfterBurnerScale", s.AfterBurnerScale);
+#define SKYLANCE_READ_TUNING(field) num(t, #field, s.field);
+        SKYLANCE_FIGHTER_TUNING(SKYLANCE_READ_TUNING)
+#undef SKYLANCE_READ_TUNING
     }
 }
 
@@ -219,18 +210,9 @@ GameObject* BuildPlayerFighter(const FighterShape& s, const SharedMats& mats, Bu
 
     GameObject* root = Node(nullptr, PlayerFighterTemplateName(s.row));
     auto* rig = root->AddComponent<FighterRig>();
-    rig->PitchSpeed = s.PitchSpeed;
-    rig->RotSpeed = s.RotSpeed;
-    rig->PitchExaggeration = s.PitchExaggeration;
-    rig->RollExaggeration = s.RollExaggeration;
-    rig->Acceleration = s.Acceleration;
-    rig->BrakeAcc = s.BrakeAcc;
-    rig->MaxElevatorAngle = s.MaxElevatorAngle;
-    rig->MaxFlapsAngle = s.MaxFlapsAngle;
-    rig->SmokeAlpha = s.SmokeAlpha;
-    rig->AftMin = s.AftMin;
-    rig->AftMltply = s.AftMltply;
-    rig->AfterBurnerScale = s.AfterBurnerScale;
+#define SKYLANCE_COPY_TUNING(field) rig->field = s.field;
+    SKYLANCE_FIGHTER_TUNING(SKYLANCE_COPY_TUNING)
+#undef SKYLANCE_COPY_TUNING
     rig->texCockpit = "Cockpit/" + s.name;
     rig->ModelName = s.name;
     rig->FighterRow = s.row;

@@ -35,6 +35,13 @@ class ParticleEmitter;
 class TrailRenderer;
 }  // namespace engine
 
+// The per-model tuning a fighters.json row may carry under "tuning" (keys named
+// as here), copied from the row's shape onto the rig and from the rig onto the
+// flying PlayerFighter.
+#define SKYLANCE_FIGHTER_TUNING(X)                                                                       \
+    X(PitchSpeed) X(RotSpeed) X(PitchExaggeration) X(RollExaggeration) X(Acceleration) X(BrakeAcc)       \
+    X(MaxElevatorAngle) X(MaxFlapsAngle) X(SmokeAlpha) X(AftMin) X(AftMltply) X(AfterBurnerScale)
+
 class FighterRig : public engine::Behaviour {
 public:
     // ---- tuning (per model) ----

@@ -58,20 +58,11 @@ PlayerFighter* PlayerRig::PrepareModel(engine::GameObject* model) {
     if (!f) f = model->AddComponent<PlayerFighter>();
     if (const FighterRig* rig = model->GetComponent<FighterRig>()) {
         // A fighter-model copy: its own tuning and parts.
-        f->PitchSpeed = rig->PitchSpeed;
-        f->RotSpeed = rig->RotSpeed;
-        f->PitchExaggeration = rig->PitchExaggeration;
-        f->RollExaggeration = rig->RollExaggeration;
-        f->Acceleration = rig->Acceleration;
-        f->BrakeAcc = rig->BrakeAcc;
-        f->MaxElevatorAngle = rig->MaxElevatorAngle;
-        f->MaxFlapsAngle = rig->MaxFlapsAngle;
-        f->SmokeAlpha = rig->SmokeAlpha;
+#define SKYLANCE_COPY_TUNING(field) f->field = rig->field;
+        SKYLANCE_FIGHTER_TUNING(SKYLANCE_COPY_TUNING)
+#undef SKYLANCE_COPY_TUNING
         f->AftColorMin = rig->AftColorMin;
         f->AftColorMltplyr = rig->AftColorMltplyr;
-        f->AftMin = rig->AftMin;
-        f->AftMltply = rig->AftMltply;
-        f->AfterBurnerScale = rig->AfterBurnerScale;
         f->texCockpit = rig->texCockpit;
         f->EngineMaterialCount = std::max<int>(1, static_cast<int>(rig->EngineMaterials.size()));
         FighterEffects::SetLayer(model, PlayerModelLayer);

@@ -152,7 +152,7 @@ bool StartSandbox(const SandboxSetup& setup) {
     LevelManager::PlayerRotation = [] { return Player::Me ? Player::Me->transform()->Rotation() : engine::Quat(1, 0, 0, 0); };
     if (LevelManager* level = LevelManager::Me) {
         level->LevelCinematicBegins(setup.weather);
-        Player::LevelMaxAltitude = level->MaxAltitude;
+        Player::LevelMaxAltitude = level->Data().MaxAltitude;
         Player::LevelBuildingLights = level->BuildingLights;
     } else {
         TarvikDebug::LogError("Sandbox: " + scene + " has no level manager; no weather, flat ground");

@@ -79,34 +79,64 @@ bool ReadGameInfo(Loader& l, CommonDBState& s) {
     return debugAlways || (debugAfterRelease && s.ReleaseVersion < CommonDB::Game.Version);
 }
 
+// The single-row sections read whole by a table: (index in the row, value).
+using S = CommonDBState;
+constexpr std::tuple kGameConstantColumns{
+    DBColumn{0, &S::TelegramChannelID},
+    DBColumn{1, &S::TelegramSupportID},
+    DBColumn{2, &S::InstagramID},
+    DBColumn{3, &S::GiftCode},
+    DBColumn{4, &S::GiftGold},
+    DBColumn{5, &S::GiftChannel},
+    DBColumn{6, &S::MaxInviteCount},
+    DBColumn{7, &S::InviteRedeemGold},
+    DBColumn{8, &S::DailyRewardInterval},
+    DBColumn{9, &S::RespawnDelay},
+    DBColumn{10, &S::RespawnCost},
+    DBColumn{11, &S::AvatarCount},
+    DBColumn{12, &S::GoldShopPossibility},
+    DBColumn{13, &S::FightersCount},
+    DBColumn{14, &S::EvadeRecharge},
+    DBColumn{15, &S::EnergyRechargeDur},
+    DBColumn{16, &S::FillEnergyCost},
+    DBColumn{17, &S::MaxFighterHealth},
+    DBColumn{18, &S::MaxFighterSpeed},  // × FighterSpeedMltplyr
+    DBColumn{19, &S::MaxFighterRadar},  // × FighterSpeedMltplyr × 1000
+    DBColumn{20, &S::MaxFighterFirePower},
+    DBColumn{21, &S::FighterSpeedMltplyr},
+    DBColumn{22, &S::DefaultInputMethod},
+    DBColumn{23, &S::GiftCodeSessions},
+};
+
+constexpr std::tuple kMissionParamColumns{
+    DBColumn{0, &S::GoldPerScore},
+    DBColumn{1, &S::GoldToMissilePerScore},
+    DBColumn{2, &S::ScorePerDamage},
+    DBColumn{3, &S::ScorePerKill},
+    DBColumn{4, &S::DifficultyMltplyr},
+    DBColumn{5, &S::DifficultyPower},
+    DBColumn{6, &S::DifficultyHealthMltplyr},
+    DBColumn{7, &S::DifficultyMissileMltplyr},
+    DBColumn{8, &S::OnlineScoreMltplyr},
+    DBColumn{9, &S::MMScoreDown},
+    DBColumn{10, &S::MMScoreUp},
+};
+
+constexpr std::tuple kDFCParamColumns{
+    DBColumn{0, &S::LockDuration},
+    DBColumn{1, &S::LockAngleMin},
+    DBColumn{2, &S::LockAngleMax},
+    DBColumn{3, &S::DFCCheatPlaneDir},
+    DBColumn{4, &S::DFCCheatMisalignDir},
+    DBColumn{5, &S::DFCStartDuration},
+    DBColumn{6, &S::DFCAngle},
+    DBColumn{7, &S::DFCMinDist},
+    DBColumn{8, &S::DFCControlOverride},
+};
+
 void ReadGameConstants(Loader& l, CommonDBState& s) {
     std::string row = l.FirstRow("Game Constants");
-    DBRow r(row, "LoadGameConstants");
-    r.Need(24);
-    s.TelegramChannelID = r.Text(0);
-    s.TelegramSupportID = r.Text(1);
-    s.InstagramID = r.Text(2);
-    s.GiftCode = r.Text(3);
-    s.GiftGold = r.Int(4);
-    s.GiftChannel = r.Text(5);
-    s.MaxInviteCount = r.Int(6);
-    s.InviteRedeemGold = r.Int(7);
-    s.DailyRewardInterval = r.Int(8);
-    s.RespawnDelay = r.Float(9);
-    s.RespawnCost = r.Int(10);
-    s.AvatarCount = r.Int(11);
-    s.GoldShopPossibility = r.Float(12);
-    s.FightersCount = r.Int(13);
-    s.EvadeRecharge = r.Float(14);
-    s.EnergyRechargeDur = r.Int(15);
-    s.FillEnergyCost = r.Int(16);
-    s.MaxFighterHealth = r.Float(17);
-    s.MaxFighterSpeed = r.Float(18);
-    s.MaxFighterRadar = r.Float(19);
-    s.MaxFighterFirePower = r.Float(20);
-    s.FighterSpeedMltplyr = r.Float(21);
-    s.DefaultInputMethod = r.Int(22);
-    s.GiftCodeSessions = r.Int(23);
+    DBReadColumns(DBRow(row, "LoadGameConstants"), s, kGameConstantColumns);
     s.MaxFighterSpeed *= s.FighterSpeedMltplyr;
     s.MaxFighterRadar *= s.FighterSpeedMltplyr * 1000;
 }
@@ -125,23 +155,12 @@ void ReadPushNotif(Loader& l, CommonDBState& s) {
 
 void ReadMissionParams(Loader& l, CommonDBState& s) {
     std::string row = l.FirstRow("Misssion Params");
-    DBRow r(row, "LoadMissionParams");
-    r.Need(11);
-    float* floats[] = {&s.GoldPerScore,          &s.GoldToMissilePerScore,   &s.ScorePerDamage,
-                       &s.ScorePerKill,          &s.DifficultyMltplyr,       &s.DifficultyPower,
-                       &s.DifficultyHealthMltplyr, &s.DifficultyMissileMltplyr, &s.OnlineScoreMltplyr};
-    for (std::size_t i = 0; i < std::size(floats); ++i) *floats[i] = r.Float(i);
-    s.MMScoreDown = r.Int(9);
-    s.MMScoreUp = r.Int(10);
+    DBReadColumns(DBRow(row, "LoadMissionParams"), s, kMissionParamColumns);
 }
 
 void ReadDFCParams(Loader& l, CommonDBState& s) {
     std::string row = l.FirstRow("DFC Params");
-    DBRow r(row, "LoadDFCParams");
-    r.Need(9);
-    float* floats[] = {&s.LockDuration,     &s.LockAngleMin, &s.LockAngleMax, &s.DFCCheatPlaneDir,  &s.DFCCheatMisalignDir,
-                       &s.DFCStartDuration, &s.DFCAngle,     &s.DFCMinDist,   &s.DFCControlOverride};
-    for (std::size_t i = 0; i < std::size(floats); ++i) *floats[i] = r.Float(i);
+    DBReadColumns(DBRow(row, "LoadDFCParams"), s, kDFCParamColumns);
 }
 
 void ReadAds(Loader& l, CommonDBState& s) {

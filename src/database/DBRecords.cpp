@@ -34,78 +34,176 @@ const char* ADSystemName(ADSystem system) {
     return i >= 0 && i < int(std::size(kADSystemNames)) ? kADSystemNames[i] : "None";
 }
 
+// Named values in a column.
+static void DBReadCell(const DBRow& r, std::size_t i, DBCell, WeatherCondition& out) { out = WeatherFromName(r.Text(i)); }
+static void DBReadCell(const DBRow& r, std::size_t i, DBCell cell, ADSystem& out) {
+    out = ADSystemFromName(cell == DBCell::Raw ? r.Raw(i) : r.Text(i));
+}
+
+namespace {
+// The columns of the records read whole by a table: (index in the row, member,
+// how a text is taken). The row must reach the last column listed.
+constexpr auto Raw = DBCell::Raw, Translated = DBCell::Translated, Whole = DBCell::Whole;
+
+constexpr std::tuple kFighterColumns{
+    DBColumn{0, &FighterData::UID},
+    DBColumn{1, &FighterData::Name, Translated},
+    DBColumn{2, &FighterData::Speed},  // × FighterSpeedMltplyr
+    DBColumn{3, &FighterData::Radar},  // × FighterSpeedMltplyr × 1000
+    DBColumn{4, &FighterData::Health},
+    DBColumn{5, &FighterData::UpgradeCost},
+    DBColumn{6, &FighterData::No},
+    DBColumn{7, &FighterData::RecoverPerSec},
+    DBColumn{8, &FighterData::FirePower},
+};
+
+constexpr std::tuple kMissileColumns{
+    DBColumn{0, &MissileData::UID},
+    DBColumn{1, &MissileData::Name, Translated},
+    DBColumn{2, &MissileData::SprNo},
+    DBColumn{3, &MissileData::UnlockScore},
+    DBColumn{4, &MissileData::UnlockPrice},
+    DBColumn{5, &MissileData::MinAmmo},
+    DBColumn{6, &MissileData::AmmoCost},
+    DBColumn{7, &MissileData::Damage},
+    DBColumn{8, &MissileData::Speed},  // × FighterSpeedMltplyr × 10
+    DBColumn{9, &MissileData::ReloadDur},
+    DBColumn{10, &MissileData::Tracking},
+    DBColumn{11, &MissileData::ScoreMltplyr},
+};
+
+constexpr std::tuple kGroundUnitColumns{
+    DBColumn{0, &GroundUnitData::UID},
+    DBColumn{1, &GroundUnitData::Name, Translated},
+    DBColumn{2, &GroundUnitData::SprNo},
+    DBColumn{3, &GroundUnitData::Skin},
+};
+
+constexpr std::tuple kMissionColumns{
+    DBColumn{0, &MissionData::UID},
+    DBColumn{1, &MissionData::Name, Translated},
+    DBColumn{2, &MissionData::Score},
+    DBColumn{3, &MissionData::Cost},
+    DBColumn{4, &MissionData::Prize},
+    DBColumn{5, &MissionData::Description},
+    DBColumn{6, &MissionData::SceneNo},
+    DBColumn{7, &MissionData::Stars},
+    DBColumn{8, &MissionData::MinFighterUID},
+    DBColumn{9, &MissionData::RecTurret},
+    DBColumn{10, &MissionData::RecMissile},
+    DBColumn{11, &MissionData::RecMissile4},
+    DBColumn{12, &MissionData::Weather},
+    DBColumn{13, &MissionData::RecFighterUID},
+};
+
+constexpr std::tuple kOperationColumns{
+    DBColumn{0, &OperationData::UID},
+    DBColumn{1, &OperationData::Name, Translated},
+    DBColumn{2, &OperationData::Description, Translated},
+    DBColumn{3, &OperationData::MinFighterNo},
+    DBColumn{4, &OperationData::isOnline},
+};
+
+constexpr std::tuple kLeagueColumns{
+    DBColumn{1, &LeagueData::Name, Translated},
+    DBColumn{2, &LeagueData::Category},
+    DBColumn{3, &LeagueData::MinTrophy},
+    DBColumn{4, &LeagueData::PrizeMoney},
+};
+
+constexpr std::tuple kDiffColumns{
+    DBColumn{1, &DiffData::Description},
+    DBColumn{2, &DiffData::ClampMin},
+    DBColumn{3, &DiffData::ClampMax},
+    DBColumn{4, &DiffData::A},
+    DBColumn{5, &DiffData::B},
+    DBColumn{6, &DiffData::P},
+};
+
+constexpr std::tuple kInputColumns{
+    DBColumn{0, &InputData::Description, Raw},
+    DBColumn{1, &InputData::DeadZone},
+    DBColumn{2, &InputData::Sensitivity},
+    DBColumn{3, &InputData::Smoothing},
+    DBColumn{4, &InputData::Gravity},
+    DBColumn{5, &InputData::FastRoll},
+};
+
+constexpr std::tuple kOurGameColumns{
+    DBColumn{0, &OurGameData::Name, Translated},
+    DBColumn{1, &OurGameData::Bundle},
+    DBColumn{2, &OurGameData::ImagePath},
+    DBColumn{3, &OurGameData::Prize},
+    DBColumn{4, &OurGameData::CountryCodes},
+    DBColumn{5, &OurGameData::PageUrl},
+};
+
+constexpr std::tuple kExperimentColumns{
+    DBColumn{0, &ExperimentData::Name},
+    DBColumn{1, &ExperimentData::Enabled},
+    DBColumn{2, &ExperimentData::Value1},
+    DBColumn{3, &ExperimentData::Value2},
+    DBColumn{4, &ExperimentData::Value3},
+    DBColumn{5, &ExperimentData::Description},
+};
+
+constexpr std::tuple kADSystemColumns{
+    DBColumn{0, &ADSystemData::AdSystem, Raw},
+    DBColumn{1, &ADSystemData::Key},
+    DBColumn{2, &ADSystemData::RewardVideo},
+    DBColumn{3, &ADSystemData::Skippable},
+    DBColumn{4, &ADSystemData::Banner},
+    DBColumn{5, &ADSystemData::Interstitial},
+    DBColumn{6, &ADSystemData::SegmentedRewardVideo},
+};
+
+constexpr std::tuple kSpecialPackColumns{
+    DBColumn{0, &SpecialPackData::UID},
+    DBColumn{1, &SpecialPackData::Description, Translated},
+    DBColumn{2, &SpecialPackData::Price, Whole},
+    DBColumn{3, &SpecialPackData::SaleAmnt},
+    DBColumn{4, &SpecialPackData::ImagePath},
+    DBColumn{5, &SpecialPackData::Fighter},
+    DBColumn{6, &SpecialPackData::GoldAmnt},
+    DBColumn{7, &SpecialPackData::SpinCouponAmnt},
+    DBColumn{8, &SpecialPackData::Ammo1ID},
+    DBColumn{9, &SpecialPackData::Ammo1Amnt},
+    DBColumn{10, &SpecialPackData::Ammo2ID},
+    DBColumn{11, &SpecialPackData::Ammo2Amnt},
+    DBColumn{12, &SpecialPackData::Ammo3ID},
+    DBColumn{13, &SpecialPackData::Ammo3Amnt},
+    DBColumn{14, &SpecialPackData::CoopAmnt},
+    DBColumn{15, &SpecialPackData::FlareAmnt},
+};
+}  // namespace
+
 FighterData FighterData::Read(std::string_view row, float speedMultiplier) {
-    DBRow r(row, "FighterData");
-    r.Need(9);
-    FighterData d;
-    d.UID = r.Int(0);
-    d.Name = r.Translated(1);
-    d.Speed = r.Float(2) * speedMultiplier;
-    d.Radar = r.Float(3) * speedMultiplier * 1000;
-    d.Health = r.Float(4);
-    d.UpgradeCost = r.Int(5);
-    d.No = r.Int(6);
-    d.RecoverPerSec = r.Float(7);
-    d.FirePower = r.Float(8);
+    FighterData d = DBReadRecord<FighterData>(row, "FighterData", kFighterColumns);
+    d.Speed = d.Speed * speedMultiplier;
+    d.Radar = d.Radar * speedMultiplier * 1000;
     return d;
 }
 
 MissileData MissileData::Read(std::string_view row, float speedMultiplier) {
-    DBRow r(row, "MissileData");
-    r.Need(12);
-    MissileData d;
-    d.UID = r.Int(0);
-    d.Name = r.Translated(1);
-    d.SprNo = r.Int(2);
-    d.UnlockScore = r.Int(3);
-    d.UnlockPrice = r.Int(4);
-    d.MinAmmo = r.Int(5);
-    d.AmmoCost = r.Int(6);
-    d.Damage = r.Float(7);
-    d.Speed = r.Float(8) * speedMultiplier * 10;
-    d.ReloadDur = r.Float(9);
-    d.Tracking = r.Float(10);
-    d.ScoreMltplyr = r.Float(11);
+    MissileData d = DBReadRecord<MissileData>(row, "MissileData", kMissileColumns);
+    d.Speed = d.Speed * speedMultiplier * 10;
     return d;
 }
 
 GroundUnitData GroundUnitData::Read(std::string_view row) {
-    DBRow r(row, "GroundUnitData");
-    r.Need(4);
-    return {r.Int(0), r.Translated(1), r.Int(2), r.Int(3)};
+    return DBReadRecord<GroundUnitData>(row, "GroundUnitData", kGroundUnitColumns);
 }
 
 MissionData MissionData::Read(std::string_view row) {
-    DBRow r(row, "MissionData");
-    r.Need(14);
-    MissionData d;
-    d.UID = r.Int(0);
-    d.Name = r.Translated(1);
-    d.Score = r.Int(2);
-    d.Cost = r.Int(3);
-    d.Prize = r.Int(4);
-    d.Description = r.Text(5);
-    d.SceneNo = r.Int(6);
-    d.Stars = r.Float(7);
-    d.MinFighterUID = r.Int(8);
-    d.RecTurret = r.Int(9);
-    d.RecMissile = r.Int(10);
-    d.RecMissile4 = r.Int(11);
-    d.Weather = WeatherFromName(r.Text(12));
-    d.RecFighterUID = r.Int(13);
-    return d;
+    return DBReadRecord<MissionData>(row, "MissionData", kMissionColumns);
 }
 
 OperationData OperationData::Read(std::string_view row) {
-    DBRow r(row, "OperationData");
-    r.Need(5);
-    return {r.Int(0), r.Translated(1), r.Translated(2), r.Int(3), r.Bool(4)};
+    return DBReadRecord<OperationData>(row, "OperationData", kOperationColumns);
 }
 
 LeagueData LeagueData::Read(std::string_view row) {
-    DBRow r(row, "LeagueData");
-    r.Need(5);
-    return {r.Translated(1), r.Int(2), r.Int(3), r.Int(4)};
+    return DBReadRecord<LeagueData>(row, "LeagueData", kLeagueColumns);
 }
 
 float DiffData::Evaluate(float input) const {
@@ -115,17 +213,9 @@ float DiffData::Evaluate(float input) const {
     return v;
 }
 
-DiffData DiffData::Read(std::string_view row) {
-    DBRow r(row, "DiffData");
-    r.Need(7);
-    return {r.Text(1), r.Float(2), r.Float(3), r.Float(4), r.Float(5), r.Float(6)};
-}
+DiffData DiffData::Read(std::string_view row) { return DBReadRecord<DiffData>(row, "DiffData", kDiffColumns); }
 
-InputData InputData::Read(std::string_view row) {
-    DBRow r(row, "InputData");
-    r.Need(6);
-    return {r.Raw(0), r.Float(1), r.Float(2), r.Float(3), r.Float(4), r.Float(5)};
-}
+InputData InputData::Read(std::string_view row) { return DBReadRecord<InputData>(row, "InputData", kInputColumns); }
 
 SpinWheelData SpinWheelData::Read(std::string_view row) {
     DBRow r(row, "SpinWheelData");
@@ -148,15 +238,11 @@ const OurGameData* OurGameData::PromotionGame() {
 }
 
 OurGameData OurGameData::Read(std::string_view row) {
-    DBRow r(row, "OurGameData");
-    r.Need(6);
-    return {r.Translated(0), r.Text(1), r.Text(2), r.Int(3), r.Text(4), r.Text(5)};
+    return DBReadRecord<OurGameData>(row, "OurGameData", kOurGameColumns);
 }
 
 ExperimentData ExperimentData::Read(std::string_view row) {
-    DBRow r(row, "ExperimentData");
-    r.Need(6);
-    return {r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5)};
+    return DBReadRecord<ExperimentData>(row, "ExperimentData", kExperimentColumns);
 }
 
 DeepAnalytic DeepAnalytic::Read(std::string_view row) {
@@ -197,17 +283,7 @@ ADConfigData ADConfigData::Read(std::string_view row, int& spinWheelInterval) {
 }
 
 ADSystemData ADSystemData::Read(std::string_view row) {
-    DBRow r(row, "ADSystemData");
-    r.Need(7);
-    ADSystemData d;
-    d.AdSystem = ADSystemFromName(r.Raw(0));
-    d.Key = r.Text(1);
-    d.RewardVideo = r.Text(2);
-    d.Skippable = r.Text(3);
-    d.Banner = r.Text(4);
-    d.Interstitial = r.Text(5);
-    d.SegmentedRewardVideo = r.Text(6);
-    return d;
+    return DBReadRecord<ADSystemData>(row, "ADSystemData", kADSystemColumns);
 }
 
 BuyGoldData BuyGoldData::Read(std::string_view row, int priceTier) {
@@ -225,24 +301,5 @@ BuyGoldData BuyGoldData::Read(std::string_view row, int priceTier) {
 }
 
 SpecialPackData SpecialPackData::Read(std::string_view row) {
-    DBRow r(row, "SpecialPackData");
-    r.Need(16);
-    SpecialPackData d;
-    d.UID = r.Int(0);
-    d.Description = r.Translated(1);
-    d.Price = float(r.Int(2));
-    d.SaleAmnt = r.Int(3);
-    d.ImagePath = r.Text(4);
-    d.Fighter = r.Int(5);
-    d.GoldAmnt = r.Int(6);
-    d.SpinCouponAmnt = r.Int(7);
-    d.Ammo1ID = r.Int(8);
-    d.Ammo1Amnt = r.Int(9);
-    d.Ammo2ID = r.Int(10);
-    d.Ammo2Amnt = r.Int(11);
-    d.Ammo3ID = r.Int(12);
-    d.Ammo3Amnt = r.Int(13);
-    d.CoopAmnt = r.Int(14);
-    d.FlareAmnt = r.Int(15);
-    return d;
+    return DBReadRecord<SpecialPackData>(row, "SpecialPackData", kSpecialPackColumns);
 }

@@ -58,17 +58,18 @@ float LevelManager::BiLinearIntrpl(float Eta1, float Eta2, float Eta3, float Eta
 }
 
 float LevelManager::GridHeight(float x, float z) const {
-    const int N = TotTerrainIndexCnt;
+    const LevelData& d = data_;
+    const int N = d.TotTerrainIndexCnt;
     if (N < 2) return 0.f;
-    const int rows = static_cast<int>(Heights.size() / static_cast<std::size_t>(N));
-    if (rows < 2 || !(TotTerrainRealSize.x > 0.f) || !(TotTerrainRealSize.z > 0.f)) return 0.f;
-    const float fx = (x - MinTerrainPos.x) / TotTerrainRealSize.x * N;
-    const float fz = (z - MinTerrainPos.z) / TotTerrainRealSize.z * N;
+    const int rows = static_cast<int>(d.Heights.size() / static_cast<std::size_t>(N));
+    if (rows < 2 || !(d.TotTerrainRealSize.x > 0.f) || !(d.TotTerrainRealSize.z > 0.f)) return 0.f;
+    const float fx = (x - d.MinTerrainPos.x) / d.TotTerrainRealSize.x * N;
+    const float fz = (z - d.MinTerrainPos.z) / d.TotTerrainRealSize.z * N;
     if (!std::isfinite(fx) || !std::isfinite(fz)) return 0.f;
     const int a = static_cast<int>(std::clamp(std::floor(fx), 0.f, float(N - 2)));
     const int b = static_cast<int>(std::clamp(std::floor(fz), 0.f, float(rows - 2)));
     const std::size_t i = std::size_t(a) + std::size_t(b) * N;
-    const float h1 = Heights[i], h2 = Heights[i + N], h3 = Heights[i + N + 1], h4 = Heights[i + 1];
+    const float h1 = d.Heights[i], h2 = d.Heights[i + N], h3 = d.Heights[i + N + 1], h4 = d.Heights[i + 1];
     return BiLinearIntrpl(h1, h4, h2, h3, fx - a, fz - b);
 }
 
@@ -194,14 +195,6 @@ void LevelManager::Build(const LevelData& data) {
     built_ = true;
     data_ = data;
     if (data.LevelNo > 0) LevelNo = data.LevelNo;
-    TerrainSize = data.TerrainSize;
-    MaxAltitude = data.MaxAltitude;
-    MinAltitude = data.MinAltitude;
-    BackgroundMusicClip = data.BackgroundMusicClip;
-    Heights = data.Heights;
-    MinTerrainPos = data.MinTerrainPos;
-    TotTerrainRealSize = data.TotTerrainRealSize;
-    TotTerrainIndexCnt = data.TotTerrainIndexCnt;
     BuildTiles();
     BuildSea();
     BuildTowns();
@@ -210,13 +203,13 @@ void LevelManager::Build(const LevelData& data) {
 }
 
 void LevelManager::BuildTiles() {
-    if (Heights.empty()) return;
+    if (data_.Heights.empty()) return;
     GameObject* root = Child(gameObject(), "Terrain");
-    const Vec3 tileSize = TotTerrainRealSize * 0.5f;
+    const Vec3 tileSize = data_.TotTerrainRealSize * 0.5f;
     for (int t = 0; t < 4; ++t) {
         const int row = t / 2, col = t % 2;
         GameObject* go = Child(root, "Tile" + std::to_string(row) + "x" + std::to_string(col));
-        go->transform()->SetPosition(MinTerrainPos + Vec3(tileSize.x * col, 0.f, tileSize.z * row));
+        go->transform()->SetPosition(data_.MinTerrainPos + Vec3(tileSize.x * col, 0.f, tileSize.z * row));
         auto* tile = go->AddComponent<StaticTerrain>();
         tile->xSize = tile->zSize = data_.TileCells;
         tile->BuildMesh(*this, row, col);

@@ -44,14 +44,6 @@ public:
     std::vector<engine::MaterialPtr> MatBuildings;
     std::vector<WeatherPack*> WeatherPacks;
     std::vector<StaticTerrain*> MainTerrains;
-    float TerrainSize = 1000.f;
-    float MaxAltitude = 100.f;
-    float MinAltitude = 0.f;
-    std::string BackgroundMusicClip;
-    std::vector<float> Heights;
-    engine::Vec3 MinTerrainPos{0.f};
-    engine::Vec3 TotTerrainRealSize{0.f};
-    int TotTerrainIndexCnt = 0;
 
     // ---- weather state copied from the active pack ----
     float LightMltplyr = 1.f;
@@ -88,7 +80,10 @@ public:
 
     // Builds the level from data (called by OnCreate with LevelFile's data).
     void Build(const LevelData& data);
+    // The level's values (play area, height grid, weather packs) as built; the
+    // one copy everything reads. Tools and tests may set a grid directly.
     const LevelData& Data() const { return data_; }
+    LevelData& Data() { return data_; }
 
     void OnCreate() override;
     void LateUpdate() override;

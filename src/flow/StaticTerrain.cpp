@@ -8,8 +8,8 @@
 void StaticTerrain::BuildMesh(const LevelManager& level, int row, int column) {
     const int X = std::max(1, xSize), Z = std::max(1, zSize);
     const engine::Vec3 origin = transform()->Position();
-    const float cellX = level.TotTerrainRealSize.x * 0.5f / X;
-    const float cellZ = level.TotTerrainRealSize.z * 0.5f / Z;
+    const float cellX = level.Data().TotTerrainRealSize.x * 0.5f / X;
+    const float cellZ = level.Data().TotTerrainRealSize.z * 0.5f / Z;
     std::vector<float> heights(std::size_t(X + 1) * (Z + 1));
     for (int i = 0; i <= Z; ++i)
         for (int j = 0; j <= X; ++j)

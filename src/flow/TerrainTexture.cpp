@@ -41,8 +41,8 @@ engine::TexturePtr MakeTerrainTexture(const LevelManager& level, const TerrainPa
     tex->width = tex->height = size;
     tex->wrap = engine::TextureWrap::Clamp;
     tex->pixels.resize(std::size_t(size) * size * 4);
-    const float tileX = level.TotTerrainRealSize.x * 0.5f, tileZ = level.TotTerrainRealSize.z * 0.5f;
-    const float x0 = level.MinTerrainPos.x + tileX * column, z0 = level.MinTerrainPos.z + tileZ * row;
+    const float tileX = level.Data().TotTerrainRealSize.x * 0.5f, tileZ = level.Data().TotTerrainRealSize.z * 0.5f;
+    const float x0 = level.Data().MinTerrainPos.x + tileX * column, z0 = level.Data().MinTerrainPos.z + tileZ * row;
     const float step = tileX / size;
     for (int py = 0; py < size; ++py) {
         // The top row of a picture lands at v = 1, the far (+z) edge of the tile.

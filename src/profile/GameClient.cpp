@@ -96,15 +96,70 @@ bool ParseDefaultRow(const std::string& row, DefaultRow& out, std::string* error
     out.spins = int(v[12]);
     return true;
 }
+
+// How the table's fields are written to the document.
+DocValue ToDocValue(int v) { return (long long)v; }
+DocValue ToDocValue(bool v) { return v; }
+DocValue ToDocValue(const std::string& v) { return v; }
+template <class T>
+DocValue ToDocValue(const std::vector<T>& items) {
+    return GameClient::SerializeData(items);
+}
+
+// How the table's fields are read from the document. `fallback` gives the value
+// for a missing or unreadable key; false only when an item array did not parse.
+struct AnyValue {};
+struct IndexBelow {
+    int limit;  // indexes arrive from server merges: out-of-range ones take the fallback
+};
+
+template <class F>
+bool ReadField(const GameClient& c, int& out, const char* key, F fallback, AnyValue) {
+    out = c.IntColumn(key, fallback());
+    return true;
+}
+
+template <class F>
+bool ReadField(const GameClient& c, int& out, const char* key, F fallback, IndexBelow index) {
+    const int otherwise = fallback();
+    out = c.IntColumn(key, otherwise);
+    if (out < 0 || out >= index.limit) {
+        TarvikDebug::LogWarning(std::string("GameClient: ") + key + " out of range: " + std::to_string(out));
+        out = otherwise;
+    }
+    return true;
+}
+
+template <class F>
+bool ReadField(const GameClient& c, bool& out, const char* key, F fallback, AnyValue) {
+    out = c.BoolColumn(key, fallback());
+    return true;
+}
+
+// A missing text calls its fallback only then (a new random name).
+template <class F>
+bool ReadField(const GameClient& c, std::string& out, const char* key, F fallback, AnyValue) {
+    const DocValue* v = c.MongoClient.Find(key);
+    out = v ? ProfileDocument::ValueText(*v) : std::string(fallback());
+    return true;
+}
+
+template <class T, class F>
+bool ReadField(const GameClient& c, std::vector<T>& out, const char* key, F fallback, AnyValue) {
+    try {
+        c.DeserializeData(out, key, fallback());
+        return true;
+    } catch (const std::invalid_argument& e) {
+        TarvikDebug::LogError(std::string("GameClient: ") + key + " kept as it was: " + e.what());
+        return false;
+    }
+}
 }  // namespace
 
 const std::vector<std::string>& GameClient::Keys() {
-    static const std::vector<std::string> keys = {
-        "client_old_id", "notif_id",       "name",           "avatar_no",      "xp",
-        "score",         "wave",           "gold",           "mm_score",       "inv_cnt",
-        "pack_flags",    "inv_redeem",     "gift_code",      "fighter_id",     "missile_slot_1",
-        "missile_slot_2", "missile_slot_3", "reward_day",    "reward_finish",  "energy_time",
-        "sw_spins",      "missions_data",  "fighters_data",  "missiles_data"};
+#define SKYLANCE_KEY(type, name, ...) #name,
+    static const std::vector<std::string> keys = {SKYLANCE_GAME_CLIENT_FIELDS(SKYLANCE_KEY)};
+#undef SKYLANCE_KEY
     return keys;
 }
 
@@ -113,8 +168,7 @@ std::unique_ptr<GameClient>& GameClient::DefaultSlot() {
     return slot;
 }
 
-GameClient::GameClient(bool isDefaultClient)
-    : missions_data(MissionCount), fighters_data(FighterCount), missiles_data(MissileCount) {
+GameClient::GameClient(bool isDefaultClient) {
     if (isDefaultClient) return;
     const GameClient& def = Default();
     (void)def;
@@ -169,31 +223,9 @@ void GameClient::CreateDefaultClient() {
 }
 
 void GameClient::UpdateMongoClient() {
-    auto& d = MongoClient;
-    d.Set("client_old_id", (long long)client_old_id);
-    d.Set("notif_id", notif_id);
-    d.Set("name", name);
-    d.Set("avatar_no", (long long)avatar_no);
-    d.Set("xp", (long long)xp);
-    d.Set("score", (long long)score);
-    d.Set("wave", (long long)wave);
-    d.Set("gold", (long long)gold);
-    d.Set("mm_score", (long long)mm_score);
-    d.Set("inv_cnt", (long long)inv_cnt);
-    d.Set("pack_flags", (long long)pack_flags);
-    d.Set("inv_redeem", inv_redeem);
-    d.Set("gift_code", gift_code);
-    d.Set("fighter_id", (long long)fighter_id);
-    d.Set("missile_slot_1", (long long)missile_slot_1);
-    d.Set("missile_slot_2", (long long)missile_slot_2);
-    d.Set("missile_slot_3", (long long)missile_slot_3);
-    d.Set("reward_day", (long long)reward_day);
-    d.Set("reward_finish", (long long)reward_finish);
-    d.Set("energy_time", (long long)energy_time);
-    d.Set("sw_spins", (long long)sw_spins);
-    d.Set("missions_data", SerializeData(missions_data));
-    d.Set("fighters_data", SerializeData(fighters_data));
-    d.Set("missiles_data", SerializeData(missiles_data));
+#define SKYLANCE_SET(type, name, ...) MongoClient.Set(#name, ToDocValue(name));
+    SKYLANCE_GAME_CLIENT_FIELDS(SKYLANCE_SET)
+#undef SKYLANCE_SET
 }
 
 template <class T>
@@ -220,52 +252,13 @@ void GameClient::DeserializeData(std::vector<T>& unitsData, const std::string& s
 
 bool GameClient::UpdateLocalClient() {
     const GameClient& def = DefaultSlot() ? *DefaultSlot() : *this;
-    auto rndName = [&] {
-        return RandomClientNameSource ? RandomClientNameSource() : def.name;
-    };
-    client_old_id = IntColumn("client_old_id", -1);
-    notif_id = StringColumn("notif_id", "");
-    name = MongoClient.Has("name") ? StringColumn("name", "") : rndName();
-    avatar_no = MongoClient.Has("avatar_no") ? IntColumn("avatar_no", RandomInt(0, 5)) : RandomInt(0, 5);
-    xp = IntColumn("xp", def.xp);
-    score = IntColumn("score", def.score);
-    wave = IntColumn("wave", 0);
-    gold = IntColumn("gold", def.gold);
-    mm_score = IntColumn("mm_score", 0);
-    inv_cnt = IntColumn("inv_cnt", 0);
-    pack_flags = IntColumn("pack_flags", 0);
-    inv_redeem = BoolColumn("inv_redeem", false);
-    gift_code = StringColumn("gift_code", "");
-    // Indexes arrive from server merges: out-of-range ones take the default.
-    auto index = [&](const char* key, int fallback, int limit) {
-        int v = IntColumn(key, fallback);
-        if (v < 0 || v >= limit) {
-            TarvikDebug::LogWarning(std::string("GameClient: ") + key + " out of range: " + std::to_string(v));
-            return fallback;
-        }
-        return v;
-    };
-    fighter_id = index("fighter_id", def.fighter_id, FighterCount);
-    missile_slot_1 = index("missile_slot_1", def.missile_slot_1, MissileCount);
-    missile_slot_2 = index("missile_slot_2", def.missile_slot_2, MissileCount);
-    missile_slot_3 = index("missile_slot_3", def.missile_slot_3, MissileCount);
-    reward_day = IntColumn("reward_day", 0);
-    reward_finish = IntColumn("reward_finish", 0);
-    energy_time = IntColumn("energy_time", 0);
-    sw_spins = IntColumn("sw_spins", def.sw_spins);
-
+    auto newName = [&] { return RandomClientNameSource ? RandomClientNameSource() : def.name; };
     bool ok = true;
-    auto read = [&](auto& target, const char* key, const auto& defaults) {
-        try {
-            DeserializeData(target, key, defaults);
-        } catch (const std::invalid_argument& e) {
-            TarvikDebug::LogError(std::string("GameClient: ") + key + " kept as it was: " + e.what());
-            ok = false;
-        }
-    };
-    read(missions_data, "missions_data", def.missions_data);
-    read(fighters_data, "fighters_data", def.fighters_data);
-    read(missiles_data, "missiles_data", def.missiles_data);
+    // The fallback is an expression of the table, evaluated the way its field reads it.
+#define SKYLANCE_READ(type, name, initial, fallback, check) \
+    ok &= ReadField(*this, name, #name, [&]() -> decltype(auto) { return (fallback); }, check);
+    SKYLANCE_GAME_CLIENT_FIELDS(SKYLANCE_READ)
+#undef SKYLANCE_READ
     return ok;
 }
 

@@ -10,6 +10,36 @@
 #include "profile/GameClientAsset.h"
 #include "profile/ProfileDocument.h"
 
+// The profile's fields, in document order; each name is its member and its
+// document key. X(type, name, initial value, value read when the key is missing
+// or unreadable, check). The read values are expressions of the reader, where
+// `def` is the default profile and `newName()` a new random display name.
+#define SKYLANCE_GAME_CLIENT_FIELDS(X)                                                        \
+    X(int, client_old_id, -1, -1, AnyValue{})                                                 \
+    X(std::string, notif_id, "", "", AnyValue{})                                              \
+    X(std::string, name, "", newName(), AnyValue{})                                           \
+    X(int, avatar_no, 0, RandomInt(0, 5), AnyValue{})                                         \
+    X(int, xp, 0, def.xp, AnyValue{})                                                         \
+    X(int, score, 0, def.score, AnyValue{})                                                   \
+    X(int, wave, 0, 0, AnyValue{})                                                            \
+    X(int, gold, 0, def.gold, AnyValue{})                                                     \
+    X(int, mm_score, 0, 0, AnyValue{})                                                        \
+    X(int, inv_cnt, 0, 0, AnyValue{})                                                         \
+    X(int, pack_flags, 0, 0, AnyValue{})                                                      \
+    X(bool, inv_redeem, false, false, AnyValue{})                                             \
+    X(std::string, gift_code, "", "", AnyValue{})                                             \
+    X(int, fighter_id, 0, def.fighter_id, IndexBelow{FighterCount})                           \
+    X(int, missile_slot_1, 0, def.missile_slot_1, IndexBelow{MissileCount})                   \
+    X(int, missile_slot_2, 0, def.missile_slot_2, IndexBelow{MissileCount})                   \
+    X(int, missile_slot_3, 0, def.missile_slot_3, IndexBelow{MissileCount})                   \
+    X(int, reward_day, 0, 0, AnyValue{})                                                      \
+    X(int, reward_finish, 0, 0, AnyValue{})                                                   \
+    X(int, energy_time, 0, 0, AnyValue{})                                                     \
+    X(int, sw_spins, 0, def.sw_spins, AnyValue{})                                             \
+    X(std::vector<ClientMission>, missions_data, MissionCount, def.missions_data, AnyValue{}) \
+    X(std::vector<ClientFighter>, fighters_data, FighterCount, def.fighters_data, AnyValue{}) \
+    X(std::vector<ClientMissile>, missiles_data, MissileCount, def.missiles_data, AnyValue{})
+
 class GameClient {
 public:
     static constexpr int MissionCount = 100;
@@ -19,30 +49,9 @@ public:
     // Document keys, in document order.
     static const std::vector<std::string>& Keys();
 
-    int client_old_id = -1;
-    std::string notif_id;
-    std::string name;
-    int avatar_no = 0;
-    int xp = 0;
-    int score = 0;
-    int wave = 0;
-    int gold = 0;
-    int mm_score = 0;
-    int inv_cnt = 0;
-    int pack_flags = 0;
-    bool inv_redeem = false;
-    std::string gift_code;
-    int fighter_id = 0;
-    int missile_slot_1 = 0;
-    int missile_slot_2 = 0;
-    int missile_slot_3 = 0;
-    int reward_day = 0;
-    int reward_finish = 0;
-    int energy_time = 0;
-    int sw_spins = 0;
-    std::vector<ClientMission> missions_data;
-    std::vector<ClientFighter> fighters_data;
-    std::vector<ClientMissile> missiles_data;
+#define SKYLANCE_GAME_CLIENT_MEMBER(type, name, initial, ...) type name = type(initial);
+    SKYLANCE_GAME_CLIENT_FIELDS(SKYLANCE_GAME_CLIENT_MEMBER)
+#undef SKYLANCE_GAME_CLIENT_MEMBER
 
     ProfileDocument MongoClient;
 

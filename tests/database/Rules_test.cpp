@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -258,6 +259,97 @@ TEST_F(DBTest, RecordsFromRows) {
     SpecialPackData pack = SpecialPackData::Read("0,Pack,2,50,img,3,5000,10,0,1000,5,20,10,12,3,20");
     EXPECT_FLOAT_EQ(pack.Price, 2);
     EXPECT_THROW(SpecialPackData::Read("0,Pack,2.5,50,img,3,5000,10,0,1000,5,20,10,12,3,20"), DBError);
+}
+
+// The records read by a column table: a row of distinct values lands member by
+// member, in the right form (translated, trimmed, named, whole, scaled).
+TEST_F(DBTest, ColumnTablesPutEachColumnInItsMember) {
+    MissionData m = MissionData::Read("3, Dawn ,10,20,30, a text ,4,2.5,5,6,7,8,Night,9");
+    EXPECT_EQ(m.UID, 3);
+    EXPECT_EQ(m.Name, "Dawn");
+    EXPECT_EQ(m.Score, 10);
+    EXPECT_EQ(m.Cost, 20);
+    EXPECT_EQ(m.Prize, 30);
+    EXPECT_EQ(m.Description, "a text");
+    EXPECT_EQ(m.SceneNo, 4);
+    EXPECT_FLOAT_EQ(m.Stars, 2.5f);
+    EXPECT_EQ(m.MinFighterUID, 5);
+    EXPECT_EQ(m.RecTurret, 6);
+    EXPECT_EQ(m.RecMissile, 7);
+    EXPECT_EQ(m.RecMissile4, 8);
+    EXPECT_EQ(m.Weather, WeatherCondition::Night);
+    EXPECT_EQ(m.RecFighterUID, 9);
+
+    MissileData ms = MissileData::Read("1,Dart,2,3,4,5,6,7.5,8,9.5,10.5,11.5", 2);
+    EXPECT_EQ(ms.SprNo, 2);
+    EXPECT_EQ(ms.UnlockScore, 3);
+    EXPECT_EQ(ms.UnlockPrice, 4);
+    EXPECT_EQ(ms.MinAmmo, 5);
+    EXPECT_EQ(ms.AmmoCost, 6);
+    EXPECT_FLOAT_EQ(ms.Damage, 7.5f);
+    EXPECT_FLOAT_EQ(ms.Speed, 160);  // 8 × 2 × 10
+    EXPECT_FLOAT_EQ(ms.ReloadDur, 9.5f);
+    EXPECT_FLOAT_EQ(ms.Tracking, 10.5f);
+    EXPECT_FLOAT_EQ(ms.ScoreMltplyr, 11.5f);
+
+    SpecialPackData p = SpecialPackData::Read("7,Pack,2,50, img ,3,5000,10,11,12,13,14,15,16,17,18");
+    EXPECT_EQ(p.UID, 7);
+    EXPECT_EQ(p.ImagePath, "img");
+    EXPECT_EQ((std::vector<int>{p.SaleAmnt, p.Fighter, p.GoldAmnt, p.SpinCouponAmnt, p.Ammo1ID, p.Ammo1Amnt,
+                                p.Ammo2ID, p.Ammo2Amnt, p.Ammo3ID, p.Ammo3Amnt, p.CoopAmnt, p.FlareAmnt}),
+              (std::vector<int>{50, 3, 5000, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+
+    ADSystemData keys = ADSystemData::Read("Deema, k , r ,s,b,i,g");
+    EXPECT_EQ(keys.AdSystem, ADSystem::Deema);
+    EXPECT_EQ((std::vector<std::string>{keys.Key, keys.RewardVideo, keys.Skippable, keys.Banner, keys.Interstitial,
+                                        keys.SegmentedRewardVideo}),
+              (std::vector<std::string>{"k", "r", "s", "b", "i", "g"}));
+    EXPECT_EQ(ADSystemData::Read(" Deema,k,r,s,b,i,g").AdSystem, ADSystem::None) << "the name is taken as written";
+
+    LeagueData league = LeagueData::Read("ignored,Gold,1,200,300");
+    EXPECT_EQ(league.Name, "Gold");
+    EXPECT_EQ(league.Category, 1);
+    EXPECT_EQ(league.MinTrophy, 200);
+    EXPECT_EQ(league.PrizeMoney, 300);
+    EXPECT_TRUE(OperationData::Read("2,Op,About,4,True").isOnline);
+    EXPECT_FLOAT_EQ(DiffData::Read("x,d,1,2,3,4,5").P, 5);
+}
+
+// A row needs every column its record lists: one short fails naming the record,
+// one longer loads with the newer-version notice.
+TEST_F(DBTest, RecordRowsNeedTheirLastColumn) {
+    struct Case {
+        const char* type;
+        std::string row;
+        std::function<void(const std::string&)> read;
+    };
+    const Case cases[] = {
+        {"FighterData", "0,F,1,2,3,4,5,6,7", [](const std::string& r) { FighterData::Read(r, 1); }},
+        {"MissileData", "0,M,1,2,3,4,5,6,7,8,9,10", [](const std::string& r) { MissileData::Read(r, 1); }},
+        {"GroundUnitData", "0,G,1,2", [](const std::string& r) { GroundUnitData::Read(r); }},
+        {"MissionData", "0,M,1,2,3,d,4,5,6,7,8,9,Rain,10", [](const std::string& r) { MissionData::Read(r); }},
+        {"OperationData", "0,O,d,1,False", [](const std::string& r) { OperationData::Read(r); }},
+        {"LeagueData", "0,L,1,2,3", [](const std::string& r) { LeagueData::Read(r); }},
+        {"DiffData", "0,d,1,2,3,4,5", [](const std::string& r) { DiffData::Read(r); }},
+        {"InputData", "d,1,2,3,4,5", [](const std::string& r) { InputData::Read(r); }},
+        {"OurGameData", "n,b,i,1,All,u", [](const std::string& r) { OurGameData::Read(r); }},
+        {"ExperimentData", "n,e,1,2,3,d", [](const std::string& r) { ExperimentData::Read(r); }},
+        {"ADSystemData", "Deema,k,r,s,b,i,g", [](const std::string& r) { ADSystemData::Read(r); }},
+        {"SpecialPackData", "0,P,1,2,i,3,4,5,6,7,8,9,10,11,12,13", [](const std::string& r) { SpecialPackData::Read(r); }},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        EXPECT_NO_THROW(c.read(c.row)) << c.type;
+        EXPECT_FALSE(Logged(std::string(c.type) + ": Newer Version on Server")) << c.type;
+        try {
+            c.read(c.row.substr(0, c.row.rfind(',')));
+            ADD_FAILURE() << c.type << ": a row one column short loaded";
+        } catch (const DBError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string(c.type) + ": ", 0), 0u) << e.what();
+        }
+        EXPECT_NO_THROW(c.read(c.row + ",newer")) << c.type;
+        EXPECT_TRUE(Logged(std::string(c.type) + ": Newer Version on Server")) << c.type;
+    }
 }
 
 TEST_F(DBTest, AdConfigOfTheDeviceTier) {

@@ -68,10 +68,10 @@ TEST_F(Levels, EveryShippedLevelLoadsWithAPlayableArea) {
         engine::GameObject* go = engine::GameObject::Create("L");
         go->SetActive(false);
         auto* lm = go->AddComponent<LevelManager>();
-        lm->Heights = l.Heights;
-        lm->TotTerrainIndexCnt = l.TotTerrainIndexCnt;
-        lm->MinTerrainPos = l.MinTerrainPos;
-        lm->TotTerrainRealSize = l.TotTerrainRealSize;
+        lm->Data().Heights = l.Heights;
+        lm->Data().TotTerrainIndexCnt = l.TotTerrainIndexCnt;
+        lm->Data().MinTerrainPos = l.MinTerrainPos;
+        lm->Data().TotTerrainRealSize = l.TotTerrainRealSize;
         float highest = -1e9f;
         for (int a = 0; a < 360; a += 2) {
             for (float r : {1850.f, 2000.f, 2150.f}) {

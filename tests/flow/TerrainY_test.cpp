@@ -21,10 +21,10 @@ protected:
         //   row 0 (z = 200): 0  10  20
         //   row 1 (z = 210): 4  14  30
         //   row 2 (z = 220): 8  18  40
-        lm->Heights = {0, 10, 20, 4, 14, 30, 8, 18, 40};
-        lm->TotTerrainIndexCnt = 3;
-        lm->MinTerrainPos = Vec3(100, 0, 200);
-        lm->TotTerrainRealSize = Vec3(30, 0, 30);
+        lm->Data().Heights = {0, 10, 20, 4, 14, 30, 8, 18, 40};
+        lm->Data().TotTerrainIndexCnt = 3;
+        lm->Data().MinTerrainPos = Vec3(100, 0, 200);
+        lm->Data().TotTerrainRealSize = Vec3(30, 0, 30);
     }
     void TearDown() override {
         LevelManager::InStrike = nullptr;
@@ -78,20 +78,20 @@ TEST_F(TerrainY, ZeroOutsideStrikeAndWithoutAUsableGrid) {
         {"short of two rows", {1, 2, 3, 4, 5}, 3},
     };
     for (const Grid& g : grids) {
-        lm->Heights = g.heights;
-        lm->TotTerrainIndexCnt = g.n;
+        lm->Data().Heights = g.heights;
+        lm->Data().TotTerrainIndexCnt = g.n;
         EXPECT_EQ(lm->TerrainY(Vec3(105, 0, 205)), 0.f) << g.what;
         EXPECT_EQ(lm->TerrainY(Vec3(1e6f, 0, -1e6f)), 0.f) << g.what;
     }
-    lm->Heights = {0, 10, 20, 4, 14, 30, 8, 18, 40};
-    lm->TotTerrainIndexCnt = 3;
+    lm->Data().Heights = {0, 10, 20, 4, 14, 30, 8, 18, 40};
+    lm->Data().TotTerrainIndexCnt = 3;
     EXPECT_EQ(lm->TerrainY(Vec3(NAN, 0, 205)), 0.f);
 }
 
 TEST_F(TerrainY, NonSquareGridUsesItsOwnRowCount) {
     // 3 points per row, 2 rows: the row index stays within 0..0 and never
     // reads past the array, also for points far along z.
-    lm->Heights = {0, 10, 20, 4, 14, 30};
+    lm->Data().Heights = {0, 10, 20, 4, 14, 30};
     EXPECT_NEAR(lm->TerrainY(Vec3(105, 0, 205)), 7.f, 1e-4f);
     EXPECT_NEAR(lm->TerrainY(Vec3(115, 0, 230)), 10 + 0.5f * 10 + 3.f * 4 + 1.5f * 6, 1e-4f);  // u = 0.5, v = 3
 }
