@@ -21,11 +21,13 @@ void WireGameHooks() {
         ServerManager::ProjectName = s.ProjectName;
         ServerManager::PortNo = s.PortNo;
         ServerManager::DebugDBName = s.DebugDBName;
+        TarvikPlugin::StorePage = s.Website;
     };
     TarvikPlugin::Text = [](const std::string& key) { return GameDic::tr(std::string_view(key)); };
     CommonDB::Game.Version = GameManager::Me ? GameManager::Me->Version : 0;
     CommonDB::Game.ShowForceUpgrade = [] {
-        TarvikPlugin::ShowForceUpgradeMessage("Upgrade", "This version of the game is too old. Please upgrade.");
+        TarvikPlugin::ShowForceUpgradeMessage(GameDic::tr(std::string_view("app_upgrade_title")),
+                                              GameDic::tr(std::string_view("app_upgrade_content")));
     };
     CommonDB::Game.SwitchDebugOn = [] {
         if (GameManager::Me) GameManager::Me->DebugMode = DebugMODE::DefaultDebug;

@@ -101,7 +101,16 @@ engine::Routine GameManager::StartUp() {
     // the transport is made only now.
     server->Connect();
     co_await server->RefreshIPAdress(UseLocalDic);
-    if (!server->DatabaseLoaded()) co_return;  // the exit dialog is up
+    if (!server->DatabaseLoaded()) {
+        // A forced upgrade, or no database at all: the start stops under its
+        // dialog. Nothing is loaded, saved or sent; only the screens wake, so
+        // that the dialog can be seen.
+        TarvikDebug::LogWarning(server->ForcedUpgrade() ? "GameManager: this build is below the database's MinVersion; the start stops"
+                                                        : "GameManager: no database could be loaded; the start stops");
+        for (MainGameObject* m : MainGameObjects)
+            if (m->MyKind == MainGameObject::KIND::UIManager) m->gameObject()->SetActive(true);
+        co_return;
+    }
     EnableMainGameObjects();
     // The woken objects run their first frame before the profile's start.
     co_await engine::NextFrame();
@@ -116,7 +125,8 @@ void GameManager::EnableMainGameObjects() {
 void GameManager::StartProfile() {
     if (Version < CommonDB::MinVersion) return;  // the forced-upgrade message is the only way on
     if (Version < CommonDB::RecomandedVersion)
-        TarvikPlugin::ShowOptionalUpgradeMessage("Upgrade", "A newer version of the game is available.");
+        TarvikPlugin::ShowOptionalUpgradeMessage(GameDic::tr(std::string_view("app_upgrade_title")),
+                                                 GameDic::tr(std::string_view("app_upgrade_content")));
     TarvikDebug::Log("Game Manager Started!");
     if (engine::IDevice* d = Device()) {
         TarvikDebug::Log("OS : " + d->OperatingSystem());

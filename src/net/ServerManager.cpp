@@ -348,10 +348,11 @@ bool ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) 
     TarvikDebug::Log("CommonDB Loading Info Started...");
     engine::IStorage* store = Store();
     std::string error;
+    forcedUpgrade_ = false;
     auto outcome = CommonDB::LoadOutcome::Failed;
     if (strDatabase) {
         outcome = CommonDB::TryLoadInfo(*strDatabase, &error);
-        if (outcome != CommonDB::LoadOutcome::Failed) DatabaseSource = "downloaded";
+        if (outcome == CommonDB::LoadOutcome::Loaded) DatabaseSource = "downloaded";
         if (outcome == CommonDB::LoadOutcome::Loaded && store) {
             if (auto enc = Cipher::Encrypt(*strDatabase)) store->WriteText(Local(CommonDB::LocalPath()), *enc);
         } else if (outcome == CommonDB::LoadOutcome::Failed) {
@@ -361,20 +362,30 @@ bool ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) 
     if (!strDatabase || outcome == CommonDB::LoadOutcome::Failed) {
         std::string enc;
         std::optional<std::string> local;
-        if (store && store->ReadText(Local(CommonDB::LocalPath()), enc)) local = Cipher::Decrypt(enc);
+        const std::string localName = Local(CommonDB::LocalPath());
+        const bool present = store && store->ReadText(localName, enc);
+        if (present) local = Cipher::Decrypt(enc);
         if (local) {
             outcome = CommonDB::TryLoadInfo(*local, &error);
-            if (outcome != CommonDB::LoadOutcome::Failed) DatabaseSource = "local";
+            if (outcome == CommonDB::LoadOutcome::Loaded) DatabaseSource = "local";
         } else {
             outcome = CommonDB::LoadOutcome::Failed;
             error = "the local database cannot be read";
         }
+        if (present && outcome == CommonDB::LoadOutcome::Failed) SetAsideLocalDatabase(localName, enc);
         if (outcome == CommonDB::LoadOutcome::Failed) {
             TarvikDebug::LogError("Unable To load Failsafe Database: " + error +
                                   "; Default database will be used instead");
             outcome = CommonDB::TryLoadInfo(CommonDB::CommonDBInfo(), &error);
-            if (outcome != CommonDB::LoadOutcome::Failed) DatabaseSource = "built-in";
+            if (outcome == CommonDB::LoadOutcome::Loaded) DatabaseSource = "built-in";
         }
+    }
+    if (outcome == CommonDB::LoadOutcome::ForceUpgrade) {
+        // The dialog is up (the loader showed it); no older copy may stand in
+        // for the one that demands the upgrade.
+        forcedUpgrade_ = true;
+        TarvikDebug::LogWarning("CommonDB: the database needs a newer build; no copy was loaded");
+        return false;
     }
     if (outcome == CommonDB::LoadOutcome::Failed) {
         TarvikDebug::LogError("Unable To load the built-in database: " + error);
@@ -385,4 +396,16 @@ bool ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) 
     TarvikDebug::Log("DB Load Info Done");
     StageList().push_back("DB Load Info Done");
     return true;
+}
+
+void ServerManager::SetAsideLocalDatabase(const std::string& localName, const std::string& text) {
+    // Kept for a look, never read again; without its stamp the next online
+    // start downloads the server's copy even when the server's stamp is the same.
+    engine::IStorage* store = Store();
+    if (!store) return;
+    store->WriteText(localName + ".damaged", text);
+    store->DeleteFile(localName);
+    store->DeleteKey(DebugDBName);
+    store->Save();
+    TarvikDebug::LogWarning("CommonDB: the local copy is damaged; it was set aside and will be downloaded again");
 }

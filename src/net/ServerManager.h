@@ -44,11 +44,15 @@ public:
     // A database is live after RefreshIPAdress (false: even the built-in copy
     // failed, and the exit dialog is up).
     bool DatabaseLoaded() const { return databaseLoaded_; }
+    // The database asks for a newer build (MinVersion above the build's):
+    // no copy is used, the live tables stay as they were.
+    bool ForcedUpgrade() const { return forcedUpgrade_; }
     engine::Routine GetServerTime();
     engine::Routine DownloadTextFile(std::string command, std::string fileName, std::string destPath,
                                      std::function<void(const std::optional<std::string>&, int)> callback);
     // Loads the database from the text, or from the local copy when there is
-    // none, or the built-in copy; false when every copy failed.
+    // none, or the built-in copy; false when every copy failed or a copy asks
+    // for a forced upgrade (then no other copy is tried).
     bool LoadCommonDB(const std::optional<std::string>& strDatabase);
 
     // The name of the selected store record.
@@ -117,5 +121,7 @@ public:
 private:
     static Transport Net;
     void Stage(const std::string& name);
+    void SetAsideLocalDatabase(const std::string& localName, const std::string& text);
     bool databaseLoaded_ = false;
+    bool forcedUpgrade_ = false;
 };

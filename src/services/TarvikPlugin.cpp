@@ -1,12 +1,15 @@
 #include "services/TarvikPlugin.h"
 
 #include "engine/app/App.h"
+#include "engine/app/Services.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Device.h"
 #include "services/TarvikDebug.h"
 
 std::function<void(const std::string&)> TarvikPlugin::ToastHook;
 std::function<void(const TarvikPlugin::Alert&)> TarvikPlugin::AlertHook;
 std::function<std::string(const std::string&)> TarvikPlugin::Text;
+std::string TarvikPlugin::StorePage;
 
 namespace {
 std::vector<std::string>& Titles() {
@@ -43,8 +46,11 @@ void TarvikPlugin::ShowExitMessage(const std::string& title, const std::string& 
 }
 
 void TarvikPlugin::ShowForceUpgradeMessage(const std::string& title, const std::string& content) {
-    // The desktop edition has no store page to open: OK quits.
-    ShowAlert(title, content, {T("sys_ok")}, false, [] { engine::App::RequestQuit(); });
+    // OK opens this edition's page (the device opens only web addresses) and quits.
+    ShowAlert(title, content, {T("sys_ok")}, false, [] {
+        if (engine::IDevice* device = engine::Kernel().device; device && !StorePage.empty()) device->OpenURL(StorePage);
+        engine::App::RequestQuit();
+    });
 }
 
 void TarvikPlugin::ShowOptionalUpgradeMessage(const std::string& title, const std::string& content) {

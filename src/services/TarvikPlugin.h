@@ -32,4 +32,7 @@ public:
     static const std::vector<std::string>& AlertTitles();
     // Button texts: the dictionary's, when the localization is loaded.
     static std::function<std::string(const std::string& key)> Text;
+    // This edition's page (the store record's web site), opened by the
+    // forced upgrade's OK; empty: nothing is opened.
+    static std::string StorePage;
 };
