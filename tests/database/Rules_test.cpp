@@ -265,32 +265,20 @@ TEST_F(DBTest, RecordsFromRows) {
 // member, in the right form (translated, trimmed, named, whole, scaled).
 TEST_F(DBTest, ColumnTablesPutEachColumnInItsMember) {
     MissionData m = MissionData::Read("3, Dawn ,10,20,30, a text ,4,2.5,5,6,7,8,Night,9");
-    EXPECT_EQ(m.UID, 3);
     EXPECT_EQ(m.Name, "Dawn");
-    EXPECT_EQ(m.Score, 10);
-    EXPECT_EQ(m.Cost, 20);
-    EXPECT_EQ(m.Prize, 30);
-    EXPECT_EQ(m.Description, "a text");
-    EXPECT_EQ(m.SceneNo, 4);
+    EXPECT_EQ(m.Description, "a text");  // trimmed, not translated
     EXPECT_FLOAT_EQ(m.Stars, 2.5f);
-    EXPECT_EQ(m.MinFighterUID, 5);
-    EXPECT_EQ(m.RecTurret, 6);
-    EXPECT_EQ(m.RecMissile, 7);
-    EXPECT_EQ(m.RecMissile4, 8);
     EXPECT_EQ(m.Weather, WeatherCondition::Night);
-    EXPECT_EQ(m.RecFighterUID, 9);
+    EXPECT_EQ((std::vector<int>{m.UID, m.Score, m.Cost, m.Prize, m.SceneNo, m.MinFighterUID, m.RecTurret, m.RecMissile,
+                                m.RecMissile4, m.RecFighterUID}),
+              (std::vector<int>{3, 10, 20, 30, 4, 5, 6, 7, 8, 9}));
 
     MissileData ms = MissileData::Read("1,Dart,2,3,4,5,6,7.5,8,9.5,10.5,11.5", 2);
-    EXPECT_EQ(ms.SprNo, 2);
-    EXPECT_EQ(ms.UnlockScore, 3);
-    EXPECT_EQ(ms.UnlockPrice, 4);
-    EXPECT_EQ(ms.MinAmmo, 5);
-    EXPECT_EQ(ms.AmmoCost, 6);
-    EXPECT_FLOAT_EQ(ms.Damage, 7.5f);
-    EXPECT_FLOAT_EQ(ms.Speed, 160);  // 8 × 2 × 10
-    EXPECT_FLOAT_EQ(ms.ReloadDur, 9.5f);
-    EXPECT_FLOAT_EQ(ms.Tracking, 10.5f);
-    EXPECT_FLOAT_EQ(ms.ScoreMltplyr, 11.5f);
+    EXPECT_EQ((std::vector<int>{ms.SprNo, ms.UnlockScore, ms.UnlockPrice, ms.MinAmmo, ms.AmmoCost}),
+              (std::vector<int>{2, 3, 4, 5, 6}));
+    // Exact in binary, so compared exactly; the speed is 8 × 2 × 10.
+    EXPECT_EQ((std::vector<float>{ms.Damage, ms.Speed, ms.ReloadDur, ms.Tracking, ms.ScoreMltplyr}),
+              (std::vector<float>{7.5f, 160.f, 9.5f, 10.5f, 11.5f}));
 
     SpecialPackData p = SpecialPackData::Read("7,Pack,2,50, img ,3,5000,10,11,12,13,14,15,16,17,18");
     EXPECT_EQ(p.UID, 7);

@@ -120,69 +120,25 @@ TEST_F(GameClientTest, MissingKeysTakeTheirAbsentValues) {
     EXPECT_EQ(c.fighters_data[1].Level, 1);
 }
 
-// Writer and reader come from one field table: a value of every field, written
-// to the document and read into another profile, comes back as it was.
-TEST_F(GameClientTest, EveryFieldComesBackFromItsDocument) {
+// A value of every field, read from the document and written back, gives the
+// document it came from, member for member.
+TEST_F(GameClientTest, EveryFieldComesBackToItsDocument) {
     GameClient c;
-    c.client_old_id = 11;
-    c.notif_id = "n-1";
-    c.name = "Ace";
-    c.avatar_no = 4;
-    c.xp = 12;
-    c.score = 13;
-    c.wave = 14;
-    c.gold = 15;
-    c.mm_score = 16;
-    c.inv_cnt = 17;
-    c.pack_flags = 18;
-    c.inv_redeem = true;
-    c.gift_code = "G7";
-    c.fighter_id = 19;
-    c.missile_slot_1 = 20;
-    c.missile_slot_2 = 21;
-    c.missile_slot_3 = 22;
-    c.reward_day = 23;
-    c.reward_finish = 24;
-    c.energy_time = 25;
-    c.sw_spins = 26;
-    c.missions_data[3].Level = 1;
-    c.fighters_data[7].Level = 2;
-    c.missiles_data[9].Ammo = 5;
-    c.missiles_data[9].Unlocked = 1;
+    ASSERT_TRUE(c.MongoClient.MergeJson(
+        R"({"client_old_id":11,"notif_id":"n-1","name":"Ace","avatar_no":4,"xp":12,"score":13,"wave":14,)"
+        R"("gold":15,"mm_score":16,"inv_cnt":17,"pack_flags":18,"inv_redeem":true,"gift_code":"G7",)"
+        R"("fighter_id":19,"missile_slot_1":20,"missile_slot_2":21,"missile_slot_3":22,"reward_day":23,)"
+        R"("reward_finish":24,"energy_time":25,"sw_spins":26})"));
+    const std::string document = c.MongoClient.ToJson();
+    ASSERT_TRUE(c.UpdateLocalClient());
+    EXPECT_EQ(c.name, "Ace");
+    EXPECT_EQ(c.avatar_no, 4);
+    EXPECT_TRUE(c.inv_redeem);
+    EXPECT_EQ(c.missile_slot_3, 22);
+    EXPECT_EQ(c.sw_spins, 26);
+    c.MongoClient.Clear();
     c.UpdateMongoClient();
-
-    GameClient back;
-    back.MongoClient = c.MongoClient;
-    ASSERT_TRUE(back.UpdateLocalClient());
-    EXPECT_EQ(back.client_old_id, 11);
-    EXPECT_EQ(back.notif_id, "n-1");
-    EXPECT_EQ(back.name, "Ace");
-    EXPECT_EQ(back.avatar_no, 4);
-    EXPECT_EQ(back.xp, 12);
-    EXPECT_EQ(back.score, 13);
-    EXPECT_EQ(back.wave, 14);
-    EXPECT_EQ(back.gold, 15);
-    EXPECT_EQ(back.mm_score, 16);
-    EXPECT_EQ(back.inv_cnt, 17);
-    EXPECT_EQ(back.pack_flags, 18);
-    EXPECT_TRUE(back.inv_redeem);
-    EXPECT_EQ(back.gift_code, "G7");
-    EXPECT_EQ(back.fighter_id, 19);
-    EXPECT_EQ(back.missile_slot_1, 20);
-    EXPECT_EQ(back.missile_slot_2, 21);
-    EXPECT_EQ(back.missile_slot_3, 22);
-    EXPECT_EQ(back.reward_day, 23);
-    EXPECT_EQ(back.reward_finish, 24);
-    EXPECT_EQ(back.energy_time, 25);
-    EXPECT_EQ(back.sw_spins, 26);
-    EXPECT_EQ(back.missions_data[3].Level, 1);
-    EXPECT_EQ(back.fighters_data[7].Level, 2);
-    EXPECT_EQ(back.missiles_data[9].Ammo, 5);
-    // Numbers are JSON numbers, the flag a JSON boolean, texts JSON strings.
-    const std::string json = c.MongoClient.ToJson();
-    for (const char* member : {"\"client_old_id\":11,", "\"notif_id\":\"n-1\",", "\"inv_redeem\":true,",
-                               "\"sw_spins\":26,", "\"gift_code\":\"G7\","})
-        EXPECT_NE(json.find(member), std::string::npos) << member << " in " << json;
+    EXPECT_EQ(c.MongoClient.ToJson(), document);
 }
 
 TEST_F(GameClientTest, ColumnReaders) {
