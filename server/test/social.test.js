@@ -12,7 +12,9 @@ describe('invitations', () => {
   before(async () => { t = await startServer({ REPLAY_WINDOW_SECONDS: 0 }, { db: { maxInvites: 2, inviteGold: 750 } }); });
   after(() => t.stop());
 
-  const redeem = (no, gold = 100, body = '{}') => t.request('PUT', t.api(`client_inv/${no}/${gold}`), { body });
+  // Each redemption comes from a new player of its own unless the body is given.
+  const redeem = async (no, gold = 100, body = undefined) => t.request('PUT', t.api(`client_inv/${no}/${gold}`),
+    { body: body ?? JSON.stringify({ id: (await newAccount(t)).client_id }) });
   const profile = async (acc) => json(await t.request('GET', t.api(`client_id/${acc.client_id}`)));
   const later = async (acc) => json(await t.request('GET', t.api(`later/${acc.client_id}`)));
 
@@ -60,7 +62,9 @@ describe('invitations', () => {
     const s = await startServer({ REPLAY_WINDOW_SECONDS: 30 });
     try {
       const inviter = await newAccount(s);
-      for (let i = 0; i < 2; ++i) assert.equal((await s.request('PUT', s.api(`client_inv/${inviter.client_no}/100`), { body: '' })).text, 'ok');
+      const body = JSON.stringify({ id: (await newAccount(s)).client_id });
+      const headers = { 'X-Request-Key': '0f'.repeat(16) };
+      for (let i = 0; i < 2; ++i) assert.equal((await s.request('PUT', s.api(`client_inv/${inviter.client_no}/100`), { body, headers })).text, 'ok');
       assert.equal(json(await s.request('GET', s.api(`client_id/${inviter.client_id}`))).inv_cnt, 1);
     } finally {
       await s.stop();
@@ -176,7 +180,8 @@ describe('leader boards, opponents and reports', () => {
 
   test('analytics: "ok" for a stored report; the file name is checked; a resend is stored once', async () => {
     const body = JSON.stringify({ id: accounts[0].client_id, gold: 100, fighter_equipped: '3', extra: 'NA' });
-    for (let i = 0; i < 2; ++i) assert.equal((await t.request('PUT', t.api('analytics', '&filename=DA_first_win'), { body })).text, 'ok');
+    const headers = { 'X-Request-Key': 'c3'.repeat(16) };
+    for (let i = 0; i < 2; ++i) assert.equal((await t.request('PUT', t.api('analytics', '&filename=DA_first_win'), { body, headers })).text, 'ok');
     const rows = t.store.db.prepare("SELECT uid, body FROM analytics WHERE filename = 'DA_first_win'").all();
     assert.equal(rows.length, 1);
     assert.deepEqual(JSON.parse(rows[0].body), { gold: 100, fighter_equipped: '3', extra: 'NA' });
