@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { loadConfig } from './config.js';
-import { DOCUMENT_KEYS, parseValue, sanitiseName, valueKind } from './document.js';
+import { DOCUMENT_KEYS, parseInt32, parseValue, sanitiseName, valueKind } from './document.js';
 import { readDocumentLimits } from './gamedb.js';
 import { openStore } from './store.js';
 
@@ -28,7 +28,7 @@ function checkLater(store, account, kind, key, type, value, limits) {
   const wanted = TYPE_OF_KIND[fieldKind];
   if (type !== wanted) throw new Error(`${key} takes ${wanted} values, not ${type}`);
   if (fieldKind === 'int') {
-    if (!/^-?\d{1,10}$/.test(value)) throw new Error(`${value} is not a 32-bit integer`);
+    if (!/^-?\d+$/.test(value) || parseInt32(value) === undefined) throw new Error(`${value} is not a 32-bit integer`);
     if (kind === 'set') {
       checkFits(key, Number(value), limits, value);
       return;

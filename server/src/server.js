@@ -297,8 +297,12 @@ function harden(server, config, log) {
   server.keepAliveTimeout = 5000;
   server.on('clientError', (err, socket) => {
     log.debug('bad request line', { error: err.code });
-    if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
-    else socket.destroy();
+    // Closed for good once the answer is out: a peer that never reads nor
+    // closes must not keep a half-closed socket here.
+    if (socket.writable && !socket.destroyed) {
+      const status = err.code === 'ERR_HTTP_REQUEST_TIMEOUT' ? '408 Request Timeout' : '400 Bad Request';
+      socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`, () => socket.destroy());
+    } else socket.destroy();
   });
   capConnections(server, config, log);
 }

@@ -58,6 +58,21 @@ describe('invitations', () => {
     assert.equal((await redeem(other.client_no, 100, JSON.stringify({ id: friend.client_id }))).text, 'none');
   });
 
+  test('the redeemer must name an account of its own that has not redeemed before', async () => {
+    const inviter = await newAccount(t);
+    const friend = await newAccount(t);
+    const locked = await newAccount(t);
+    runAdmin(t.store, ['lock', locked.client_id]);
+    const refused = ['', '{}', '{"id":""}', '{"id":"-"}', JSON.stringify({ id: UNKNOWN }), JSON.stringify({ id: 5 }),
+      JSON.stringify({ id: inviter.client_id }), JSON.stringify({ id: locked.client_id }),
+      JSON.stringify({ id: inviter.client_id.toUpperCase() })];
+    for (const body of refused) assert.equal((await redeem(inviter.client_no, 100, body)).text, 'none', body);
+    assert.equal((await profile(inviter)).inv_cnt, 0, 'nothing counted');
+    assert.equal((await redeem(inviter.client_no, 100, JSON.stringify({ id: friend.client_id }))).text, 'ok');
+    assert.equal((await redeem(inviter.client_no, 100, JSON.stringify({ id: friend.client_id }))).text, 'none', 'a second redemption');
+    assert.equal((await profile(inviter)).inv_cnt, 1);
+  });
+
   test('a resend within the window counts once', async () => {
     const s = await startServer({ REPLAY_WINDOW_SECONDS: 30 });
     try {
