@@ -315,7 +315,8 @@ function capConnections(server, config, log) {
   const perSource = (peer) => !(config.TRUST_PROXY && isLoopback(peer));
   const evictIdle = (sockets) => {
     for (const s of sockets) {
-      if (!busy.get(s)) {
+      // A socket destroyed in this tick is still listed until its close event.
+      if (!busy.get(s) && !s.destroyed) {
         s.destroy();
         return true;
       }
