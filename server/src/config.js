@@ -26,14 +26,35 @@ const SETTINGS = {
   // Take the client address from the last X-Forwarded-For hop (behind a local proxy).
   TRUST_PROXY: [false, 'bool'],
   MAX_BODY_BYTES: [16384, 'int'],
+  // Open connections per listener and per source; a new one over either cap
+  // closes the oldest connection of that scope that has no request in flight.
   MAX_CONNECTIONS: [10000, 'int'],
-  // Requests per second per source (0 turns the limit off) and the burst above it.
-  RATE_LIMIT_RPS: [100, 'int'],
-  RATE_LIMIT_BURST: [200, 'int'],
-  ACCOUNTS_PER_MINUTE: [10, 'int'],
+  MAX_CONNECTIONS_PER_SOURCE: [1000, 'int'],
+  // A connection must deliver a whole request this soon after it opens (or after its last answer).
+  REQUEST_TIMEOUT_SECONDS: [5, 'int'],
+  // Requests per second and bursts (0 turns a level off): per source, per
+  // client (a source and the account id or request key the request names), and
+  // for the whole server.
+  RATE_LIMIT_RPS: [1000, 'int'],
+  RATE_LIMIT_BURST: [2000, 'int'],
+  CLIENT_RATE_LIMIT_RPS: [50, 'int'],
+  CLIENT_RATE_LIMIT_BURST: [100, 'int'],
+  GLOBAL_RATE_LIMIT_RPS: [5000, 'int'],
+  GLOBAL_RATE_LIMIT_BURST: [10000, 'int'],
+  // New accounts per minute per source and for the whole server.
+  ACCOUNTS_PER_MINUTE: [120, 'int'],
+  GLOBAL_ACCOUNTS_PER_MINUTE: [6000, 'int'],
+  // Old-code restores: free failures per source and account number, and per
+  // source over all numbers; then a pause that starts at RESTORE_BACKOFF_SECONDS
+  // and doubles with each further failure up to RESTORE_LOCKOUT_SECONDS. A
+  // counter without a failure for RESTORE_FORGET_SECONDS starts over.
   RESTORE_MAX_FAILS: [5, 'int'],
-  RESTORE_SOURCE_MAX_FAILS: [20, 'int'],
+  RESTORE_SOURCE_MAX_FAILS: [200, 'int'],
+  RESTORE_BACKOFF_SECONDS: [30, 'int'],
   RESTORE_LOCKOUT_SECONDS: [900, 'int'],
+  RESTORE_FORGET_SECONDS: [86400, 'int'],
+  // How long a stop waits for the requests in flight before it cuts them off.
+  STOP_GRACE_SECONDS: [5, 'int'],
   // Used when the served database has no positive MaxInviteCount.
   DEFAULT_MAX_INVITES: [20, 'int'],
   REPLAY_WINDOW_SECONDS: [30, 'int'],

@@ -30,3 +30,24 @@ export function readInviteConstants(text) {
   const cols = rows[0].split(',');
   return { maxInviteCount: intColumn(cols, 6), inviteRedeemGold: intColumn(cols, 7) };
 }
+
+const rowCount = (text, name) => {
+  const rows = findSectionRows(text, name);
+  const n = rows ? rows.filter((r) => r.length > 0).length : 0;
+  return n > 0 ? n : undefined;
+};
+
+// The ranges a profile document is checked against: the row counts of
+// "Fighters", "Missiles" and "Leagues" and AvatarCount ("Game Constants" column
+// 11); undefined members when the text does not hold them.
+export function readDocumentLimits(text) {
+  const s = String(text);
+  const constants = findSectionRows(s, 'Game Constants');
+  const avatars = constants && constants.length ? intColumn(constants[0].split(','), 11) : undefined;
+  return {
+    fighters: rowCount(s, 'Fighters'),
+    missiles: rowCount(s, 'Missiles'),
+    leagues: rowCount(s, 'Leagues'),
+    avatars: avatars > 0 ? avatars : undefined,
+  };
+}

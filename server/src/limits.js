@@ -13,7 +13,13 @@ export class RateLimiter {
   }
 
   allow(key, cost = 1) {
-    if (this.rate <= 0) return true;
+    if (!this.has(key, cost)) return false;
+    this.take(key, cost);
+    return true;
+  }
+
+  // The bucket of key, filled up to now.
+  bucket(key) {
     const t = this.clock();
     let b = this.buckets.get(key);
     if (!b) {
@@ -23,9 +29,15 @@ export class RateLimiter {
     }
     b.tokens = Math.min(this.burst, b.tokens + ((t - b.at) / 1000) * this.rate);
     b.at = t;
-    if (b.tokens < cost) return false;
-    b.tokens -= cost;
-    return true;
+    return b;
+  }
+
+  has(key, cost = 1) {
+    return this.rate <= 0 || this.bucket(key).tokens >= cost;
+  }
+
+  take(key, cost = 1) {
+    if (this.rate > 0) this.bucket(key).tokens -= cost;
   }
 
   // Drops full buckets (they carry no state); when forced and still full, drops the oldest.
@@ -43,6 +55,16 @@ export class RateLimiter {
       }
     }
   }
+}
+
+// Several buckets a request must pass together, checked narrowest first: a
+// request refused by one takes nothing from the others, so a client that floods
+// spends only its own tokens and leaves its neighbours behind the same address
+// (and the rest of the world) theirs. levels: [[limiter, key], ...].
+export function allowAll(levels, cost = 1) {
+  for (const [limiter, key] of levels) if (key !== undefined && !limiter.has(key, cost)) return false;
+  for (const [limiter, key] of levels) if (key !== undefined) limiter.take(key, cost);
+  return true;
 }
 
 export class ReplayCache {

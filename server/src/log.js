@@ -25,14 +25,18 @@ export function createLogger(level = 'info', write = (line) => process.stdout.wr
   };
 }
 
-// Free text from a request (the debug route): control characters escaped,
-// anything that looks like an account id or an old restore code masked, and the
-// length capped.
+// Free text from a request (the debug route, raw paths): anything that looks
+// like an account id or an old restore code masked, the length capped, and
+// every character outside printable ASCII written as a \u escape, so control
+// characters, bidirectional overrides and lone surrogates from the network
+// never reach a log reader raw.
 export function sanitiseForLog(text, max = 200) {
   let s = String(text);
-  if (s.length > max) s = s.slice(0, max) + '…';
+  const cut = s.length > max;
+  if (cut) s = s.slice(0, max);
   s = s.replace(/[0-9a-fA-F]{24}/g, '[id]').replace(/[0-9a-zA-Z]{7}-\d{4}/g, '[code]');
-  return s.replace(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+  s = s.replace(/[^\x20-\x7e]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+  return cut ? s + '…' : s;
 }
 
 // A raw request path for the log of a request no route took: no query (it

@@ -93,4 +93,20 @@ export const MIGRATIONS = [
       );
     `,
   },
+  {
+    version: 2,
+    name: 'restore back-off per source and account number instead of a lock of the number',
+    sql: `
+      DROP TABLE restore_guard;
+      CREATE TABLE restore_backoff (
+        scope         TEXT    NOT NULL CHECK (scope IN ('pair', 'source')),
+        key           TEXT    NOT NULL,
+        fails         INTEGER NOT NULL,
+        last_fail     INTEGER NOT NULL,
+        blocked_until INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (scope, key)
+      );
+      CREATE INDEX restore_backoff_age ON restore_backoff (last_fail);
+    `,
+  },
 ];

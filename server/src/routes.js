@@ -1,11 +1,10 @@
 // The game's requests below "/api/{project}/". Every answer the game acts on is
 // a 200 with a text body: "none" only when the account, invitation or restore
 // code truly does not exist, "locked" for a locked account, "ok", or JSON.
-import crypto from 'node:crypto';
 import { clientNoToInvId } from './codes.js';
-import { asTexts, filterDocument, orderedDocument, parseInt32, sanitiseName } from './document.js';
-import { readInviteConstants } from './gamedb.js';
-import { RateLimiter, ReplayCache } from './limits.js';
+import { asTexts, filterDocument, orderedDocument, parseInt32, parseIntIn, sanitiseName } from './document.js';
+import { readDocumentLimits, readInviteConstants } from './gamedb.js';
+import { RateLimiter, ReplayCache, allowAll } from './limits.js';
 import { sanitiseForLog } from './log.js';
 
 export class HttpError extends Error {
@@ -40,27 +39,37 @@ function intSegment(seg, what) {
 }
 
 const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
-const sha = (s) => crypto.createHash('sha256').update(s).digest('hex');
+
+// The key the game sends with each packet (the same on every resend of it):
+// 32 lower-case hexadecimal digits, anything else is no key.
+export const REQUEST_KEY_HEADER = 'x-request-key';
+export const requestKeyOf = (value) => (typeof value === 'string' && /^[0-9a-f]{32}$/.test(value) ? value : undefined);
 
 export function utcStamp(date = new Date()) {
   return date.toISOString().slice(0, 19).replace('T', ' ');
 }
 
 export function createRoutes({ config, store, files, codes, log }) {
+  // Resent packets by their request key, one memory per route kind.
   const replay = new ReplayCache(config.REPLAY_WINDOW_SECONDS);
-  const accountLimiter = new RateLimiter(config.ACCOUNTS_PER_MINUTE / 60, config.ACCOUNTS_PER_MINUTE);
+  const replayKey = (kind, requestKey) => (requestKey === undefined ? undefined : `${kind}:${requestKey}`);
+  const perMinute = (n) => new RateLimiter(n / 60, n);
+  const sourceAccounts = perMinute(config.ACCOUNTS_PER_MINUTE);
+  const allAccounts = perMinute(config.GLOBAL_ACCOUNTS_PER_MINUTE);
 
-  // Invitation constants follow the served database; read again when its stamp changes.
-  let dbConstants = { stamp: undefined, maxInviteCount: undefined, inviteRedeemGold: undefined };
-  function inviteConstants() {
+  // Invitation constants and document ranges follow the served database; read
+  // again when its stamp changes.
+  let dbConstants = { stamp: undefined, maxInviteCount: undefined, inviteRedeemGold: undefined, limits: {} };
+  function served() {
     const db = files.databaseText();
-    if (!db) return { maxInviteCount: undefined, inviteRedeemGold: undefined };
+    if (!db) return { maxInviteCount: undefined, inviteRedeemGold: undefined, limits: {} };
     if (db.stamp !== dbConstants.stamp) {
-      dbConstants = { stamp: db.stamp, ...readInviteConstants(db.text) };
+      dbConstants = { stamp: db.stamp, ...readInviteConstants(db.text), limits: readDocumentLimits(db.text) };
       if (dbConstants.inviteRedeemGold === undefined) log.warn('served database has no InviteRedeemGold', { file: config.DB_FILE });
     }
     return dbConstants;
   }
+  const inviteConstants = served;
 
   function knownAccount(seg) {
     const id = accountId(seg);
@@ -85,17 +94,18 @@ export function createRoutes({ config, store, files, codes, log }) {
     client: {
       PUT: {
         segments: [0, 0], account: true,
-        handler: ({ body, rawBody, source }) => {
-          // A resend of the same creation gets the same account, not an orphan.
-          const key = 'client:' + source + ':' + sha(rawBody);
-          const seen = replay.get(key);
+        handler: ({ body, source, requestKey }) => {
+          // A resend of the same packet gets the same account, not an orphan;
+          // without a key every creation is a new player.
+          const key = replayKey('client', requestKey);
+          const seen = key && replay.get(key);
           if (seen) return json(seen);
-          if (!accountLimiter.allow(source)) throw new HttpError(429, 'too many new accounts');
-          const { accepted, rejected } = filterDocument(body);
+          if (!allowAll([[sourceAccounts, source], [allAccounts, '']])) throw new HttpError(429, 'too many new accounts');
+          const { accepted, rejected } = filterDocument(body, served().limits);
           if (rejected.length) log.warn('document entries ignored', { route: 'client', keys: rejected });
           const made = store.createAccount(accepted, (no, pw) => clientNoToInvId(codes, no) + '-' + pw);
           const answer = { client_id: made.id, client_un: made.clientUn, client_no: String(made.clientNo) };
-          replay.set(key, answer);
+          if (key) replay.set(key, answer);
           return json(answer);
         },
       },
@@ -107,8 +117,15 @@ export function createRoutes({ config, store, files, codes, log }) {
         handler: ({ segs, body }) => {
           const id = accountId(segs[0]);
           if (!id) return NONE;
-          const { accepted, rejected } = filterDocument(body);
+          const { accepted, rejected } = filterDocument(body, served().limits);
           if (rejected.length) log.warn('document entries ignored', { route: 'client_id', keys: rejected });
+          // "ok" means something was stored: entries offered and none valid are refused.
+          if (rejected.length > 0 && Object.keys(accepted).length === 0) {
+            const account = store.byId(id);
+            if (!account) return NONE;
+            if (account.locked) return LOCKED;
+            throw bad('no entry of the document is valid');
+          }
           const result = store.updateDocument(id, accepted);
           return result === 'ok' ? OK : result === 'locked' ? LOCKED : NONE;
         },
@@ -245,18 +262,27 @@ export function createRoutes({ config, store, files, codes, log }) {
     return json(found.map((f) => f.row));
   }
 
+  const backoff = (maxFails) => ({
+    maxFails, baseSeconds: config.RESTORE_BACKOFF_SECONDS, maxSeconds: config.RESTORE_LOCKOUT_SECONDS,
+    forgetSeconds: config.RESTORE_FORGET_SECONDS,
+  });
+
+  // Failures pause the source for that account number (and, many of them, the
+  // source for every number) with a growing pause; the account itself is never
+  // locked, so nobody can lock its owner out by guessing.
   function restoreOld({ segs, body, source }) {
     const code = segs.length === 2 ? segs[1] : body.code;
     const no = /^\d{1,10}$/.test(segs[0]) ? parseInt32(segs[0]) : undefined;
-    if (store.guardBlocked('source', source) || (no !== undefined && store.guardBlocked('number', no))) return NONE;
+    const pair = `${source}|${no}`;
+    if (store.guardBlocked('source', source) || (no !== undefined && store.guardBlocked('pair', pair))) return NONE;
     const account = no === undefined || typeof code !== 'string' || !/^[0-9a-z]{7}-\d{4}$/.test(code)
       ? undefined : store.byNo(no);
     if (!account || account.locked || !store.usernameMatches(account, code)) {
-      store.guardFail('source', source, config.RESTORE_SOURCE_MAX_FAILS, config.RESTORE_LOCKOUT_SECONDS);
-      if (account) store.guardFail('number', no, config.RESTORE_MAX_FAILS, config.RESTORE_LOCKOUT_SECONDS);
+      store.guardFail('source', source, backoff(config.RESTORE_SOURCE_MAX_FAILS));
+      if (account) store.guardFail('pair', pair, backoff(config.RESTORE_MAX_FAILS));
       return NONE;
     }
-    store.guardClear('number', no);
+    store.guardClear('pair', pair);
     return json({
       ...asTexts(orderedDocument(account.doc, account)),
       _id: store.accountId(account),
@@ -265,38 +291,40 @@ export function createRoutes({ config, store, files, codes, log }) {
     });
   }
 
-  function invitation({ segs, body, source }) {
-    const no = /^\d{1,10}$/.test(segs[0]) ? parseInt32(segs[0]) : undefined;
-    if (no === undefined) return NONE;
-    // The gold amount in the path is the client's; the served database decides.
-    const key = `inv:${source}:${no}:${String(body.id ?? '')}`;
-    const seen = replay.get(key);
+  // The redeemer names its own account in the body ({"id"}): no id, an unknown
+  // or locked one, the inviter's own, or one that redeemed before gets "none".
+  function invitation({ segs, body, requestKey }) {
+    const key = replayKey('client_inv', requestKey);
+    const seen = key && replay.get(key);
     if (seen) return text(seen);
+    const answer = redeem(segs, body);
+    if (key) replay.set(key, answer);
+    return text(answer);
+  }
+
+  function redeem(segs, body) {
+    const no = /^\d{1,10}$/.test(segs[0]) ? parseInt32(segs[0]) : undefined;
+    if (no === undefined) return 'none';
     const inviter = store.byNo(no);
-    if (!inviter || inviter.locked) return NONE;
-    let redeemerUid;
-    if (body.id !== undefined) {
-      const redeemer = accountId(String(body.id)) && store.byId(String(body.id).toLowerCase());
-      if (redeemer) {
-        if (redeemer.uid === inviter.uid || redeemer.doc.inv_redeem === true) return NONE;
-        redeemerUid = redeemer.uid;
-      }
-    }
+    if (!inviter || inviter.locked) return 'none';
+    const redeemerId = typeof body.id === 'string' ? accountId(body.id) : undefined;
+    const redeemer = redeemerId && store.byId(redeemerId);
+    if (!redeemer || redeemer.locked || redeemer.doc.inv_redeem === true || redeemer.uid === inviter.uid) return 'none';
+    // The gold amount in the path is the client's; the served database decides.
     const c = inviteConstants();
     const max = c.maxInviteCount > 0 ? c.maxInviteCount : config.DEFAULT_MAX_INVITES;
     const gold = c.inviteRedeemGold > 0 ? c.inviteRedeemGold : 0;
-    const count = store.redeemInvitation(inviter, redeemerUid, max, gold);
-    const answer = count === undefined ? 'none' : 'ok';
-    replay.set(key, answer);
-    return text(answer);
+    return store.redeemInvitation(inviter, redeemer.uid, max, gold) === undefined ? 'none' : 'ok';
   }
 
   function gameOver(body) {
     const { account } = knownAccount(typeof body._id === 'string' ? body._id : undefined);
+    const { limits } = served();
+    const upper = { league_no: limits.leagues, avatar_no: limits.avatars };
     const row = {};
     for (const k of ['trophy', 'mm_score', 'wave', 'xp', 'league_no', 'avatar_no']) {
-      row[k] = parseInt32(body[k]);
-      if (row[k] === undefined) throw bad(`${k} must be an integer`);
+      row[k] = parseIntIn(body[k], 0, upper[k]);
+      if (row[k] === undefined) throw bad(`${k} must be an integer in range`);
     }
     const name = sanitiseName(body.name);
     if (name === undefined) throw bad('name must be a text');
@@ -306,7 +334,7 @@ export function createRoutes({ config, store, files, codes, log }) {
     return OK;
   }
 
-  function analytics({ query, body, rawBody, source }) {
+  function analytics({ query, body, requestKey }) {
     const filename = query.filename;
     if (typeof filename !== 'string' || !/^DA_[A-Za-z0-9_]{1,64}$/.test(filename)) throw bad('filename must be DA_ and up to 64 letters, digits or _');
     const entries = Object.entries(body);
@@ -325,10 +353,10 @@ export function createRoutes({ config, store, files, codes, log }) {
       if (account?.locked) return LOCKED;
       uid = account?.uid;
     }
-    const key = `da:${source}:${filename}:${sha(rawBody)}`;
-    if (!replay.get(key)) {
+    const key = replayKey('analytics', requestKey);
+    if (!key || !replay.get(key)) {
       store.addAnalytics(filename, uid, stored);
-      replay.set(key, true);
+      if (key) replay.set(key, true);
     }
     return OK;
   }

@@ -8,9 +8,9 @@ import https from 'node:https';
 import { loadCodeTables } from './codes.js';
 import { loadConfig } from './config.js';
 import { FileServer } from './files.js';
-import { RateLimiter } from './limits.js';
-import { createLogger, redactRawPath } from './log.js';
-import { HttpError, createRoutes } from './routes.js';
+import { RateLimiter, allowAll } from './limits.js';
+import { createLogger, redactRawPath, sanitiseForLog } from './log.js';
+import { HttpError, REQUEST_KEY_HEADER, createRoutes, requestKeyOf } from './routes.js';
 import { openStore } from './store.js';
 
 function decodeSegment(s) {
@@ -126,12 +126,14 @@ export function createApp(config, log) {
   const files = new FileServer(config.FILES_DIR, config.DB_FILE, log);
   const codes = loadCodeTables(config.CODES_FILE);
   const { routes } = createRoutes({ config, store, files, codes, log });
-  const limiter = new RateLimiter(config.RATE_LIMIT_RPS, config.RATE_LIMIT_BURST);
+  const clientLimiter = new RateLimiter(config.CLIENT_RATE_LIMIT_RPS, config.CLIENT_RATE_LIMIT_BURST);
+  const sourceLimiter = new RateLimiter(config.RATE_LIMIT_RPS, config.RATE_LIMIT_BURST);
+  const globalLimiter = new RateLimiter(config.GLOBAL_RATE_LIMIT_RPS, config.GLOBAL_RATE_LIMIT_BURST);
   const project = config.PROJECT_NAME.toLowerCase();
   const maintenance = setInterval(() => {
     try {
-      store.maintain(config.RESTORE_LOCKOUT_SECONDS);
-      limiter.prune();
+      store.maintain(config.RESTORE_FORGET_SECONDS);
+      for (const l of [clientLimiter, sourceLimiter, globalLimiter]) l.prune();
     } catch (e) {
       log.error('maintenance failed', { error: e.message });
     }
@@ -199,7 +201,12 @@ export function createApp(config, log) {
     const route = Object.prototype.hasOwnProperty.call(routes, name) ? routes[name] : undefined;
     // Known routes are logged by name only: their paths hold ids and codes.
     if (route || name === 'files') info.route = name;
-    if (!limiter.allow(info.source)) throw new HttpError(429, 'too many requests');
+    // A client is the account the path names, else the packet's request key;
+    // a request with neither counts for its source and the server only.
+    const requestKey = requestKeyOf(req.headers[REQUEST_KEY_HEADER]);
+    const named = rest.find((seg) => /^[0-9a-fA-F]{24}$/.test(seg))?.toLowerCase() ?? requestKey;
+    const levels = [[clientLimiter, named && `${info.source}|${named}`], [sourceLimiter, info.source], [globalLimiter, '']];
+    if (!allowAll(levels)) throw new HttpError(429, 'too many requests');
     if (typeof target.query.p !== 'string' || !sameText(target.query.p, config.ACCESS_PARAM)) throw new HttpError(403, 'forbidden');
 
     if (name === 'files') {
@@ -221,7 +228,7 @@ export function createApp(config, log) {
       }
     }
     const body = req.method === 'PUT' ? parseJsonObject(rawBody) : {};
-    const result = handling.handler({ segs: rest, query: target.query, body, rawBody: rawBody.toString('utf8'), source: info.source });
+    const result = handling.handler({ segs: rest, query: target.query, body, source: info.source, requestKey });
     info.answer = result.body.length <= 8 ? result.body : undefined;
     send(res, result.status, result.type, result.body);
   }
@@ -236,7 +243,7 @@ export function createApp(config, log) {
         send(res, e.status, 'text/plain; charset=utf-8', e.message, info.close ? { Connection: 'close' } : {});
       } else {
         // Our own fault: a 5xx, never an answer the game would act on.
-        log.error('request failed', { route: info.route, error: e.message, stack: e.stack?.split('\n').slice(0, 4).join(' | ') });
+        log.error('request failed', { route: info.route, error: sanitiseForLog(e.message, 300), stack: e.stack?.split('\n').slice(0, 4).join(' | ') });
         send(res, 500, 'text/plain; charset=utf-8', 'server error');
       }
     }
@@ -272,15 +279,84 @@ function listen(server, port, host) {
   });
 }
 
+// Node's own cap drops every new connection once the listener is full, and it
+// checks its time-outs only every 30 s, so silent or half-sent requests could
+// fill it for good. Here a connection must deliver a whole request within
+// REQUEST_TIMEOUT_SECONDS (checked every second), and a new connection over the
+// cap (of the listener, or of its source) closes the oldest connection of that
+// scope that has no request in flight; only when every one is busy is the new
+// one refused.
+export const serverOptions = (config) => ({
+  requestTimeout: config.REQUEST_TIMEOUT_SECONDS * 1000,
+  headersTimeout: config.REQUEST_TIMEOUT_SECONDS * 1000,
+  connectionsCheckingInterval: Math.min(1000, Math.max(100, config.REQUEST_TIMEOUT_SECONDS * 500)),
+  keepAliveTimeout: 5000,
+});
+
 function harden(server, config, log) {
-  server.maxConnections = config.MAX_CONNECTIONS;
   server.keepAliveTimeout = 5000;
-  server.headersTimeout = 10000;
-  server.requestTimeout = 15000;
   server.on('clientError', (err, socket) => {
     log.debug('bad request line', { error: err.code });
-    if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n');
-    else socket.destroy();
+    // Closed for good once the answer is out: a peer that never reads nor
+    // closes must not keep a half-closed socket here.
+    if (socket.writable && !socket.destroyed) {
+      const status = err.code === 'ERR_HTTP_REQUEST_TIMEOUT' ? '408 Request Timeout' : '400 Bad Request';
+      socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`, () => socket.destroy());
+    } else socket.destroy();
+  });
+  capConnections(server, config, log);
+}
+
+function capConnections(server, config, log) {
+  const open = new Set();          // oldest first
+  const bySource = new Map();      // source -> Set of its sockets, oldest first
+  const busy = new WeakMap();      // socket -> requests in flight
+  // Behind a trusted local proxy every connection comes from the proxy.
+  const perSource = (peer) => !(config.TRUST_PROXY && isLoopback(peer));
+  const evictIdle = (sockets) => {
+    for (const s of sockets) {
+      // A socket destroyed in this tick is still listed until its close event.
+      if (!busy.get(s) && !s.destroyed) {
+        s.destroy();
+        return true;
+      }
+    }
+    return false;
+  };
+  server.on('connection', (socket) => {
+    const peer = socket.remoteAddress ?? '';
+    let group;
+    if (perSource(peer)) {
+      group = bySource.get(peer);
+      if (!group) bySource.set(peer, (group = new Set()));
+      if (group.size >= config.MAX_CONNECTIONS_PER_SOURCE && !evictIdle(group)) {
+        log.warn('connection refused', { reason: 'source at its cap' });
+        socket.destroy();
+        return;
+      }
+    }
+    if (open.size >= config.MAX_CONNECTIONS && !evictIdle(open)) {
+      log.warn('connection refused', { reason: 'listener at its cap' });
+      socket.destroy();
+      if (group && group.size === 0) bySource.delete(peer);
+      return;
+    }
+    open.add(socket);
+    group?.add(socket);
+    socket.on('close', () => {
+      open.delete(socket);
+      if (group) {
+        group.delete(socket);
+        if (group.size === 0 && bySource.get(peer) === group) bySource.delete(peer);
+      }
+    });
+  });
+  server.on('request', (req, res) => {
+    // Over TLS the request's socket wraps the connection's.
+    const socket = open.has(req.socket) ? req.socket : req.socket._parent;
+    if (!socket) return;
+    busy.set(socket, (busy.get(socket) ?? 0) + 1);
+    res.on('close', () => busy.set(socket, busy.get(socket) - 1));
   });
 }
 
@@ -300,7 +376,7 @@ export async function start(options = {}) {
   });
   const result = { config, app, log };
   try {
-    const plain = http.createServer((req, res) => app.handle(req, res, false));
+    const plain = http.createServer(serverOptions(config), (req, res) => app.handle(req, res, false));
     harden(plain, config, log);
     track(plain);
     const addr = await listen(plain, config.PORT, config.HOST);
@@ -309,7 +385,7 @@ export async function start(options = {}) {
     result.http = { host: addr.address, port: addr.port, url: urlOf('http', addr) };
     log.notice('listening', { url: result.http.url, project: config.PROJECT_NAME, data: config.DATA_DIR, files: config.FILES_DIR });
     if (config.tlsEnabled) {
-      const secure = https.createServer({ key: fs.readFileSync(config.TLS_KEY), cert: fs.readFileSync(config.TLS_CERT) },
+      const secure = https.createServer({ ...serverOptions(config), key: fs.readFileSync(config.TLS_KEY), cert: fs.readFileSync(config.TLS_CERT) },
         (req, res) => app.handle(req, res, true));
       harden(secure, config, log);
       track(secure);
@@ -328,7 +404,7 @@ export async function start(options = {}) {
   }
 
   let closing;
-  result.close = (graceMs = 5000) => {
+  result.close = (graceMs = config.STOP_GRACE_SECONDS * 1000) => {
     closing ??= (async () => {
       const closed = Promise.all(servers.map((s) => new Promise((r) => s.close(() => r()))));
       for (const s of servers) s.closeIdleConnections?.();

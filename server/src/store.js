@@ -118,6 +118,7 @@ class Store {
       redeemedBy: p('SELECT 1 FROM invitations WHERE redeemer_uid = ?').pluck(),
       laterPending: p('SELECT seq, kind, key, type, value FROM later_changes WHERE uid = ? ORDER BY seq'),
       laterClear: p('DELETE FROM later_changes WHERE uid = ? AND seq <= ?'),
+      laterOfKey: p("SELECT kind, value FROM later_changes WHERE uid = ? AND key = ? AND kind IN ('set', 'add') ORDER BY seq"),
       laterAdd: p('INSERT INTO later_changes (uid, kind, key, type, value, created_at) VALUES (?, ?, ?, ?, ?, ?)'),
       boardUpsert: p(`INSERT INTO leaderboard (uid, name, trophy, wave, mm_score, xp, league_no, avatar_no, updated_at)
                       VALUES (@uid, @name, @trophy, @wave, @mm_score, @xp, @league_no, @avatar_no, @now)
@@ -138,12 +139,12 @@ class Store {
       handle: p(`SELECT a.uid, a.doc, a.locked FROM opponent_handles h JOIN accounts a ON a.uid = h.uid
                  WHERE h.handle = ? AND h.expires_at >= ?`),
       expireHandles: p('DELETE FROM opponent_handles WHERE expires_at < ?'),
-      guardGet: p('SELECT fails, window_start, locked_until FROM restore_guard WHERE scope = ? AND key = ?'),
-      guardPut: p(`INSERT INTO restore_guard (scope, key, fails, window_start, locked_until) VALUES (?, ?, ?, ?, ?)
+      guardGet: p('SELECT fails, last_fail, blocked_until FROM restore_backoff WHERE scope = ? AND key = ?'),
+      guardPut: p(`INSERT INTO restore_backoff (scope, key, fails, last_fail, blocked_until) VALUES (?, ?, ?, ?, ?)
                    ON CONFLICT (scope, key) DO UPDATE SET fails = excluded.fails,
-                     window_start = excluded.window_start, locked_until = excluded.locked_until`),
-      guardClear: p('DELETE FROM restore_guard WHERE scope = ? AND key = ?'),
-      guardExpire: p('DELETE FROM restore_guard WHERE locked_until < ? AND window_start < ?'),
+                     last_fail = excluded.last_fail, blocked_until = excluded.blocked_until`),
+      guardClear: p('DELETE FROM restore_backoff WHERE scope = ? AND key = ?'),
+      guardExpire: p('DELETE FROM restore_backoff WHERE last_fail < ? AND blocked_until < ?'),
       insertAnalytics: p('INSERT INTO analytics (filename, uid, body, created_at) VALUES (?, ?, ?, ?)'),
       adReport: p(`INSERT INTO ad_reports (day, network, country, league, level, count) VALUES (?, ?, ?, ?, ?, 1)
                    ON CONFLICT (day, network, country, league, level) DO UPDATE SET count = count + 1`),
@@ -233,6 +234,11 @@ class Store {
     })();
   }
 
+  // Queued "set" and "add" changes of one key, oldest first.
+  pendingLater(uid, key) {
+    return this.s.laterOfKey.all(uid, key);
+  }
+
   addLater(uid, kind, key, type, value) {
     this.s.laterAdd.run(uid, kind, key, type, String(value), now());
   }
@@ -290,23 +296,25 @@ class Store {
     return row && !row.locked ? { uid: row.uid, doc: JSON.parse(row.doc) } : undefined;
   }
 
-  // Restore attempts: a key (account number or source) is blocked after too
-  // many failures within the lock-out period, for that period.
-  guardBlocked(scope, key) {
+  // Restore attempts: a key ('pair': a source and an account number; 'source')
+  // gets maxFails free failures, then a pause of baseSeconds that doubles with
+  // each further failure up to maxSeconds. A key without a failure for
+  // forgetSeconds starts over. t is the time in seconds.
+  guardBlocked(scope, key, t = now()) {
     const row = this.s.guardGet.get(scope, String(key));
-    return Boolean(row && row.locked_until > now());
+    return Boolean(row && row.blocked_until > t);
   }
 
-  guardFail(scope, key, maxFails, lockoutSeconds) {
-    const t = now();
+  // Counts one failure; returns the time until which the key is paused (0: not paused).
+  guardFail(scope, key, { maxFails, baseSeconds, maxSeconds, forgetSeconds }, t = now()) {
     const row = this.s.guardGet.get(scope, String(key));
-    let fails = 1;
-    let start = t;
-    if (row && row.window_start + lockoutSeconds > t) {
-      fails = row.fails + 1;
-      start = row.window_start;
-    }
-    this.s.guardPut.run(scope, String(key), fails, start, fails >= maxFails ? t + lockoutSeconds : 0);
+    const fails = row && row.last_fail + forgetSeconds > t ? row.fails + 1 : 1;
+    const over = fails - Math.max(1, maxFails);
+    // 2^over grows past any pause long before it leaves the safe integers.
+    const pause = over < 0 ? 0 : Math.min(maxSeconds, baseSeconds * 2 ** Math.min(over, 40));
+    const until = pause > 0 ? t + pause : 0;
+    this.s.guardPut.run(scope, String(key), fails, t, until);
+    return until;
   }
 
   guardClear(scope, key) {
@@ -322,9 +330,9 @@ class Store {
     this.s.adReport.run(day, r.network, r.country, r.league, r.level);
   }
 
-  maintain(lockoutSeconds) {
+  maintain(forgetSeconds) {
     const t = now();
     this.s.expireHandles.run(t);
-    this.s.guardExpire.run(t, t - lockoutSeconds);
+    this.s.guardExpire.run(t - forgetSeconds, t);
   }
 }

@@ -122,8 +122,9 @@ describe('accounts and profile documents', () => {
 
   test('a resent "client" gets the same account; an update sent twice is harmless', async () => {
     const body = JSON.stringify(fullDocument());
-    const first = json(await t.request('PUT', t.api('client'), { body }));
-    const second = json(await t.request('PUT', t.api('client'), { body }));
+    const headers = { 'X-Request-Key': 'a1'.repeat(16) };
+    const first = json(await t.request('PUT', t.api('client'), { body, headers }));
+    const second = json(await t.request('PUT', t.api('client'), { body, headers }));
     assert.deepEqual(second, first);
     const upd = JSON.stringify({ gold: 999, xp: 5 });
     for (let i = 0; i < 2; ++i) assert.equal((await t.request('PUT', t.api(`client_id/${first.client_id}`), { body: upd })).text, 'ok');

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import https from 'node:https';
+import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
@@ -80,6 +81,62 @@ test('npm start: prints the address, serves, and stops cleanly on SIGTERM with a
   } finally {
     if (child.exitCode === null) child.kill('SIGKILL');
     fs.rmSync(fx.root, { recursive: true, force: true });
+  }
+});
+
+// How `npm start` is run here: the npm that runs the tests, else the one on PATH.
+const npmStart = (args) => (process.env.npm_execpath
+  ? [process.execPath, [process.env.npm_execpath, 'start', '--silent', '--', ...args]]
+  : ['npm', ['start', '--silent', '--', ...args]]);
+
+const portFree = (port) => new Promise((resolve) => {
+  const sock = net.connect(port, '127.0.0.1');
+  sock.on('connect', () => { sock.destroy(); resolve(false); });
+  sock.on('error', (e) => resolve(e.code === 'ECONNREFUSED'));
+});
+
+test('a stop signal closes the port and exits 0 however the server was started, a half-sent request cut off', async () => {
+  // [how it is started, signal]
+  const cases = [
+    [npmStart(['--port=0', '--tls-port=0']), 'SIGTERM'],
+    [npmStart(['--port=0', '--tls-port=0']), 'SIGINT'],
+    [[process.execPath, ['src/index.js', '--port=0', '--tls-port=0']], 'SIGINT'],
+  ];
+  for (const [[command, args], signal] of cases) {
+    const fx = makeFixture();
+    const child = spawn(command, args, {
+      cwd: serverRoot,
+      env: { ...process.env, DATA_DIR: fx.data, FILES_DIR: fx.files, CODES_FILE: repoCodes, PROJECT_NAME: PROJECT, ACCESS_PARAM: P,
+        STOP_GRACE_SECONDS: '1', REQUEST_TIMEOUT_SECONDS: '30' },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    const what = `${path.basename(args[0])} ${signal}`;
+    let held;
+    try {
+      const exited = new Promise((resolve) => child.on('exit', (code, sig) => resolve({ code, sig })));
+      const port = await new Promise((resolve, reject) => {
+        let out = '';
+        child.stdout.on('data', (d) => {
+          out += d;
+          const m = /"msg":"listening","url":"http:\/\/127\.0\.0\.1:(\d+)"/.exec(out);
+          if (m) resolve(Number(m[1]));
+        });
+        child.on('exit', (code) => reject(new Error(`exited ${code}: ${out}`)));
+      });
+      // A request whose body never ends is in flight when the signal comes.
+      held = net.connect(port, '127.0.0.1');
+      held.on('error', () => {});
+      await new Promise((resolve) => held.on('connect', resolve));
+      held.write(`PUT /api/${PROJECT}/client?p=${P} HTTP/1.1\r\nHost: x\r\nContent-Length: 500\r\n\r\n{"name":`);
+      assert.equal((await request(port, 'GET', `/api/${PROJECT}/ping?p=${P}`)).status, 200);
+      child.kill(signal);
+      assert.deepEqual(await exited, { code: 0, sig: null }, what);
+      assert.equal(await portFree(port), true, `${what}: nothing listens after the stop`);
+    } finally {
+      held?.destroy();
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+      fs.rmSync(fx.root, { recursive: true, force: true });
+    }
   }
 });
 

@@ -12,7 +12,9 @@ describe('invitations', () => {
   before(async () => { t = await startServer({ REPLAY_WINDOW_SECONDS: 0 }, { db: { maxInvites: 2, inviteGold: 750 } }); });
   after(() => t.stop());
 
-  const redeem = (no, gold = 100, body = '{}') => t.request('PUT', t.api(`client_inv/${no}/${gold}`), { body });
+  // Each redemption comes from a new player of its own unless the body is given.
+  const redeem = async (no, gold = 100, body = undefined) => t.request('PUT', t.api(`client_inv/${no}/${gold}`),
+    { body: body ?? JSON.stringify({ id: (await newAccount(t)).client_id }) });
   const profile = async (acc) => json(await t.request('GET', t.api(`client_id/${acc.client_id}`)));
   const later = async (acc) => json(await t.request('GET', t.api(`later/${acc.client_id}`)));
 
@@ -56,11 +58,28 @@ describe('invitations', () => {
     assert.equal((await redeem(other.client_no, 100, JSON.stringify({ id: friend.client_id }))).text, 'none');
   });
 
+  test('the redeemer must name an account of its own that has not redeemed before', async () => {
+    const inviter = await newAccount(t);
+    const friend = await newAccount(t);
+    const locked = await newAccount(t);
+    runAdmin(t.store, ['lock', locked.client_id]);
+    const refused = ['', '{}', '{"id":""}', '{"id":"-"}', JSON.stringify({ id: UNKNOWN }), JSON.stringify({ id: 5 }),
+      JSON.stringify({ id: inviter.client_id }), JSON.stringify({ id: locked.client_id }),
+      JSON.stringify({ id: inviter.client_id.toUpperCase() })];
+    for (const body of refused) assert.equal((await redeem(inviter.client_no, 100, body)).text, 'none', body);
+    assert.equal((await profile(inviter)).inv_cnt, 0, 'nothing counted');
+    assert.equal((await redeem(inviter.client_no, 100, JSON.stringify({ id: friend.client_id }))).text, 'ok');
+    assert.equal((await redeem(inviter.client_no, 100, JSON.stringify({ id: friend.client_id }))).text, 'none', 'a second redemption');
+    assert.equal((await profile(inviter)).inv_cnt, 1);
+  });
+
   test('a resend within the window counts once', async () => {
     const s = await startServer({ REPLAY_WINDOW_SECONDS: 30 });
     try {
       const inviter = await newAccount(s);
-      for (let i = 0; i < 2; ++i) assert.equal((await s.request('PUT', s.api(`client_inv/${inviter.client_no}/100`), { body: '' })).text, 'ok');
+      const body = JSON.stringify({ id: (await newAccount(s)).client_id });
+      const headers = { 'X-Request-Key': '0f'.repeat(16) };
+      for (let i = 0; i < 2; ++i) assert.equal((await s.request('PUT', s.api(`client_inv/${inviter.client_no}/100`), { body, headers })).text, 'ok');
       assert.equal(json(await s.request('GET', s.api(`client_id/${inviter.client_id}`))).inv_cnt, 1);
     } finally {
       await s.stop();
@@ -176,7 +195,8 @@ describe('leader boards, opponents and reports', () => {
 
   test('analytics: "ok" for a stored report; the file name is checked; a resend is stored once', async () => {
     const body = JSON.stringify({ id: accounts[0].client_id, gold: 100, fighter_equipped: '3', extra: 'NA' });
-    for (let i = 0; i < 2; ++i) assert.equal((await t.request('PUT', t.api('analytics', '&filename=DA_first_win'), { body })).text, 'ok');
+    const headers = { 'X-Request-Key': 'c3'.repeat(16) };
+    for (let i = 0; i < 2; ++i) assert.equal((await t.request('PUT', t.api('analytics', '&filename=DA_first_win'), { body, headers })).text, 'ok');
     const rows = t.store.db.prepare("SELECT uid, body FROM analytics WHERE filename = 'DA_first_win'").all();
     assert.equal(rows.length, 1);
     assert.deepEqual(JSON.parse(rows[0].body), { gold: 100, fighter_equipped: '3', extra: 'NA' });
