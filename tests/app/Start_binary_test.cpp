@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -99,5 +101,48 @@ TEST_F(StartTest, DamagedSaveIsKeptAsideAndTheDefaultProfileUsed) {
     EXPECT_EQ(run["profile"]["gold"], first["profile"]["gold"]);  // the default profile's gold
     json after = Prefs();
     EXPECT_EQ(after["strings"]["ClientDataDamaged"], "this is not a saved profile");
+}
+
+// The local database written at the first start, decrypted, edited and stored again.
+void EditLocalDatabase(const fs::path& file, const std::function<std::string(std::string)>& edit) {
+    std::ifstream in(file);
+    std::string enc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto plain = Cipher::Decrypt(enc);
+    ASSERT_TRUE(plain) << file;
+    std::ofstream(file, std::ios::trunc) << *Cipher::Encrypt(edit(*plain));
+}
+
+TEST_F(StartTest, AForcedUpgradeStopsTheStartAndLeavesTheProfileAsItWas) {
+    Run(2);
+    const std::string profileBefore = Prefs()["strings"]["ClientData"].get<std::string>();
+    EditLocalDatabase(dir / "data" / "commondb.dat", [](std::string text) {
+        const std::string row = "Skylance,org.skylance.game,1,100,100";
+        const auto at = text.find(row);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) text.replace(at, row.size(), "Skylance,org.skylance.game,999,999,999");
+        return text;
+    });
+    json run = Run(6);
+    ASSERT_TRUE(run.is_object());
+    const auto& stages = run["start"]["stages"];
+    EXPECT_EQ(std::find(stages.begin(), stages.end(), "DB Load Info Done"), stages.end()) << stages;
+    EXPECT_TRUE(run["profile"].is_null()) << "no profile is loaded or made";
+    EXPECT_EQ(Prefs()["strings"]["ClientData"], profileBefore) << "the stored profile is untouched";
+    EXPECT_EQ(run["server"]["queue"], 0) << "nothing is sent";
+}
+
+TEST_F(StartTest, ADamagedLocalDatabaseIsSetAsideAndItsStampForgotten) {
+    Run(2);
+    json prefs = Prefs();
+    prefs["strings"]["commondb.dat"] = "stamp-of-the-server-copy";
+    WritePrefs(prefs);
+    std::ofstream(dir / "data" / "commondb.dat", std::ios::trunc) << "damaged bytes";
+    json run = Run(2);
+    EXPECT_EQ(run["database"]["source"], "built-in");
+    EXPECT_TRUE(fs::exists(dir / "data" / "commondb.dat.damaged"));
+    EXPECT_FALSE(Prefs()["strings"].contains("commondb.dat")) << "the next online start downloads it again";
+    // The next start writes a good local copy and reads it.
+    json next = Run(2);
+    EXPECT_EQ(next["database"]["source"], "local");
 }
 }  // namespace
