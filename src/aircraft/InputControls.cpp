@@ -43,6 +43,12 @@ void InputControls::OnDestroy() {
     if (Me == this) Me = nullptr;
 }
 
+void InputControls::OnEnable() { ++GUIManager::FlightControlsActive; }
+
+void InputControls::OnDisable() {
+    if (GUIManager::FlightControlsActive > 0) --GUIManager::FlightControlsActive;
+}
+
 INPUT_METHOD InputControls::ValidMethod(int stored) {
     if (stored >= 0 && stored < InputMethodCount) return static_cast<INPUT_METHOD>(stored);
     const int def = CommonDB::DefaultInputMethod;
@@ -98,7 +104,8 @@ void InputControls::Calibrate() { Accelerometer::Calibrate(); }
 
 void InputControls::Update() {
     if (const engine::IInput* in = engine::Kernel().input) {
-        if (in->GetButtonDown("Pause") && OnPause) OnPause();
+        const bool messageTakesBack = GUIManager::BackKeyTaken && GUIManager::BackKeyTaken();
+        if (in->GetButtonDown("Pause") && OnPause && !messageTakesBack) OnPause();
         if (in->GetButtonDown("Submit") && OnSubmit) OnSubmit();
         const bool tab = in->GetButton("Tab");
         if (tab != tabHeld_ && OnScorePanel) OnScorePanel(tab);

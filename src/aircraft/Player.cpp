@@ -15,6 +15,7 @@
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
 #include "forces/AIForce.h"
+#include "menus/GUIManager.h"
 #include "core/MissionState.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
@@ -309,8 +310,10 @@ void Player::ResetFromDataBase(const SharedPlayerData& sharedData, const engine:
     Slot3UID = d.slot3;
     const FighterData& rec = CommonDB::Fighters[static_cast<std::size_t>(FighterUID)];
 
-    auto pilot = std::make_shared<Pilot>(GameClient::MainUsername(), GameClient::MainId(), d.team, PILOT::Player,
-                                         AI_MODE::None);
+    // The pilot carries the player's own name as the screens show it (the
+    // markers, the kill feed), not the server's user name.
+    const std::string name = GameManager::Client ? GUIManager::LangFix(GameManager::Client->name) : std::string();
+    auto pilot = std::make_shared<Pilot>(name, GameClient::MainId(), d.team, PILOT::Player, AI_MODE::None);
     auto props = std::make_shared<InstrumentProps>(FighterUID, rec.Health, Slot1UID, Slot2UID, Slot3UID, 0.f, 0.f,
                                                    0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f);
     Instrument::ResetFromDataBase(FORCE_KIND::Air, pilot, props);

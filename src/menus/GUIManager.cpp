@@ -46,6 +46,7 @@ std::function<bool()> GUIManager::IsOfflineOperation = [] {
 std::function<bool()> GUIManager::RewardedAdReady;
 std::function<void()> GUIManager::DeselectEndlessMissions;
 std::function<bool()> GUIManager::BackKeyTaken;
+int GUIManager::FlightControlsActive = 0;
 
 namespace {
 // The game manager's view of the screens: the static navigation, which works
@@ -243,7 +244,7 @@ void GUIManager::Initialization() {
 void GUIManager::Update() {
     engine::IInput* input = engine::Kernel().input;
     if (input) {
-        if (input->GetButtonDown("Pause") && !(BackKeyTaken && BackKeyTaken())) GoBacK();
+        if (input->GetButtonDown("Pause") && FlightControlsActive == 0 && !(BackKeyTaken && BackKeyTaken())) GoBacK();
         if (input->GetButtonDown("Submit")) DefaultButtonPressed();
     }
     StepGold();

@@ -174,6 +174,10 @@ public:
     static std::function<void()> DeselectEndlessMissions;
     // True while an in-flight message takes the back key.
     static std::function<bool()> BackKeyTaken;
+    // Flight controls that are active now. While there is one, the back key
+    // ("Pause") is theirs: they go back through GoBacK, and the menus do not
+    // act on the same press a second time.
+    static int FlightControlsActive;
 
     // Applies the current language to a part of the interface (layouts loaded later).
     static void Localize(engine::GameObject* tree);

@@ -3,6 +3,8 @@
 
 #include "aircraft/FlightFixture.h"
 #include "engine/physics/TriggerCollider.h"
+#include "menus/GUIManager.h"
+#include "profile/GameClient.h"
 
 using engine::Mathf;
 using testsupport::FlightFixture;
@@ -231,3 +233,17 @@ TEST_F(FlightFixture, AGroundUnitsBodyKillsThePlayer) {
     EXPECT_FALSE(player->gameObject()->ActiveSelf());
     ASSERT_EQ(MissionRoster::DeathReports.size(), 1u);
 }
+
+namespace {
+// The player's pilot carries the profile's name as the screens show it,
+// right-to-left names shaped, never the server's user name.
+TEST_F(FlightFixture, ThePilotIsNamedAfterTheProfileAsShown) {
+    GameManager::Client = std::make_unique<GameClient>();
+    GameManager::Client->name = "خلبان 7";
+    player->ResetFromDataBase(Data(0), {0, 300, -900});
+    ASSERT_TRUE(player->MyPilot);
+    EXPECT_EQ(player->MyPilot->Name, GUIManager::LangFix("خلبان 7"));
+    EXPECT_NE(player->MyPilot->Name, GameClient::MainUsername());
+    GameManager::Client.reset();
+}
+}  // namespace

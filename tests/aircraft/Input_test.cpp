@@ -6,6 +6,7 @@
 #include "aircraft/GUIUseMissile.h"
 #include "aircraft/Keyboard.h"
 #include "aircraft/TouchPads.h"
+#include "menus/GUIManager.h"
 #include "services/TarvikPlugin.h"
 
 using engine::TouchPhase;
@@ -225,3 +226,23 @@ TEST_F(InputTest, RollFastFollowsTheMixAtItsRate) {
     Frames(1);
     EXPECT_NEAR(InputControls::RollFast, before + (-0.35f - before) * 6 * dt, 1e-5);
 }
+
+namespace {
+// The flight's controls own the back key while they are active, and act on
+// one press once: the menus leave it alone meanwhile.
+TEST_F(InputTest, ActiveFlightControlsTakeTheBackKeyAndActOncePerPress) {
+    const int before = GUIManager::FlightControlsActive;
+    int pauses = 0;
+    auto saved = InputControls::OnPause;
+    InputControls::OnPause = [&] { ++pauses; };
+    input.InjectButton("Pause", true);
+    Frames(1, 0.02);
+    input.InjectButton("Pause", false);
+    Frames(2, 0.02);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_GE(GUIManager::FlightControlsActive, 1);
+    ic->gameObject()->SetActive(false);
+    EXPECT_EQ(GUIManager::FlightControlsActive, before - 1) << "a disabled control gives the key back";
+    InputControls::OnPause = saved;
+}
+}  // namespace

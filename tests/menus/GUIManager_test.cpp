@@ -225,4 +225,16 @@ TEST_F(LoadSceneTest, BarsClampTheirValues) {
     Run(0.2f);
     EXPECT_FLOAT_EQ(g->LoadMissionScreen->Percent(), 0.01f) << "new data restarts the bar";
 }
+TEST_F(GUIManagerTest, WhileFlightControlsAreActiveTheBackKeyIsTheirsAlone) {
+    GUIManager::GoToSection(SECTION::Home);
+    Run(1.f);
+    GUIManager::FlightControlsActive = 1;
+    PressBack();
+    Run(0.5f);
+    EXPECT_FALSE(Active(P(POPUP::Exit))) << "the flight's controls go back; the menus leave the press alone";
+    GUIManager::FlightControlsActive = 0;
+    PressBack();
+    Run(0.5f);
+    EXPECT_TRUE(Active(P(POPUP::Exit)));
+}
 }  // namespace
