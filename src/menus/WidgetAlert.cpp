@@ -14,6 +14,9 @@ void WidgetAlert::OnCreate() {
                 if (WidgetAlert* a = self.Get()) a->Answer(i);
             });
     if (!btnDefault) btnDefault = engine::FindWidget<engine::Button>(gameObject(), "btn0");
+    for (int i = 0; i < 2; ++i)
+        if (engine::GameObject* b = gameObject()->FindDeep("btn" + std::to_string(i)))
+            buttonX_[i] = b->transform()->LocalPosition().x;
 }
 
 void WidgetAlert::Open(const TarvikPlugin::Alert& alert) {
@@ -30,9 +33,18 @@ void WidgetAlert::Present() {
     };
     set("lblTitle", a.title);
     set("lblMessage", a.message);
+    const bool single = a.buttons.size() <= 1;
     for (int i = 0; i < 2; ++i) {
         const bool has = i < int(a.buttons.size()) || (i == 0 && a.buttons.empty());
-        if (engine::GameObject* b = gameObject()->FindDeep("btn" + std::to_string(i))) b->SetActive(has);
+        if (engine::GameObject* b = gameObject()->FindDeep("btn" + std::to_string(i))) {
+            b->SetActive(has);
+            // A lone button stands in the middle of the two places.
+            if (i == 0) {
+                engine::Vec3 p = b->transform()->LocalPosition();
+                p.x = single ? 0.5f * (buttonX_[0] + buttonX_[1]) : buttonX_[0];
+                b->transform()->SetLocalPosition(p);
+            }
+        }
         set(i == 0 ? "lbl0" : "lbl1", i < int(a.buttons.size()) ? a.buttons[i] : std::string("OK"));
     }
     Show(0, "");

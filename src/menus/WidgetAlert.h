@@ -23,6 +23,7 @@ private:
     void Present();
     std::deque<TarvikPlugin::Alert> queue_;
     bool open_ = false;
+    float buttonX_[2] = {0, 0};  // the two buttons' places, as laid out
 };
 
 // The exit question (popup Exit): yes quits, no goes back.
