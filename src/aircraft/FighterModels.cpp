@@ -24,6 +24,7 @@
 #include "engine/world/TrailRenderer.h"
 #include "engine/world/WorldComponents.h"
 #include "services/TarvikDebug.h"
+#include "engine/base/JsonDepth.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -97,7 +98,7 @@ std::vector<FighterShape> LoadShapes() {
     std::ifstream in(path);
     std::ostringstream ss;
     if (in) ss << in.rdbuf();
-    json doc = json::parse(ss.str(), nullptr, false);
+    json doc = engine::ParseOutsideJson<json>(ss.str());
     if (!in || doc.is_discarded() || !doc.contains("fighters") || !doc["fighters"].is_array()) {
         TarvikDebug::LogError("Fighter models: fighters.json missing or malformed, building one default fighter");
         return {FighterShape{}};

@@ -5,6 +5,7 @@
 
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
+#include "database/NameRules.h"
 #include "engine/app/Services.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Device.h"
@@ -44,12 +45,7 @@ std::string Lower(std::string s) {
 }
 
 // The characters the menus strip from names.
-std::string StripName(const std::string& name) {
-    std::string out;
-    for (char c : name)
-        if (c != '\n' && c != ':' && c != ',' && c != ';' && c != '"' && c != '\'' && c != '#') out += c;
-    return out;
-}
+std::string StripName(const std::string& name) { return CleanName(name); }
 }  // namespace
 
 std::int64_t GameManager::CurrentTimeRough() {

@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "database/NameRules.h"
 #include "services/TarvikDebug.h"
 
 std::function<std::string()> GameClient::DefaultUserRowSource;
@@ -225,7 +226,7 @@ bool GameClient::UpdateLocalClient() {
     };
     client_old_id = IntColumn("client_old_id", -1);
     notif_id = StringColumn("notif_id", "");
-    name = MongoClient.Has("name") ? StringColumn("name", "") : rndName();
+    name = MongoClient.Has("name") ? CleanName(StringColumn("name", "")) : rndName();
     avatar_no = MongoClient.Has("avatar_no") ? IntColumn("avatar_no", RandomInt(0, 5)) : RandomInt(0, 5);
     xp = IntColumn("xp", def.xp);
     score = IntColumn("score", def.score);

@@ -5,6 +5,7 @@
 
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
+#include "engine/base/JsonDepth.h"
 
 float PacketManager::TimeOut = 10;
 float PacketManager::Timer = 0;
@@ -82,7 +83,7 @@ std::string PacketManager::RedactPath(const std::string& path) {
 std::string PacketManager::RedactBody(const std::string& body) {
     static const char* secretKeys[] = {"_id", "id", "client_id", "client_un", "host", "code"};
     std::string out;
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(body, nullptr, false);
+    nlohmann::ordered_json j = engine::ParseOutsideJson<nlohmann::ordered_json>(body);
     if (j.is_object()) {
         for (const char* k : secretKeys)
             if (j.contains(k) && j[k].is_string()) j[k] = GameClient::Masked(j[k].get<std::string>());

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/CommonDB.h"
+#include "database/NameRules.h"
 #include "menus/GUIManager.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
@@ -20,18 +21,6 @@ std::int64_t NowRough() { return PacketManager::Now ? PacketManager::Now() : 0; 
 template <class T>
 T* At(std::vector<T>& v, int i) {
     return i >= 0 && i < int(v.size()) ? &v[i] : nullptr;
-}
-
-// The menus' marks a typed name must not carry (they split rosters and lists);
-// backslashes and control characters go too, as peers cannot unescape them.
-std::string Unmark(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || c == ':' || c == ',' || c == ';' || c == '"' || c == '\'' || c == '#' || c == '\\') continue;
-        out += c;
-    }
-    return out;
 }
 
 std::string Format0(std::string text, int value) {
@@ -79,7 +68,7 @@ void PacketManager::ClientChangeAvatar(int avatarNo) {
 void PacketManager::ClientChangeName(const std::string& newName) {
     GameClient* c = Live();
     if (!c) return;
-    c->name = Unmark(newName);
+    c->name = CleanName(newName);
     GUIManager::FillPlayerInfo();
     ClientUpdate({"name"});
 }

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Utf8Codec.h"
 #include "engine/crypto/Base64.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 namespace {
@@ -85,7 +86,7 @@ std::string PrefsData::ToJson() const {
 }
 
 std::optional<PrefsData> PrefsData::FromJson(std::string_view text, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json doc = engine::ParseOutsideJson<nlohmann::json>(text);
     if (doc.is_discarded()) {
         error = "not valid JSON";
         return std::nullopt;
