@@ -98,7 +98,7 @@ void GameManager::OnFirstRun() {
     if (engine::IDevice* d = Device()) {
         TarvikDebug::Log("OS : " + d->OperatingSystem());
         TarvikDebug::Log("Model : " + d->DeviceModel());
-        TarvikDebug::Log("DeviceId : " + d->DeviceUniqueIdentifier());
+        TarvikDebug::Log("DeviceId : " + d->DeviceUniqueIdentifier(), DebugMODE::ExtendedDebug);
         TarvikDebug::Log("RAM : " + std::to_string(d->SystemMemoryMB()));
         TarvikDebug::Log("GRAM : " + std::to_string(d->GraphicsMemoryMB()));
     }
@@ -118,7 +118,7 @@ void GameManager::OnFirstRun() {
         }
     } else {
         PacketManager::ClientNew([](const std::optional<std::string>& text) {
-            if (text) TarvikDebug::Log("New account answer: " + PacketManager::RedactBody(*text));
+            if (text) TarvikDebug::Log("New account answer: " + PacketManager::RedactBody(*text), DebugMODE::ExtendedDebug);
             PacketManager::ApplyNewClientAnswer(text);
         });
     }

@@ -113,7 +113,7 @@ bool ServerManager::ConnectFromSettings(const std::string& dataDir) {
 
 void ServerManager::CarryPackets() {
     PacketManager::Sender = [](const PacketManager::Packet& p, std::function<void(int, const std::string&)> cb) {
-        SendRequest(p.Kind, p.Url, p.ExtraInfo, p.JsonDic, std::move(cb));
+        SendRequest(p.Kind, p.Url, p.ExtraInfo, p.JsonDic, std::move(cb), p.RequestKey);
     };
 }
 
@@ -143,7 +143,8 @@ std::string ServerManager::SafeUrl(const std::string& url) {
 
 void ServerManager::SendRequest(const std::string& kind, const std::string& strRequest, const std::string& extraInfo,
                                 const std::optional<std::string>& jsonBody,
-                                std::function<void(int, const std::string&)> pmCallback) {
+                                std::function<void(int, const std::string&)> pmCallback,
+                                const std::string& requestKey) {
     if (kind != "GET" && kind != "PUT") return;  // unknown kinds send nothing and never call back
     std::string url = RequestUrl(strRequest, extraInfo);
     auto done = [url, pmCallback](int code, const std::string& body, const std::string& error) {
@@ -158,7 +159,9 @@ void ServerManager::SendRequest(const std::string& kind, const std::string& strR
             TarvikDebug::LogError(std::string("Call Back Error : ") + e.what() + "\nReqUrl: " + SafeUrl(url) + "\n");
         }
     };
-    if (kind == "GET") {
+    if (Net.keyed) {
+        Net.keyed(kind, url, kind == "PUT" ? jsonBody.value_or("") : std::string(), requestKey, 10.0, done);
+    } else if (kind == "GET") {
         if (!Net.get) return done(0, "", "no connection");
         Net.get(url, 10.0, done);
     } else {

@@ -109,6 +109,10 @@ public:
     static void SetMainNo(int no);
     // Forgets the cached id (tests, a new store).
     static void ResetIdCache();
+    // The exact forms of an account id (24 lower-case hex digits) and of a user
+    // name (the account number's seven-character invitation code, "-", four digits).
+    static bool IsAccountId(const std::string& s);
+    static bool IsUserName(const std::string& s);
     // A secret as it may appear in logs: its first two characters and its length.
     static std::string Masked(const std::string& secret);
 

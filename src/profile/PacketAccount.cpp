@@ -27,13 +27,6 @@ const char* kServerCopyPending = "ClientServerCopyPending";
 GameClient* Live() { return PacketManager::LiveClient ? PacketManager::LiveClient() : nullptr; }
 engine::IStorage* Store() { return engine::Kernel().storage; }
 
-bool IsLowerHex24(const std::string& s) {
-    if (s.size() != 24) return false;
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
 bool StartsWith(const std::optional<std::string>& text, const char* prefix) {
     return text && text->rfind(prefix, 0) == 0;
 }
@@ -149,7 +142,7 @@ bool PacketManager::ApplyNewClientAnswer(const std::optional<std::string>& text)
         auto un = TextMember(j, "client_un");
         auto no = TextMember(j, "client_no");
         if (!id || !un || !no) throw std::runtime_error("the answer lacks client_id, client_un or client_no");
-        if (!IsLowerHex24(*id)) throw std::runtime_error("client_id is not an account id");
+        if (!GameClient::IsAccountId(*id)) throw std::runtime_error("client_id is not an account id");
         std::size_t used = 0;
         int number = std::stoi(*no, &used);
         if (used != no->size() || number < 0) throw std::runtime_error("client_no is not an account number");
@@ -310,7 +303,7 @@ void PacketManager::ClientRestore_old(int client_no, const std::string& password
                          if (no) number = std::stoi(*no);
                      } catch (const std::exception&) {
                      }
-                     if (*answer == "none" || !live || !id || !IsLowerHex24(*id) || !un || number < 0)
+                     if (*answer == "none" || !live || !id || !GameClient::IsAccountId(*id) || !un || number < 0)
                          return TarvikPlugin::ShowToast(PacketText::Tr("restore_incorrect_id"));
                      GameClient fresh(false);
                      fresh.MongoClient.MergeJson(*answer);
@@ -349,7 +342,7 @@ void PacketManager::FindOpponents(int mm_score, int oppCnt, Answer oppIds) {
                  "find_opp/" + GameClient::MainId() + "/" + std::to_string(mm_score) + "/" + std::to_string(oppCnt),
                  [oppIds](const std::optional<std::string>& answer) {
                      bool list = answer && engine::ParseOutsideJson<nlohmann::json>(*answer).is_array();
-                     if (list) TarvikDebug::Log("#MatchPlayers#" + RedactBody(*answer));
+                     if (list) TarvikDebug::Log("#MatchPlayers#" + RedactBody(*answer), DebugMODE::ExtendedDebug);
                      else TarvikDebug::LogWarning("Unable To Load Clients! ");
                      if (oppIds) oppIds(list ? answer : std::nullopt);
                  }));

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "engine/crypto/Random.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
 #include "engine/base/JsonDepth.h"
@@ -55,8 +56,21 @@ void PacketManager::ClearQueue() {
     Retry = 0;
 }
 
+std::string PacketManager::NewRequestKey() {
+    static const char* hex = "0123456789abcdef";
+    std::string key;
+    if (auto bytes = engine::RandomBytes(16)) {
+        for (std::uint8_t b : *bytes) {
+            key += hex[b >> 4];
+            key += hex[b & 15];
+        }
+    }
+    return key;
+}
+
 void PacketManager::Enqueue(Packet packet) {
     packet.Serial = ++gSerial;
+    if (packet.RequestKey.empty()) packet.RequestKey = NewRequestKey();
     Q().push_back(std::move(packet));
 }
 

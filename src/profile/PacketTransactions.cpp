@@ -214,12 +214,18 @@ void PacketManager::ShopInvRedeem(int inviteID) {
     if (inviteID == -1) return TarvikPlugin::ShowToast(PacketText::Tr("inv_incorrect_id"));
     if (c->inv_redeem) return TarvikPlugin::ShowToast(PacketText::Tr("inv_used_before"));
     if (inviteID == GameClient::MainNo()) return TarvikPlugin::ShowToast(PacketText::Tr("inv_my_code"));
+    // The server credits the invitation to the redeeming account, named in the body.
+    const std::string own = GameClient::MainId();
+    if (!GameClient::IsAccountId(own)) {
+        TarvikDebug::LogWarning("Invitation not redeemed: no account id yet");
+        return;
+    }
     const int gold = CommonDB::InviteRedeemGold;
     Packet p;
     p.Kind = "PUT";
     p.PType = PacketType::Online;
     p.Url = "client_inv/" + std::to_string(inviteID) + "/" + std::to_string(gold);
-    p.JsonDic = "{}";
+    p.JsonDic = nlohmann::json{{"id", own}}.dump();
     p.Callback = [gold](const std::optional<std::string>& answer) {
         if (!answer) return;
         if (*answer == "none") return TarvikPlugin::ShowToast(PacketText::Tr("inv_incorrect_id"));

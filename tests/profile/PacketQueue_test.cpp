@@ -1,6 +1,7 @@
 // The send queue: order, one packet in flight, resend on silence, the first
 // answer completes a packet, and the account answers "none" / "locked".
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "PacketFixture.h"
 
@@ -415,5 +416,23 @@ TEST_F(PacketQueueTest, DeferredChangesThatDoNotFitTheirFieldAreSkipped) {
         EXPECT_EQ(update["name"], c.name);
         sent.back().reply(200, "ok");
     }
+}
+// Each packet carries one request key: the same on every resend of it, a new
+// one for the next packet.
+TEST_F(PacketQueueTest, ResendKeepsTheRequestKeyAndTheNextPacketHasAnother) {
+    GameClient::SetMainId(kId);
+    PacketManager::ClientUpdate({"gold"});
+    PacketManager::ClientUpdate({"xp"});
+    Frame();
+    for (int i = 0; i < 60 * 11; ++i) Frame();
+    ASSERT_EQ(sent.size(), 2u) << "sent again after ten silent seconds";
+    const std::regex form("[0-9a-f]{32}");
+    EXPECT_TRUE(std::regex_match(sent[0].key, form)) << sent[0].key;
+    EXPECT_EQ(sent[1].key, sent[0].key);
+    sent[1].reply(200, "ok");
+    Frame();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(std::regex_match(sent[2].key, form)) << sent[2].key;
+    EXPECT_NE(sent[2].key, sent[0].key);
 }
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(PacketTransactionsTest, GiftAndInvitationCodes) {
     Frame();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].url, "client_inv/12/300");
-    EXPECT_EQ(sent[0].body, "{}");
+    EXPECT_EQ(json::parse(sent[0].body), json({{"id", kId}})) << "the redeeming account";
     sent[0].reply(200, "none");
     EXPECT_EQ(toasts, std::vector<std::string>{"inv_incorrect_id"});
     EXPECT_FALSE(live->inv_redeem);
