@@ -101,9 +101,11 @@ bool ServerManager::ConnectFromSettings(const std::string& dataDir) {
     if (!s.MayConnect(&why)) {
         OfflineText() = why;
         TarvikDebug::LogWarning("ServerManager: offline: " + why);
+        PacketManager::Offline = true;
         return false;
     }
     OfflineText().clear();
+    PacketManager::Offline = false;
     TransportSlot() = std::make_unique<HttpTransport>(s);
     Net = TransportSlot()->Functions();
     TarvikDebug::Log(std::string("ServerManager: server ") + (UseHttps ? "https://" : "http://") + IPAddress + ":" +
@@ -270,7 +272,9 @@ engine::Routine ServerManager::RefreshIPAdress() {
     const std::string dic = GameDic::Lang ? GameDic::Lang->DicFileName() : "Dicfa.txt";
     co_await DownloadTextFile("LoadingDic", dic, "/" + dic, nullptr);
     Stage("Init Dic File...");
-    GameDic::InitLanguage(Store(), nullptr, GM && GM->UseLocalDic);
+    // Offline before any download the built-in dictionary is the expected one, not a fault.
+    const bool noDownloadYet = !OfflineReason().empty() && !(Store() && Store()->FileExists(dic));
+    GameDic::InitLanguage(Store(), nullptr, (GM && GM->UseLocalDic) || noDownloadYet);
     co_await engine::NextFrame();
     Stage("Loading new Career File...");
     co_await DownloadTextFile("LoadingCareer", "Career.txt", "/Career.txt", nullptr);

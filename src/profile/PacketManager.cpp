@@ -111,9 +111,23 @@ std::string PacketManager::RedactBody(const std::string& body) {
     return out;
 }
 
+bool PacketManager::Offline = false;
+
 void PacketManager::Update(float deltaTime) {
     auto& q = Q();
     if (q.empty()) return;
+    if (Offline) {
+        static bool said = false;
+        if (!said) TarvikDebug::Log("The game is offline: no request is sent; changes stay in the local save");
+        said = true;
+        std::deque<Packet> held;
+        held.swap(q);
+        Timer = 0;
+        Retry = 0;
+        for (Packet& p : held)
+            if (p.PType == PacketType::Online) Call(p.Callback, std::nullopt, RedactPath(p.Url));
+        return;
+    }
     if (Timer <= 0) {
         Packet& head = q.front();
         if (!head.UrlPrefix.empty()) {

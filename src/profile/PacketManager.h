@@ -56,6 +56,11 @@ public:
     static float Timer;
     static int Retry;      // sends of the current head
     static int MaxLeaderBoardUsers;
+    // The game runs offline (no connection may be opened): the queue sends
+    // nothing. Profile changes are in the local save already and go out with
+    // the full update of the next online start; a request whose answer
+    // something waits for (an online one) is answered "no answer" at once.
+    static bool Offline;
 
     // Serves the queue; once per frame with the frame's time.
     static void Update(float deltaTime);

@@ -435,4 +435,36 @@ TEST_F(PacketQueueTest, ResendKeepsTheRequestKeyAndTheNextPacketHasAnother) {
     EXPECT_TRUE(std::regex_match(sent[2].key, form)) << sent[2].key;
     EXPECT_NE(sent[2].key, sent[0].key);
 }
+// Offline the queue tries nothing: one line says so, the profile changes wait
+// in the local save, and what waits for an answer hears "no answer" at once.
+TEST_F(PacketQueueTest, OfflineNothingIsTriedAndOneLineSaysSo) {
+    GameClient::SetMainId(kId);
+    live->gold = 4321;
+    live->SaveToPrefs();
+    int panel = 0;
+    PacketManager::ShowNoConnection = [&] { ++panel; };
+    std::vector<std::string> calls;
+    PacketManager::Offline = true;
+    PacketManager::ClientUpdate({"gold"}, [&](const std::optional<std::string>& a) { calls.push_back(a ? *a : "update"); });
+    PacketManager::LeaderBoard(0, [&](const std::optional<std::string>& a) { calls.push_back(a ? *a : "board"); });
+    for (int i = 0; i < 60 * 12; ++i) Frame();
+    PacketManager::ClientUpdate({"xp"});
+    Frame();
+    PacketManager::Offline = false;
+    PacketManager::ShowNoConnection = nullptr;
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(PacketManager::Queue().empty());
+    EXPECT_EQ(calls, std::vector<std::string>{"board"});
+    EXPECT_EQ(panel, 0);
+    int offlineLines = 0;
+    for (auto& l : logLines) {
+        if (l.find("offline") != std::string::npos) ++offlineLines;
+        EXPECT_EQ(l.find("ReqUrl"), std::string::npos) << l;
+        EXPECT_EQ(l.find("Is User Offline"), std::string::npos) << l;
+    }
+    EXPECT_LE(offlineLines, 1);
+    GameClient saved;
+    ASSERT_EQ(saved.LoadFromPrefs(), GameClient::LoadResult::Loaded);
+    EXPECT_EQ(saved.gold, 4321) << "the change waits in the local save";
+}
 }  // namespace
