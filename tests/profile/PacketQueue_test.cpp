@@ -337,10 +337,11 @@ TEST_F(PacketQueueTest, KeyMissingFromTheDocumentQueuesNothing) {
     EXPECT_TRUE(PacketManager::Queue().empty());
     EXPECT_TRUE(Logged("Client Dont Have Key : no_such_key"));
 }
-// An answer nested far deeper than any document (a few hundred kilobytes of
-// brackets) is a malformed answer: logged, survived, nothing changed.
+// An answer nested far deeper than any document (a few megabytes of brackets,
+// enough to overflow the stack of anything that walks it recursively) is a
+// malformed answer: logged, survived, nothing changed.
 TEST_F(PacketQueueTest, DeeplyNestedAnswersAreRefusedNotWalked) {
-    const int depth = 50000;
+    const int depth = 400000;
     std::string deep;
     for (int i = 0; i < depth; ++i) deep += "{\"a\":";
     deep += "1" + std::string(depth, '}');
