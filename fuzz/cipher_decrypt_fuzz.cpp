@@ -1,4 +1,4 @@
-// fuzz-deps: profile engine_crypto
+// fuzz-deps: engine_crypto nlohmann_json::nlohmann_json src/profile/Cipher.cpp src/profile/CipherPassPhrase.cpp src/services/TarvikDebug.cpp
 // Cipher.Decrypt must turn any text into either its plain text or a clear
 // failure, never a crash. The first byte picks what the rest is fed as:
 //   0: the text itself, as a stored preference or file could hold it;

@@ -1,5 +1,6 @@
 #include "aircraft/CameraShake.h"
 
+#include "engine/scene/GameObject.h"  // Component::transform() is defined there
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 

@@ -24,6 +24,7 @@
 #include "engine/world/TrailRenderer.h"
 #include "engine/world/WorldComponents.h"
 #include "services/TarvikDebug.h"
+#include "engine/base/JsonDepth.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -87,7 +88,7 @@ std::vector<FighterShape> LoadShapes() {
     const std::string path = engine::AssetPath("models/fighters.json");
     std::string text;
     const bool read = engine::fileops::ReadAll(path, text);
-    json doc = json::parse(text, nullptr, false);
+    json doc = engine::ParseOutsideJson<json>(text);
     if (!read || doc.is_discarded() || !doc.contains("fighters") || !doc["fighters"].is_array()) {
         TarvikDebug::LogError("Fighter models: fighters.json missing or malformed, building one default fighter");
         return {FighterShape{}};

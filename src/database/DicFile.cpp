@@ -1,6 +1,7 @@
 #include "database/DicFile.h"
 
 #include <nlohmann/json.hpp>
+#include "engine/base/JsonDepth.h"
 
 const char* DicLineName(DicLine line) {
     switch (line) {
@@ -14,7 +15,7 @@ const char* DicLineName(DicLine line) {
 }
 
 bool ParseDicLine(std::string_view line, LangTable& out, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+    nlohmann::json doc = engine::ParseOutsideJson<nlohmann::json>(line, "dictionary line");
     if (doc.is_discarded()) {
         error = "not valid JSON";
         return false;

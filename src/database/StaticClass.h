@@ -1,17 +1,17 @@
 #pragma once
 // Small helpers shared by the whole game, on one random generator created once.
 #include <cstdint>
-#include <random>
-#include <utility>
 #include <vector>
+
+#include "engine/math/Random.h"
 
 class StaticClass {
 public:
-    using Generator = std::mt19937_64;
-    // The one shared generator, seeded from the system's entropy on first use.
-    static Generator& Random();
+    // The one shared generator of the game (apart from the engine's own):
+    // seeded by --seed, otherwise from the system's entropy on first use.
+    static engine::Random& Random() { return engine::ShuffleRandom(); }
     // Makes the sequence repeatable (tests, replays).
-    static void Seed(uint64_t seed);
+    static void Seed(uint64_t seed) { Random().Seed(static_cast<uint32_t>(seed ^ (seed >> 32))); }
     // Uniform integer in [a, b), the upper bound excluded; a when b <= a.
     static int RandomInt(int a, int b);
     // Uniform real in [a, b], both ends included.
@@ -21,11 +21,6 @@ public:
     // element at a uniform j in 0…n-1 with the one at n-1.
     template <class T>
     static void Shuffle(std::vector<T>& list) {
-        for (std::size_t n = list.size(); n >= 2; --n) {
-            std::uniform_int_distribution<std::size_t> pick(0, n - 1);
-            std::size_t j = pick(Random());
-            using std::swap;
-            swap(list[j], list[n - 1]);
-        }
+        engine::Shuffle(list, Random());
     }
 };

@@ -5,6 +5,7 @@
 
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
+#include "database/NameRules.h"
 #include "engine/app/Services.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Device.h"
@@ -45,12 +46,7 @@ std::string Lower(std::string s) {
 }
 
 // The characters the menus strip from names.
-std::string StripName(const std::string& name) {
-    std::string out;
-    for (char c : name)
-        if (c != '\n' && c != ':' && c != ',' && c != ';' && c != '"' && c != '\'' && c != '#') out += c;
-    return out;
-}
+std::string StripName(const std::string& name) { return CleanName(name); }
 }  // namespace
 
 void GameManager::OnCreate() {
@@ -131,7 +127,7 @@ void GameManager::StartProfile() {
     if (engine::IDevice* d = Device()) {
         TarvikDebug::Log("OS : " + d->OperatingSystem());
         TarvikDebug::Log("Model : " + d->DeviceModel());
-        TarvikDebug::Log("DeviceId : " + d->DeviceUniqueIdentifier());
+        TarvikDebug::Log("DeviceId : " + d->DeviceUniqueIdentifier(), DebugMODE::ExtendedDebug);
         TarvikDebug::Log("RAM : " + std::to_string(d->SystemMemoryMB()));
         TarvikDebug::Log("GRAM : " + std::to_string(d->GraphicsMemoryMB()));
     }
@@ -151,7 +147,7 @@ void GameManager::StartProfile() {
         }
     } else {
         PacketManager::ClientNew([](const std::optional<std::string>& text) {
-            if (text) TarvikDebug::Log("New account answer: " + PacketManager::RedactBody(*text));
+            if (text) TarvikDebug::Log("New account answer: " + PacketManager::RedactBody(*text), DebugMODE::ExtendedDebug);
             PacketManager::ApplyNewClientAnswer(text);
         });
     }

@@ -8,6 +8,7 @@
 #include "engine/base/Assets.h"
 #include "engine/platform/FileOps.h"
 #include "services/TarvikDebug.h"
+#include "engine/base/JsonDepth.h"
 
 using engine::Color;
 using engine::Vec2;
@@ -168,7 +169,7 @@ std::vector<std::uint8_t> EncodeHeights(const std::vector<float>& heights, int c
 
 bool ParseLevelJson(std::string_view text, const std::string& source, LevelData& out, std::string& heightsFile,
                     std::string& error) {
-    json j = json::parse(text, nullptr, false);
+    json j = engine::ParseOutsideJson<json>(text);
     if (j.is_discarded() || !j.is_object()) {
         error = "not a JSON object";
         return false;

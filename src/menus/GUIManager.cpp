@@ -33,6 +33,7 @@
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
 #include "services/TarvikPlugin.h"
+#include "engine/base/JsonDepth.h"
 
 GUIManager* GUIManager::Me = nullptr;
 engine::RenderWorld* GUIManager::RenderTarget = nullptr;
@@ -164,7 +165,7 @@ void GUIManager::BuildTables() {
     const std::string file = TablesFile.empty() ? engine::AssetPath("ui/menus.json") : TablesFile;
     bool ok = false;
     const std::string text = ReadFile(file, ok);
-    nlohmann::json j = ok ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    nlohmann::json j = ok ? engine::ParseOutsideJson<nlohmann::json>(text) : nlohmann::json();
     if (!ok || j.is_discarded() || !j.is_object()) {
         TarvikDebug::LogError("GUIManager: the menu tables " + file + " could not be read; no screens");
         j = nlohmann::json::object();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "database/LangFix.h"
+#include "database/NameRules.h"
 
 namespace MenuText {
 
@@ -42,13 +43,7 @@ std::string TimeToStringEn(long long t, const std::string& zeroString) {
     return buf;
 }
 
-std::string Unmark(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != '\n' && c != ':' && c != ',' && c != ';' && c != '"' && c != '\'' && c != '#') out += c;
-    return out;
-}
+std::string Unmark(const std::string& text) { return CleanName(text); }
 
 std::string ReplaceAt(const std::string& input, std::size_t index, char newChar) {
     std::string out = input;

@@ -37,30 +37,30 @@ void HttpTransport::Poll(bool waitForActivity, int maxWaitMs) {
 ServerManager::Transport HttpTransport::Functions() {
     ServerManager::Transport t;
     engine::IHttp* http = http_.get();
-    t.get = [http](const std::string& url, double timeout, ServerManager::TextCallback cb) {
+    t.keyed = [http](const std::string& method, const std::string& url, const std::string& body,
+                     const std::string& requestKey, double timeout, ServerManager::TextCallback cb) {
         engine::HttpRequest r;
-        r.method = "GET";
+        r.method = method;
         r.url = url;
-        r.headers = NoCache();
+        if (method == "PUT") {
+            r.headers = {{"Content-Type", "application/json"}};
+            r.body = body;
+            r.chunked = true;
+        } else {
+            r.headers = NoCache();
+        }
+        if (!requestKey.empty()) r.headers.emplace_back("X-Request-Key", requestKey);
         r.timeoutSeconds = timeout;
         auto handle = http->Send(std::move(r), [cb](const engine::HttpResult& res) {
             if (cb) cb(static_cast<int>(res.code), res.body, res.error);
         });
         if (!handle.Valid()) Refused(cb);
     };
-    t.put = [http](const std::string& url, const std::string& body, double timeout, ServerManager::TextCallback cb) {
-        engine::HttpRequest r;
-        r.method = "PUT";
-        r.url = url;
-        r.headers = {{"Content-Type", "application/json"}};
-        r.body = body;
-        r.chunked = true;
-        r.timeoutSeconds = timeout;
-        auto handle = http->Send(std::move(r), [cb](const engine::HttpResult& res) {
-            if (cb) cb(static_cast<int>(res.code), res.body, res.error);
-        });
-        if (!handle.Valid()) Refused(cb);
+    t.get = [keyed = t.keyed](const std::string& url, double timeout, ServerManager::TextCallback cb) {
+        keyed("GET", url, "", "", timeout, std::move(cb));
     };
+    t.put = [keyed = t.keyed](const std::string& url, const std::string& body, double timeout,
+                              ServerManager::TextCallback cb) { keyed("PUT", url, body, "", timeout, std::move(cb)); };
     t.getBytes = [http](const std::string& url, ServerManager::BytesCallback cb) {
         engine::HttpRequest r;
         r.method = "GET";

@@ -88,9 +88,11 @@ bool ServerManager::ConnectFromSettings(const std::string& dataDir) {
     if (!s.MayConnect(&why)) {
         OfflineText() = why;
         TarvikDebug::LogWarning("ServerManager: offline: " + why);
+        PacketManager::Offline = true;
         return false;
     }
     OfflineText().clear();
+    PacketManager::Offline = false;
     TransportSlot() = std::make_unique<HttpTransport>(s);
     Net = TransportSlot()->Functions();
     TarvikDebug::Log(std::string("ServerManager: server ") + (UseHttps ? "https://" : "http://") + IPAddress + ":" +
@@ -100,7 +102,7 @@ bool ServerManager::ConnectFromSettings(const std::string& dataDir) {
 
 void ServerManager::CarryPackets() {
     PacketManager::Sender = [](const PacketManager::Packet& p, std::function<void(int, const std::string&)> cb) {
-        SendRequest(p.Kind, p.Url, p.ExtraInfo, p.JsonDic, std::move(cb));
+        SendRequest(p.Kind, p.Url, p.ExtraInfo, p.JsonDic, std::move(cb), p.RequestKey);
     };
 }
 
@@ -130,7 +132,8 @@ std::string ServerManager::SafeUrl(const std::string& url) {
 
 void ServerManager::SendRequest(const std::string& kind, const std::string& strRequest, const std::string& extraInfo,
                                 const std::optional<std::string>& jsonBody,
-                                std::function<void(int, const std::string&)> pmCallback) {
+                                std::function<void(int, const std::string&)> pmCallback,
+                                const std::string& requestKey) {
     if (kind != "GET" && kind != "PUT") return;  // unknown kinds send nothing and never call back
     std::string url = RequestUrl(strRequest, extraInfo);
     auto done = [url, pmCallback](int code, const std::string& body, const std::string& error) {
@@ -145,7 +148,9 @@ void ServerManager::SendRequest(const std::string& kind, const std::string& strR
             TarvikDebug::LogError(std::string("Call Back Error : ") + e.what() + "\nReqUrl: " + SafeUrl(url) + "\n");
         }
     };
-    if (kind == "GET") {
+    if (Net.keyed) {
+        Net.keyed(kind, url, kind == "PUT" ? jsonBody.value_or("") : std::string(), requestKey, 10.0, done);
+    } else if (kind == "GET") {
         if (!Net.get) return done(0, "", "no connection");
         Net.get(url, 10.0, done);
     } else {
@@ -246,7 +251,9 @@ engine::Routine ServerManager::RefreshIPAdress(bool useLocalDic) {
     const std::string dic = GameDic::Lang ? GameDic::Lang->DicFileName() : "Dicfa.txt";
     co_await DownloadTextFile("LoadingDic", dic, "/" + dic, nullptr);
     Stage("Init Dic File...");
-    GameDic::InitLanguage(Store(), nullptr, useLocalDic);
+    // Offline before any download the built-in dictionary is the expected one, not a fault.
+    const bool noDownloadYet = !OfflineReason().empty() && !(Store() && Store()->FileExists(dic));
+    GameDic::InitLanguage(Store(), nullptr, useLocalDic || noDownloadYet);
     co_await engine::NextFrame();
     Stage("Loading new Career File...");
     co_await DownloadTextFile("LoadingCareer", "Career.txt", "/Career.txt", nullptr);

@@ -84,7 +84,8 @@ public:
     // or on failure (code or 0, error + "\nReqUrl: " + URL + "\n").
     static void SendRequest(const std::string& kind, const std::string& strRequest, const std::string& extraInfo,
                             const std::optional<std::string>& jsonBody,
-                            std::function<void(int code, const std::string& text)> pmCallback);
+                            std::function<void(int code, const std::string& text)> pmCallback,
+                            const std::string& requestKey = "");
 
     // The HTTP transport's calls (HttpTransport binds them to the engine's
     // HTTP service). Empty members: every request fails at once, as with no
@@ -96,6 +97,12 @@ public:
         std::function<void(const std::string& url, double timeout, TextCallback)> get;
         std::function<void(const std::string& url, const std::string& body, double timeout, TextCallback)> put;
         std::function<void(const std::string& url, BytesCallback)> getBytes;
+        // A profile request ("GET" / "PUT") with its request key as the
+        // "X-Request-Key" header (none when the key is empty); used instead of
+        // get / put when set.
+        std::function<void(const std::string& method, const std::string& url, const std::string& body,
+                           const std::string& requestKey, double timeout, TextCallback)>
+            keyed;
     };
 
     // Reads the server settings (data folder file, environment; see

@@ -7,6 +7,7 @@
 
 #include "engine/platform/FileOps.h"
 #include "services/TarvikDebug.h"
+#include "engine/base/JsonDepth.h"
 
 namespace {
 bool ParseBool(const std::string& raw, bool& out) {
@@ -85,7 +86,7 @@ const std::pair<const char*, const char*> kEnv[] = {
 }  // namespace
 
 bool ServerSettings::ApplyJson(const std::string& json) {
-    nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+    nlohmann::json j = engine::ParseOutsideJson<nlohmann::json>(json);
     if (!j.is_object()) {
         TarvikDebug::LogWarning(std::string("ServerSettings: ") + FileName + " is not a JSON object; ignored");
         return false;

@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "database/NameRules.h"
 #include "services/TarvikDebug.h"
 
 std::function<std::string()> GameClient::DefaultUserRowSource;
@@ -112,6 +113,7 @@ struct AnyValue {};
 struct IndexBelow {
     int limit;  // indexes arrive from server merges: out-of-range ones take the fallback
 };
+struct PlayerName {};  // a name as the game stores and shows names (CleanName)
 
 template <class F>
 bool ReadField(const GameClient& c, int& out, const char* key, F fallback, AnyValue) {
@@ -141,6 +143,13 @@ template <class F>
 bool ReadField(const GameClient& c, std::string& out, const char* key, F fallback, AnyValue) {
     const DocValue* v = c.MongoClient.Find(key);
     out = v ? ProfileDocument::ValueText(*v) : std::string(fallback());
+    return true;
+}
+
+template <class F>
+bool ReadField(const GameClient& c, std::string& out, const char* key, F fallback, PlayerName) {
+    const DocValue* v = c.MongoClient.Find(key);
+    out = v ? CleanName(ProfileDocument::ValueText(*v)) : std::string(fallback());
     return true;
 }
 

@@ -17,7 +17,7 @@
 #define SKYLANCE_GAME_CLIENT_FIELDS(X)                                                        \
     X(int, client_old_id, -1, -1, AnyValue{})                                                 \
     X(std::string, notif_id, "", "", AnyValue{})                                              \
-    X(std::string, name, "", newName(), AnyValue{})                                           \
+    X(std::string, name, "", newName(), PlayerName{})                                         \
     X(int, avatar_no, 0, RandomInt(0, 5), AnyValue{})                                         \
     X(int, xp, 0, def.xp, AnyValue{})                                                         \
     X(int, score, 0, def.score, AnyValue{})                                                   \
@@ -118,6 +118,10 @@ public:
     static void SetMainNo(int no);
     // Forgets the cached id (tests, a new store).
     static void ResetIdCache();
+    // The exact forms of an account id (24 lower-case hex digits) and of a user
+    // name (the account number's seven-character invitation code, "-", four digits).
+    static bool IsAccountId(const std::string& s);
+    static bool IsUserName(const std::string& s);
     // A secret as it may appear in logs: its first two characters and its length.
     static std::string Masked(const std::string& secret);
 

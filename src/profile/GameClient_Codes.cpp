@@ -10,6 +10,7 @@
 #include "profile/BaseMath.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
+#include "engine/base/JsonDepth.h"
 
 namespace {
 struct CodeTables {
@@ -54,6 +55,7 @@ bool GameClient::LoadCodeTables(const std::string& json, std::string* error) {
     CodeTables t;
     t.loaded = true;
     try {
+        if (!engine::JsonDepthWithin(json)) throw std::runtime_error("nested too deep");
         auto j = nlohmann::json::parse(json);
         auto& r = j.at("restore");
         t.base = r.at("base").get<std::string>();

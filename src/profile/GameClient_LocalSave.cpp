@@ -30,12 +30,32 @@ engine::IStorage* Store() {
     return s;
 }
 
-// Reads an encrypted preference; a plain legacy value is returned as it is and
-// rewritten encrypted, once.
-std::string ReadSecret(engine::IStorage& store, const char* key, const char* fallback) {
+bool Within(const std::string& s, std::size_t from, std::size_t to, bool letters) {
+    for (std::size_t i = from; i < to; ++i) {
+        char c = s[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= (letters ? 'z' : 'f')))) return false;
+    }
+    return true;
+}
+
+// Reads an encrypted preference. A value that does not decrypt is taken as a
+// plain legacy value (and rewritten encrypted, once) only when it has the
+// exact form `legacy` accepts; anything else is damage: kept aside under
+// key + "Damaged", logged, and read as absent.
+std::string ReadSecret(engine::IStorage& store, const char* key, const char* fallback,
+                       bool (*legacy)(const std::string&)) {
     if (!store.HasKey(key)) return fallback;
     std::string stored = store.GetString(key);
     if (auto plain = Cipher::Decrypt(stored)) return *plain;
+    if (!legacy(stored)) {
+        const std::string aside = std::string(key) + "Damaged";
+        store.SetString(aside, stored);
+        store.DeleteKey(key);
+        store.Save();
+        TarvikDebug::LogError(std::string("GameClient: the stored ") + key + " cannot be read; kept aside as " +
+                              aside + " and treated as absent");
+        return fallback;
+    }
     if (auto again = Cipher::Encrypt(stored)) {
         store.SetString(key, *again);
         store.Save();
@@ -54,6 +74,15 @@ bool WriteSecret(engine::IStorage& store, const char* key, const std::string& va
     return store.Save();
 }
 }  // namespace
+
+bool GameClient::IsAccountId(const std::string& s) { return s.size() == 24 && Within(s, 0, 24, false); }
+
+bool GameClient::IsUserName(const std::string& s) {
+    if (s.size() != 12 || s[7] != '-' || !Within(s, 0, 7, true)) return false;
+    for (std::size_t i = 8; i < 12; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
 
 std::string GameClient::Masked(const std::string& secret) {
     if (secret.empty() || secret == "-") return secret;
@@ -106,7 +135,7 @@ GameClient::LoadResult GameClient::LoadFromPrefs() {
 
 std::string GameClient::MainId() {
     if (CachedId() == "-") {
-        if (engine::IStorage* store = Store()) CachedId() = ReadSecret(*store, kId, "-");
+        if (engine::IStorage* store = Store()) CachedId() = ReadSecret(*store, kId, "-", GameClient::IsAccountId);
     }
     return CachedId();
 }
@@ -126,7 +155,7 @@ void GameClient::DeleteMainId() {
 
 std::string GameClient::MainUsername() {
     engine::IStorage* store = Store();
-    return store ? ReadSecret(*store, kUser, "-") : "-";
+    return store ? ReadSecret(*store, kUser, "-", GameClient::IsUserName) : "-";
 }
 
 void GameClient::SetMainUsername(const std::string& name) {

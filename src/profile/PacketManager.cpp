@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "engine/crypto/Random.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
+#include "engine/base/JsonDepth.h"
 
 float PacketManager::TimeOut = 10;
 float PacketManager::Timer = 0;
@@ -56,8 +58,21 @@ void PacketManager::ClearQueue() {
     Retry = 0;
 }
 
+std::string PacketManager::NewRequestKey() {
+    static const char* hex = "0123456789abcdef";
+    std::string key;
+    if (auto bytes = engine::RandomBytes(16)) {
+        for (std::uint8_t b : *bytes) {
+            key += hex[b >> 4];
+            key += hex[b & 15];
+        }
+    }
+    return key;
+}
+
 void PacketManager::Enqueue(Packet packet) {
     packet.Serial = ++gSerial;
+    if (packet.RequestKey.empty()) packet.RequestKey = NewRequestKey();
     Q().push_back(std::move(packet));
 }
 
@@ -84,7 +99,7 @@ std::string PacketManager::RedactPath(const std::string& path) {
 std::string PacketManager::RedactBody(const std::string& body) {
     static const char* secretKeys[] = {"_id", "id", "client_id", "client_un", "host", "code"};
     std::string out;
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(body, nullptr, false);
+    nlohmann::ordered_json j = engine::ParseOutsideJson<nlohmann::ordered_json>(body);
     if (j.is_object()) {
         for (const char* k : secretKeys)
             if (j.contains(k) && j[k].is_string()) j[k] = GameClient::Masked(j[k].get<std::string>());
@@ -98,9 +113,23 @@ std::string PacketManager::RedactBody(const std::string& body) {
     return out;
 }
 
+bool PacketManager::Offline = false;
+
 void PacketManager::Update(float deltaTime) {
     auto& q = Q();
     if (q.empty()) return;
+    if (Offline) {
+        static bool said = false;
+        if (!said) TarvikDebug::Log("The game is offline: no request is sent; changes stay in the local save");
+        said = true;
+        std::deque<Packet> held;
+        held.swap(q);
+        Timer = 0;
+        Retry = 0;
+        for (Packet& p : held)
+            if (p.PType == PacketType::Online) Call(p.Callback, std::nullopt, RedactPath(p.Url));
+        return;
+    }
     if (Timer <= 0) {
         Packet& head = q.front();
         if (!head.UrlPrefix.empty()) {

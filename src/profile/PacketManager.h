@@ -46,12 +46,21 @@ public:
         std::string UrlPrefix;   // not empty: Url = UrlPrefix + MainId at send time
         std::string SentId;      // the id the path was built with
         std::uint64_t Serial = 0;
+        // Sent as "X-Request-Key" so the server can tell a resend from a new
+        // request: 32 lower-case hex digits from the cryptographic source, made
+        // when the packet is queued and kept for all its sends.
+        std::string RequestKey;
     };
 
     static float TimeOut;  // seconds before the head is sent again
     static float Timer;
     static int Retry;      // sends of the current head
     static int MaxLeaderBoardUsers;
+    // The game runs offline (no connection may be opened): the queue sends
+    // nothing. Profile changes are in the local save already and go out with
+    // the full update of the next online start; a request whose answer
+    // something waits for (an online one) is answered "no answer" at once.
+    static bool Offline;
 
     // Serves the queue; once per frame with the frame's time.
     static void Update(float deltaTime);
@@ -60,6 +69,8 @@ public:
     static void ClearQueue();
     // Queues a request; the answer goes to the callback.
     static void Enqueue(Packet packet);
+    // A fresh request key (empty, and logged, when the random source fails).
+    static std::string NewRequestKey();
 
     // Sends one packet and reports (code, text) exactly once, or never for an
     // unknown kind; the server client fills it. Empty: packets wait unsent.

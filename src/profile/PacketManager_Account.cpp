@@ -1,9 +1,13 @@
 // PacketManager's methods on one subject, kept apart from PacketManager.cpp:
 // The account requests of the send queue: new account, updates, loads,
 // restores, deferred server-side changes, lists and reports.
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "database/CommonDB.h"
+#include "database/NameRules.h"
 #include "database/DBRecords.h"
 #include "engine/app/Services.h"
 #include "engine/platform/Storage.h"
@@ -14,6 +18,7 @@
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
 #include "services/TarvikPlugin.h"
+#include "engine/base/JsonDepth.h"
 
 using nlohmann::ordered_json;
 
@@ -22,13 +27,6 @@ const char* kServerCopyPending = "ClientServerCopyPending";
 
 GameClient* Live() { return PacketManager::LiveClient ? PacketManager::LiveClient() : LiveProfile::Client.get(); }
 engine::IStorage* Store() { return engine::Kernel().storage; }
-
-bool IsLowerHex24(const std::string& s) {
-    if (s.size() != 24) return false;
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
 
 bool StartsWith(const std::optional<std::string>& text, const char* prefix) {
     return text && text->rfind(prefix, 0) == 0;
@@ -56,7 +54,7 @@ std::optional<std::string> TextMember(const nlohmann::json& j, const char* key) 
 
 // A profile document: a JSON object holding at least one of the document's keys.
 bool IsDocument(const std::string& text, const GameClient& client) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    auto j = engine::ParseOutsideJson<nlohmann::json>(text);
     if (!j.is_object()) return false;
     for (auto it = j.begin(); it != j.end(); ++it)
         if (client.MongoClient.Has(it.key())) return true;
@@ -71,11 +69,32 @@ void SetPending(bool on) {
     }
 }
 
+// The new value of one deferred change ("int$5", "string$Ace", ...) for a field
+// holding `current`, added to it when `add`; nullopt when the value does not
+// parse whole, is of another kind than the field, or (the sum) leaves the
+// range of the game's 32-bit integers. Every document field is an integer or a
+// text, so a real fits nowhere.
+std::optional<DocValue> LaterValue(const DocValue& current, const std::string& type, const std::string& raw, bool add) {
+    if (std::holds_alternative<std::string>(current)) {
+        if (type != "string") return std::nullopt;
+        return DocValue(raw);
+    }
+    const auto* number = std::get_if<long long>(&current);
+    if (!number || type != "int") return std::nullopt;
+    long long v = 0;
+    auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+    if (ec != std::errc() || end != raw.data() + raw.size() || raw.empty()) return std::nullopt;
+    if (add && __builtin_add_overflow(v, *number, &v)) return std::nullopt;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return DocValue(v);
+}
+
 // One deferred-change object ("later_set" / "later_add"): a JSON object carried
 // as text (or given directly), mapping document keys to "type$value".
 void ApplyLater(GameClient& client, const nlohmann::json& member, bool add) {
     nlohmann::json changes = member;
-    if (member.is_string()) changes = nlohmann::json::parse(member.get<std::string>(), nullptr, false);
+    if (member.is_string()) changes = engine::ParseOutsideJson<nlohmann::json>(member.get<std::string>());
     if (!changes.is_object()) {
         if (!(member.is_string() && member.get<std::string>().empty()))
             TarvikDebug::LogWarning("Later update: a change list that is not a JSON object was ignored");
@@ -88,20 +107,12 @@ void ApplyLater(GameClient& client, const nlohmann::json& member, bool add) {
         auto dollar = text.find('$');
         if (dollar == std::string::npos) continue;
         std::string type = text.substr(0, dollar), raw = text.substr(dollar + 1);
-        try {
-            if (type == "string") {
-                client.SetMongoClient(key, raw);
-            } else if (type == "int") {
-                long long v = std::stoll(raw);
-                if (add) v += std::stoll(ProfileDocument::ValueText(*client.MongoClient.Find(key)));
-                client.SetMongoClient(key, v);
-            } else if (type == "float") {
-                double v = std::stod(raw);
-                if (add) v += std::stod(ProfileDocument::ValueText(*client.MongoClient.Find(key)));
-                client.SetMongoClient(key, v);
-            }
-        } catch (const std::exception&) {
-            TarvikDebug::LogWarning("Later update: the value for " + key + " does not parse; ignored");
+        if (auto v = LaterValue(*client.MongoClient.Find(key), type, raw, add)) {
+            if (key == "name") v = CleanName(std::get<std::string>(*v));
+            client.SetMongoClient(key, std::move(*v));
+        } else {
+            TarvikDebug::LogWarning("Later update: the value for " + key +
+                                    " does not parse or fit the field; ignored, the field keeps its value");
         }
     }
 }
@@ -126,13 +137,13 @@ bool PacketManager::ApplyNewClientAnswer(const std::optional<std::string>& text)
             TarvikDebug::LogWarning("Can not Create New Client: no answer");
             return false;
         }
-        auto j = nlohmann::json::parse(*text, nullptr, false);
+        auto j = engine::ParseOutsideJson<nlohmann::json>(*text);
         if (!j.is_object()) throw std::runtime_error("the answer is not a JSON object");
         auto id = TextMember(j, "client_id");
         auto un = TextMember(j, "client_un");
         auto no = TextMember(j, "client_no");
         if (!id || !un || !no) throw std::runtime_error("the answer lacks client_id, client_un or client_no");
-        if (!IsLowerHex24(*id)) throw std::runtime_error("client_id is not an account id");
+        if (!GameClient::IsAccountId(*id)) throw std::runtime_error("client_id is not an account id");
         std::size_t used = 0;
         int number = std::stoi(*no, &used);
         if (used != no->size() || number < 0) throw std::runtime_error("client_no is not an account number");
@@ -187,7 +198,7 @@ void PacketManager::ClientLaterUpdate() {
             TarvikPlugin::ShowExitMessage(GameClient::Masked(GameClient::MainId()), PacketText::Tr("account_locked"));
             return;
         }
-        auto j = nlohmann::json::parse(*answer, nullptr, false);
+        auto j = engine::ParseOutsideJson<nlohmann::json>(*answer);
         GameClient* client = Live();
         if (!j.is_object() || !client) {
             TarvikDebug::LogWarning("Later update: the answer is not a JSON object; ignored");
@@ -284,7 +295,7 @@ void PacketManager::ClientRestore_old(int client_no, const std::string& password
                  [](const std::optional<std::string>& answer) {
                      if (!answer) return;
                      GameClient* live = Live();
-                     auto j = nlohmann::json::parse(*answer, nullptr, false);
+                     auto j = engine::ParseOutsideJson<nlohmann::json>(*answer);
                      std::optional<std::string> id, un, no;
                      if (j.is_object()) id = TextMember(j, "_id"), un = TextMember(j, "client_un"),
                                         no = TextMember(j, "client_no");
@@ -293,7 +304,7 @@ void PacketManager::ClientRestore_old(int client_no, const std::string& password
                          if (no) number = std::stoi(*no);
                      } catch (const std::exception&) {
                      }
-                     if (*answer == "none" || !live || !id || !IsLowerHex24(*id) || !un || number < 0)
+                     if (*answer == "none" || !live || !id || !GameClient::IsAccountId(*id) || !un || number < 0)
                          return TarvikPlugin::ShowToast(PacketText::Tr("restore_incorrect_id"));
                      GameClient fresh(false);
                      fresh.MongoClient.MergeJson(*answer);
@@ -320,7 +331,7 @@ void PacketManager::ClientMultiLoad(const std::vector<std::string>& userIds, con
     body["ascending"] = ascending;
     Enqueue(Make("PUT", PacketType::Online, "clients",
                  [func](const std::optional<std::string>& answer) {
-                     bool list = answer && nlohmann::json::parse(*answer, nullptr, false).is_array();
+                     bool list = answer && engine::ParseOutsideJson<nlohmann::json>(*answer).is_array();
                      if (!list) TarvikDebug::LogWarning("Unable To Load Multi Clients! ");
                      if (func) func(list ? answer : std::nullopt);
                  },
@@ -331,8 +342,8 @@ void PacketManager::FindOpponents(int mm_score, int oppCnt, Answer oppIds) {
     Enqueue(Make("GET", PacketType::Online,
                  "find_opp/" + GameClient::MainId() + "/" + std::to_string(mm_score) + "/" + std::to_string(oppCnt),
                  [oppIds](const std::optional<std::string>& answer) {
-                     bool list = answer && nlohmann::json::parse(*answer, nullptr, false).is_array();
-                     if (list) TarvikDebug::Log("#MatchPlayers#" + RedactBody(*answer));
+                     bool list = answer && engine::ParseOutsideJson<nlohmann::json>(*answer).is_array();
+                     if (list) TarvikDebug::Log("#MatchPlayers#" + RedactBody(*answer), DebugMODE::ExtendedDebug);
                      else TarvikDebug::LogWarning("Unable To Load Clients! ");
                      if (oppIds) oppIds(list ? answer : std::nullopt);
                  }));

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/CommonDB.h"
+#include "database/NameRules.h"
 #include "profile/GameClient.h"
 #include "profile/LiveProfile.h"
 #include "profile/PacketManager.h"
@@ -21,18 +22,6 @@ std::int64_t NowRough() { return PacketManager::Now ? PacketManager::Now() : 0; 
 template <class T>
 T* At(std::vector<T>& v, int i) {
     return i >= 0 && i < int(v.size()) ? &v[i] : nullptr;
-}
-
-// The menus' marks a typed name must not carry (they split rosters and lists);
-// backslashes and control characters go too, as peers cannot unescape them.
-std::string Unmark(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || c == ':' || c == ',' || c == ';' || c == '"' || c == '\'' || c == '#' || c == '\\') continue;
-        out += c;
-    }
-    return out;
 }
 
 std::string Format0(std::string text, int value) {
@@ -80,7 +69,7 @@ void PacketManager::ClientChangeAvatar(int avatarNo) {
 void PacketManager::ClientChangeName(const std::string& newName) {
     GameClient* c = Live();
     if (!c) return;
-    c->name = Unmark(newName);
+    c->name = CleanName(newName);
     if (PlayerInfoChanged) PlayerInfoChanged();
     ClientUpdate({"name"});
 }
@@ -226,12 +215,18 @@ void PacketManager::ShopInvRedeem(int inviteID) {
     if (inviteID == -1) return TarvikPlugin::ShowToast(PacketText::Tr("inv_incorrect_id"));
     if (c->inv_redeem) return TarvikPlugin::ShowToast(PacketText::Tr("inv_used_before"));
     if (inviteID == GameClient::MainNo()) return TarvikPlugin::ShowToast(PacketText::Tr("inv_my_code"));
+    // The server credits the invitation to the redeeming account, named in the body.
+    const std::string own = GameClient::MainId();
+    if (!GameClient::IsAccountId(own)) {
+        TarvikDebug::LogWarning("Invitation not redeemed: no account id yet");
+        return;
+    }
     const int gold = CommonDB::InviteRedeemGold;
     Packet p;
     p.Kind = "PUT";
     p.PType = PacketType::Online;
     p.Url = "client_inv/" + std::to_string(inviteID) + "/" + std::to_string(gold);
-    p.JsonDic = "{}";
+    p.JsonDic = nlohmann::json{{"id", own}}.dump();
     p.Callback = [gold](const std::optional<std::string>& answer) {
         if (!answer) return;
         if (*answer == "none") return TarvikPlugin::ShowToast(PacketText::Tr("inv_incorrect_id"));

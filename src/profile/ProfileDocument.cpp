@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include "engine/base/JsonDepth.h"
 
 void ProfileDocument::Set(const std::string& key, DocValue value) {
     for (auto& e : entries_) {
@@ -33,6 +34,7 @@ std::string ProfileDocument::ToJson() const {
 bool ProfileDocument::MergeJson(const std::string& json, std::string* error) {
     nlohmann::ordered_json j;
     try {
+        if (!engine::JsonDepthWithin(json)) throw std::runtime_error("nested too deep");
         j = nlohmann::ordered_json::parse(json);
     } catch (const std::exception& e) {
         if (error) *error = e.what();

@@ -9,6 +9,7 @@
 #include "engine/app/Services.h"
 #include "engine/platform/Storage.h"
 #include "services/TarvikDebug.h"
+#include "engine/base/JsonDepth.h"
 
 std::function<std::optional<std::string>(const std::string&)> TarvikAnalytics::Encrypt;
 std::function<std::optional<std::string>(const std::string&)> TarvikAnalytics::Decrypt;
@@ -76,7 +77,7 @@ std::optional<nlohmann::json> LoadEncrypted(const char* key) {
         return std::nullopt;
     }
     try {
-        auto j = nlohmann::json::parse(*plain);
+        auto j = engine::ParseOutsideJson<nlohmann::json>(*plain, key);
         if (j.is_object()) return j;
     } catch (const std::exception&) {
     }

@@ -7,6 +7,9 @@ std::function<void(const std::string&)> TarvikDebug::ToastHook;
 
 namespace {
 void Emit(engine::LogLevel level, std::string_view text, DebugMODE mode) {
+    // Extended lines (raw answers, identifiers, request paths) reach the log
+    // only when the game runs at the extended debug level.
+    if (mode == DebugMODE::ExtendedDebug && TarvikDebug::CurrentMode != DebugMODE::ExtendedDebug) return;
     engine::Log::Write(level, text);
     if (TarvikDebug::ToastHook && mode != DebugMODE::NoDebug &&
         static_cast<int>(TarvikDebug::CurrentMode) >= static_cast<int>(mode)) {

@@ -1,6 +1,8 @@
 #pragma once
 // The game's log facade. Lines at or below the game manager's debug level are
 // also shown as toasts once the menu framework has filled the toast hook.
+// Lines at the extended level (raw server answers, identifiers) are written
+// only when the current level is extended; the others always are.
 #include <functional>
 #include <string>
 #include <string_view>

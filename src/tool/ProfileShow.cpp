@@ -6,6 +6,7 @@
 #include "engine/platform/FileStorage.h"
 #include "core/Cipher.h"
 #include "tool/ToolCommand.h"
+#include "engine/base/JsonDepth.h"
 
 int ProfileShowCommand(const std::vector<std::string>& args, ToolIO& io) {
     std::string dir;
@@ -30,7 +31,7 @@ int ProfileShowCommand(const std::vector<std::string>& args, ToolIO& io) {
         io.err << "the stored profile cannot be decrypted: " << Cipher::Describe(why) << '\n';
         return 1;
     }
-    auto doc = nlohmann::ordered_json::parse(*plain, nullptr, false);
+    auto doc = engine::ParseOutsideJson<nlohmann::ordered_json>(*plain);
     if (doc.is_discarded() || !doc.is_object()) {
         io.err << "the stored profile is not a JSON object\n";
         return 1;

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 std::string Binary() { return std::string(SKYLANCE_BINARY_DIR) + "/bin/skylance"; }
 
-int RunGame(const std::string& args) {
-    std::string cmd = "'" + Binary() + "' " + args + " >/dev/null 2>&1";
+int RunGame(const std::string& args, const std::string& environment = "") {
+    std::string cmd = environment + " '" + Binary() + "' " + args + " >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -75,5 +75,24 @@ TEST(Options, ParsesEveryFlag) {
     Options bad;
     EXPECT_FALSE(bad.Parse({"--seed", "x1"}, err));
     EXPECT_NE(err.find("--seed"), std::string::npos);
+}
+// Every generator of the game follows --seed: a new player's name (drawn on the
+// game's shared generator) comes out the same in two runs with one seed.
+TEST(GameBinary, OneSeedGivesTheSameNewPlayerName) {
+    auto newPlayerName = [](int seed) {
+        TempDir dir;
+        fs::path report = dir.path / "r.json";
+        EXPECT_EQ(RunGame("--headless --seconds 1 --seed " + std::to_string(seed) + " --data-dir '" +
+                          (dir.path / "data").string() + "' --report '" + report.string() + "'",
+                          "SKYLANCE_OFFLINE=1"),
+                  0);
+        std::ifstream in(report);
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        return j.is_object() && j.contains("profile") ? j["profile"].value("name", "") : std::string();
+    };
+    const std::string first = newPlayerName(21);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(newPlayerName(21), first);
+    EXPECT_NE(newPlayerName(22), first) << "the seed reaches the name's generator";
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,8 +130,39 @@ public:
     std::vector<nlohmann::json> LogSinceStart() const { return LogSince(offset_); }
     std::uintmax_t Mark() const { return fs::exists(logFile) ? fs::file_size(logFile) : 0; }
 
+    // The server writes a request's log line only after it has answered, so a
+    // count read straight after an answer can miss it. A request of our own to
+    // the health route, waited for in the log (at most ten seconds), comes after
+    // every request answered before it.
+    void Settle() const {
+        if (pid_ <= 0 || port_ == 0) return;
+        const auto mark = Mark();
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port_));
+        timeval limit{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            const std::string ask = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+            if (::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ask.size())) {
+                char buf[512];
+                while (::recv(fd, buf, sizeof buf, 0) > 0) {
+                }
+            }
+        }
+        ::close(fd);
+        for (int i = 0; i < 400; ++i) {
+            for (auto& j : LogSince(mark))
+                if (j.value("msg", "") == "request" && j.value("route", "") == "healthz") return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+
     // Requests of one route ("file", "file_stamp", "client", "client_id", ...) since a mark.
     int Count(std::uintmax_t mark, const std::string& route, const std::string& file = "") const {
+        Settle();
         int n = 0;
         for (auto& j : LogSince(mark))
             if (j.value("msg", "") == "request" && j.value("route", "") == route &&

@@ -101,11 +101,56 @@ TEST_F(LocalSaveTest, IdentifiersAreEncryptedAndFlushed) {
 }
 
 TEST_F(LocalSaveTest, LegacyPlainUsernameIsReadOnceAndRewrittenEncrypted) {
-    store.SetString("ClientUN", "oldpilot");
-    EXPECT_EQ(GameClient::MainUsername(), "oldpilot");
-    EXPECT_NE(store.GetString("ClientUN"), "oldpilot");
-    EXPECT_EQ(GameClient::MainUsername(), "oldpilot");
+    store.SetString("ClientUN", "0ldp1lt-4321");
+    EXPECT_EQ(GameClient::MainUsername(), "0ldp1lt-4321");
+    EXPECT_NE(store.GetString("ClientUN"), "0ldp1lt-4321");
+    EXPECT_EQ(GameClient::MainUsername(), "0ldp1lt-4321");
     EXPECT_EQ(GameClient::Masked("0123456789abcdef01234567"), "01...(24)");
+}
+// A stored identifier that does not decrypt is a legacy plain value only in the
+// exact form of an id or a user name; anything else (a damaged cipher text
+// above all) is kept aside, logged and read as absent, never used as an account.
+TEST_F(LocalSaveTest, UnreadableIdentifiersAreKeptAsideNotUsed) {
+    std::string cipher = *Cipher::Encrypt("5f0c1e2d3a4b5c6d7e8f9a0b");
+    const std::string damaged = cipher.substr(0, cipher.size() - 7);  // cut short
+    struct Case {
+        const char* key;
+        std::string stored;
+        std::string read;  // "-" for absent
+    };
+    const std::vector<Case> cases = {
+        {"ClientId", "5f0c1e2d3a4b5c6d7e8f9a0b", "5f0c1e2d3a4b5c6d7e8f9a0b"},
+        {"ClientId", damaged, "-"},
+        {"ClientId", "5F0C1E2D3A4B5C6D7E8F9A0B", "-"},
+        {"ClientId", "5f0c1e2d3a4b5c6d7e8f9a0", "-"},
+        {"ClientId", "5f0c1e2d3a4b5c6d7e8f9a0b0", "-"},
+        {"ClientId", "5f0c1e2d3a4b5c6d7e8f9a0g", "-"},
+        {"ClientId", "", "-"},
+        {"ClientUN", "k3x9abz-0042", "k3x9abz-0042"},
+        {"ClientUN", damaged, "-"},
+        {"ClientUN", "K3X9ABZ-0042", "-"},
+        {"ClientUN", "k3x9ab-00042", "-"},
+        {"ClientUN", "k3x9abz-004", "-"},
+        {"ClientUN", "k3x9abz_0042", "-"},
+        {"ClientUN", "k3x9abz-00a2", "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        store.DeleteKey("ClientIdDamaged");
+        store.DeleteKey("ClientUNDamaged");
+        store.SetString(c.key, c.stored);
+        GameClient::ResetIdCache();
+        const std::string read = std::string(c.key) == "ClientId" ? GameClient::MainId() : GameClient::MainUsername();
+        EXPECT_EQ(read, c.read);
+        const std::string aside = std::string(c.key) + "Damaged";
+        if (c.read == "-") {
+            EXPECT_FALSE(store.HasKey(c.key));
+            EXPECT_EQ(store.GetString(aside), c.stored);
+        } else {
+            EXPECT_EQ(Cipher::Decrypt(store.GetString(c.key)), std::optional<std::string>(c.read)) << "now encrypted";
+            EXPECT_FALSE(store.HasKey(aside));
+        }
+    }
 }
 }  // namespace
 

@@ -21,6 +21,7 @@ protected:
     struct Sent {
         std::string kind, url, extra, body;
         std::function<void(int, const std::string&)> reply;
+        std::string key;  // the request key
     };
     static constexpr const char* kId = "5f0c1e2d3a4b5c6d7e8f9a0b";
     static constexpr const char* kOtherId = "0123456789abcdef01234567";
@@ -46,7 +47,7 @@ protected:
         PacketManager::ProfileReplaced = [this] { ++replaced; };
         PacketManager::Now = [] { return std::int64_t(1'000'000); };
         PacketManager::Sender = [this](const PacketManager::Packet& p, std::function<void(int, const std::string&)> cb) {
-            sent.push_back({p.Kind, p.Url, p.ExtraInfo, p.JsonDic.value_or(""), std::move(cb)});
+            sent.push_back({p.Kind, p.Url, p.ExtraInfo, p.JsonDic.value_or(""), std::move(cb), p.RequestKey});
         };
         TarvikPlugin::ToastHook = [this](const std::string& t) { toasts.push_back(t); };
         logListener = engine::Log::AddListener(

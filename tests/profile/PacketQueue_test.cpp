@@ -1,6 +1,7 @@
 // The send queue: order, one packet in flight, resend on silence, the first
 // answer completes a packet, and the account answers "none" / "locked".
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "PacketFixture.h"
 
@@ -335,5 +336,136 @@ TEST_F(PacketQueueTest, KeyMissingFromTheDocumentQueuesNothing) {
     EXPECT_FALSE(PacketManager::ClientUpdate({"gold", "no_such_key"}));
     EXPECT_TRUE(PacketManager::Queue().empty());
     EXPECT_TRUE(Logged("Client Dont Have Key : no_such_key"));
+}
+// An answer nested far deeper than any document (a few megabytes of brackets,
+// enough to overflow the stack of anything that walks it recursively) is a
+// malformed answer: logged, survived, nothing changed.
+TEST_F(PacketQueueTest, DeeplyNestedAnswersAreRefusedNotWalked) {
+    const int depth = 400000;
+    std::string deep;
+    for (int i = 0; i < depth; ++i) deep += "{\"a\":";
+    deep += "1" + std::string(depth, '}');
+    const std::string deepMember = R"({"gold":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    GameClient::SetMainId(kId);
+    live->gold = 77;
+    for (const std::string& answer : {deep, deepMember}) {
+        logLines.clear();
+        PacketManager::ClientRestoreFromServer();
+        Drain(200, answer);
+        PacketManager::ClientLaterUpdate();
+        Drain(200, answer);
+        EXPECT_TRUE(Logged("Malformed JSON refused")) << answer.substr(0, 20);
+        EXPECT_EQ(GameClient::MainId(), kId);
+        EXPECT_EQ(live->gold, 77);
+        for (auto& l : logLines) EXPECT_LT(l.size(), 2000u);
+    }
+    GameClient::ResetIdCache();
+    PacketManager::ClientNew([](const std::optional<std::string>& a) { PacketManager::ApplyNewClientAnswer(a); });
+    Drain(200, deep);
+    EXPECT_TRUE(Logged("Can not Create New Client: "));
+    EXPECT_EQ(replaced, 0);
+}
+
+// A deferred change that does not parse whole, is of another kind than its
+// field, or overflows it is skipped: the field keeps its value, locally and in
+// the update that follows; a name goes through the name rule.
+TEST_F(PacketQueueTest, DeferredChangesThatDoNotFitTheirFieldAreSkipped) {
+    GameClient::SetMainId(kId);
+    struct Case {
+        std::string set, add;
+        int gold, xp;
+        std::string name;
+        bool skipped;  // something was refused (and logged)
+    };
+    const std::vector<Case> cases = {
+        {R"({"gold":"int$9999999999"})", "", 77777, 40, "Keeper", true},
+        {"", R"({"gold":"int$2147483647"})", 77777, 40, "Keeper", true},
+        {"", R"({"gold":"int$-9223372036854775808"})", 77777, 40, "Keeper", true},
+        {R"({"xp":"float$1.5"})", "", 77777, 40, "Keeper", true},
+        {R"({"xp":"int$12abc","gold":"int$ 5"})", "", 77777, 40, "Keeper", true},
+        {R"({"gold":"int$"})", R"({"xp":"int$1e3"})", 77777, 40, "Keeper", true},
+        {R"({"name":"int$5"})", "", 77777, 40, "Keeper", true},
+        {R"({"gold":"string$lots"})", "", 77777, 40, "Keeper", true},
+        // What fits is still applied, next to what does not.
+        {R"({"gold":"int$2147483647","xp":"float$2"})", R"({"xp":"int$-41"})", 2147483647, -1, "Keeper", true},
+        {"", R"({"gold":"int$-2147483647","xp":"int$2147483647"})", 77777 - 2147483647, 40, "Keeper", true},
+        {R"({"gold":"int$-5"})", R"({"xp":"int$2"})", -5, 42, "Keeper", false},
+        {R"({"name":"string$  Ace:\u202e#1  "})", "", 77777, 40, "Ace1", false},
+        {R"({"name":"string$)" + std::string(5000, 'n') + "\"}", "", 77777, 40, std::string(20, 'n'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set.substr(0, 60) + " " + c.add);
+        live->gold = 77777;
+        live->xp = 40;
+        live->name = "Keeper";
+        logLines.clear();
+        sent.clear();
+        PacketManager::ClientLaterUpdate();
+        Frame();
+        ASSERT_EQ(sent.size(), 1u);
+        json answer = {{"later_set", c.set}, {"later_add", c.add}, {"later_support", ""}};
+        sent.back().reply(200, answer.dump());
+        EXPECT_EQ(live->gold, c.gold);
+        EXPECT_EQ(live->xp, c.xp);
+        EXPECT_EQ(live->name, c.name);
+        EXPECT_EQ(Logged("does not parse or fit the field; ignored"), c.skipped);
+        Frame();
+        ASSERT_EQ(sent.size(), 2u) << "the whole profile follows";
+        json update = json::parse(sent.back().body);
+        EXPECT_EQ(update["gold"], c.gold);
+        EXPECT_EQ(update["xp"], c.xp);
+        EXPECT_EQ(update["name"], c.name);
+        sent.back().reply(200, "ok");
+    }
+}
+// Each packet carries one request key: the same on every resend of it, a new
+// one for the next packet.
+TEST_F(PacketQueueTest, ResendKeepsTheRequestKeyAndTheNextPacketHasAnother) {
+    GameClient::SetMainId(kId);
+    PacketManager::ClientUpdate({"gold"});
+    PacketManager::ClientUpdate({"xp"});
+    Frame();
+    for (int i = 0; i < 60 * 11; ++i) Frame();
+    ASSERT_EQ(sent.size(), 2u) << "sent again after ten silent seconds";
+    const std::regex form("[0-9a-f]{32}");
+    EXPECT_TRUE(std::regex_match(sent[0].key, form)) << sent[0].key;
+    EXPECT_EQ(sent[1].key, sent[0].key);
+    sent[1].reply(200, "ok");
+    Frame();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(std::regex_match(sent[2].key, form)) << sent[2].key;
+    EXPECT_NE(sent[2].key, sent[0].key);
+}
+// Offline the queue tries nothing: one line says so, the profile changes wait
+// in the local save, and what waits for an answer hears "no answer" at once.
+TEST_F(PacketQueueTest, OfflineNothingIsTriedAndOneLineSaysSo) {
+    GameClient::SetMainId(kId);
+    live->gold = 4321;
+    live->SaveToPrefs();
+    int panel = 0;
+    PacketManager::ShowNoConnection = [&] { ++panel; };
+    std::vector<std::string> calls;
+    PacketManager::Offline = true;
+    PacketManager::ClientUpdate({"gold"}, [&](const std::optional<std::string>& a) { calls.push_back(a ? *a : "update"); });
+    PacketManager::LeaderBoard(0, [&](const std::optional<std::string>& a) { calls.push_back(a ? *a : "board"); });
+    for (int i = 0; i < 60 * 12; ++i) Frame();
+    PacketManager::ClientUpdate({"xp"});
+    Frame();
+    PacketManager::Offline = false;
+    PacketManager::ShowNoConnection = nullptr;
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(PacketManager::Queue().empty());
+    EXPECT_EQ(calls, std::vector<std::string>{"board"});
+    EXPECT_EQ(panel, 0);
+    int offlineLines = 0;
+    for (auto& l : logLines) {
+        if (l.find("offline") != std::string::npos) ++offlineLines;
+        EXPECT_EQ(l.find("ReqUrl"), std::string::npos) << l;
+        EXPECT_EQ(l.find("Is User Offline"), std::string::npos) << l;
+    }
+    EXPECT_LE(offlineLines, 1);
+    GameClient saved;
+    ASSERT_EQ(saved.LoadFromPrefs(), GameClient::LoadResult::Loaded);
+    EXPECT_EQ(saved.gold, 4321) << "the change waits in the local save";
 }
 }  // namespace

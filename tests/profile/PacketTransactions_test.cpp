@@ -1,5 +1,6 @@
 // The profile transactions' rules: prizes, match-making score, energy, daily
 // rewards, codes, and the game-over report that follows a mission.
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "PacketFixture.h"
@@ -160,7 +161,7 @@ TEST_F(PacketTransactionsTest, GiftAndInvitationCodes) {
     Frame();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].url, "client_inv/12/300");
-    EXPECT_EQ(sent[0].body, "{}");
+    EXPECT_EQ(json::parse(sent[0].body), json({{"id", kId}})) << "the redeeming account";
     sent[0].reply(200, "none");
     EXPECT_EQ(toasts, std::vector<std::string>{"inv_incorrect_id"});
     EXPECT_FALSE(live->inv_redeem);
@@ -179,5 +180,75 @@ TEST_F(PacketTransactionsTest, GiftAndInvitationCodes) {
 TEST_F(PacketTransactionsTest, NamesLoseTheMarksThatSplitListsAndRosters) {
     PacketManager::ClientChangeName("A\"ce#1:2,3;4'\\\n");
     EXPECT_EQ(live->name, "Ace1234");
+}
+// The purchase arithmetic, case by case: gold, experience (GoldToXP: 5 % of the
+// gold, rounded up) and the item afterwards. No operation checks that the
+// player can pay (the menus do); an item missing from the profile or the
+// database is refused: logged, nothing changed, nothing sent.
+TEST_F(PacketTransactionsTest, PurchasesChargeGoldAndGiveExperienceAndRefuseUnknownItems) {
+    CommonDB::Fighters.assign(4, FighterData{});
+    CommonDB::Fighters[2].UpgradeCost = 1000;
+    CommonDB::Fighters[3].UpgradeCost = 30;
+    CommonDB::Missiles.assign(3, MissileData{});
+    CommonDB::Missiles[1].AmmoCost = 45;
+    CommonDB::Missiles[1].MinAmmo = 6;
+    CommonDB::Missiles[1].UnlockPrice = 700;
+    CommonDB::Missiles[2].UnlockPrice = 0;
+    CommonDB::EndlessMissions.assign(3, MissionData{});
+    CommonDB::EndlessMissions[1].Cost = 2500;
+    struct Case {
+        std::string what;
+        std::function<void()> buy;
+        int gold, xp;       // before
+        int goldAfter, xpAfter;
+        std::function<int()> item;  // the changed record field afterwards
+        int itemAfter;
+        bool sent;
+    };
+    constexpr int kSame = -99;  // the record is left as it was
+    auto& f = live->fighters_data;
+    auto& m = live->missiles_data;
+    auto& e = live->missions_data;
+    const std::vector<Case> cases = {
+        {"buy a fighter", [] { PacketManager::FighterUpgrade(2); }, 5000, 10, 4000, 60, [&] { return f[2].Level; }, 1, true},
+        {"upgrade it", [] { PacketManager::FighterUpgrade(2); }, 1000, 0, 0, 50, [&] { return f[2].Level; }, 2, true},
+        {"1.5 experience rounds up", [] { PacketManager::FighterUpgrade(3); }, 100, 0, 70, 2, [&] { return f[3].Level; }, 1, true},
+        {"not enough gold is not checked here", [] { PacketManager::FighterUpgrade(3); }, 10, 0, -20, 2,
+         [&] { return f[3].Level; }, 2, true},
+        {"fighter not in the database", [] { PacketManager::FighterUpgrade(4); }, 100, 5, 100, 5, [&] { return f[4].Level; }, kSame, false},
+        {"fighter id -1", [] { PacketManager::FighterUpgrade(-1); }, 100, 5, 100, 5, [&] { return f[0].Level; }, kSame, false},
+        {"three packs of ammunition", [] { PacketManager::MissileBuyAmmo(1, 3); }, 1000, 0, 865, 7, [&] { return m[1].Ammo; }, 18, true},
+        {"no packs", [] { PacketManager::MissileBuyAmmo(1, 0); }, 1000, 4, 1000, 4, [&] { return m[1].Ammo; }, kSame, true},
+        {"ammunition for a missile not in the database", [] { PacketManager::MissileBuyAmmo(5, 2); }, 1000, 4, 1000, 4,
+         [&] { return m[5].Ammo; }, kSame, false},
+        {"ammunition for id 100", [] { PacketManager::MissileBuyAmmo(100, 1); }, 1000, 4, 1000, 4, [&] { return m[1].Ammo; }, kSame, false},
+        {"unlock a missile (no experience)", [] { PacketManager::MissileUnlock(1); }, 1000, 3, 300, 3, [&] { return m[1].Unlocked; }, 1, true},
+        {"unlock a free missile", [] { PacketManager::MissileUnlock(2); }, 1000, 3, 1000, 3, [&] { return m[2].Unlocked; }, 1, true},
+        {"unlock a missile not in the database", [] { PacketManager::MissileUnlock(3); }, 1000, 3, 1000, 3,
+         [&] { return m[3].Unlocked; }, kSame, false},
+        {"unlock an endless mission (no experience)", [] { PacketManager::MissionUnlock(1); }, 3000, 8, 500, 8,
+         [&] { return e[1].Level; }, 1, true},
+        {"mission not in the database", [] { PacketManager::MissionUnlock(7); }, 3000, 8, 3000, 8, [&] { return e[7].Level; }, kSame, false},
+        {"wheel gold", [] { PacketManager::ShopAdReward(ADReason::SpinWheel, -1, 400); }, 100, 8, 500, 8, [&] { return m[1].Ammo; }, 18, true},
+        {"wheel ammunition", [] { PacketManager::ShopAdReward(ADReason::SpinWheel, 1, 12); }, 100, 8, 100, 8, [&] { return m[1].Ammo; }, 30, true},
+        {"wheel ammunition of no missile", [] { PacketManager::ShopAdReward(ADReason::SpinWheel, 100, 12); }, 100, 8, 100, 8,
+         [&] { return m[1].Ammo; }, kSame, true},
+        {"another ad reason grants nothing here", [] { PacketManager::ShopAdReward(ADReason::Gold, -1, 400); }, 100, 8, 100, 8,
+         [&] { return m[1].Ammo; }, kSame, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        live->gold = c.gold;
+        live->xp = c.xp;
+        PacketManager::ClearQueue();
+        logLines.clear();
+        const int before = c.item();
+        c.buy();
+        EXPECT_EQ(live->gold, c.goldAfter);
+        EXPECT_EQ(live->xp, c.xpAfter);
+        EXPECT_EQ(c.item(), c.itemAfter == kSame ? before : c.itemAfter);
+        EXPECT_EQ(PacketManager::Queue().size(), c.sent ? 1u : 0u);
+        if (!c.sent) EXPECT_TRUE(Logged(": no item "));
+    }
 }
 }  // namespace

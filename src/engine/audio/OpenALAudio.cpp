@@ -1,5 +1,8 @@
 #include "engine/audio/OpenALAudio.h"
 
+#include <dlfcn.h>
+#include <stdlib.h>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -94,7 +97,25 @@ private:
     double startTime_ = 0;
 };
 
+namespace {
+// A machine without a sound card makes the ALSA library print a dozen lines of
+// its own while OpenAL Soft probes it. Its error handler is silenced before
+// the probe (the library is looked up at run time, so the game needs no ALSA
+// to build or run), and OpenAL Soft's own log is kept quiet unless asked for;
+// the one line below says what happened.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceSoundLibraries() {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    static void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsa);
+}
+}  // namespace
+
 std::unique_ptr<OpenALAudio> OpenALAudio::Open() {
+    SilenceSoundLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         Log::Warning("Audio: no OpenAL device could be opened");

@@ -10,6 +10,12 @@ namespace engine {
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// What NextUtf8 gives for a byte that does not start a well-formed sequence.
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+// The code point at s[i] (i < s.size()), strictly decoded, and i moved past
+// it; kNotUtf8 and i moved past one byte when the bytes there are not UTF-8.
+char32_t NextUtf8(std::string_view s, std::size_t& i);
+
 // Appends one code point; the caller decides what to do with values that are
 // not characters.
 inline void AppendUtf8(std::string& out, char32_t cp) {

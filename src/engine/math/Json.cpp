@@ -4,10 +4,15 @@
 #include <limits>
 
 #include "engine/math/Format.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+    if (!JsonDepthWithin(text)) {
+        if (error) *error = "nested deeper than " + std::to_string(kJsonDepthLimit) + " levels";
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {

@@ -11,6 +11,12 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <algorithm>
+// clang 14 with libstdc++ has C++20 coroutines, but Asio's detection misses
+// them there and leaves out asio::awaitable.
+#if defined(__clang__) && !defined(BOOST_ASIO_HAS_CO_AWAIT) && __has_include(<coroutine>)
+#define BOOST_ASIO_HAS_CO_AWAIT 1
+#define BOOST_ASIO_HAS_STD_COROUTINE 1
+#endif
 #include <utility>  // before asio: its awaitable.hpp needs std::exchange
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

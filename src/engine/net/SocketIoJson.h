@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/net/SocketIoClient.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ inline void OnJson(SocketIoClient& client, const std::string& event, SocketIoJso
             handler(nullptr);
             return;
         }
-        auto data = nlohmann::ordered_json::parse(text, nullptr, false);
+        auto data = engine::ParseOutsideJson<nlohmann::ordered_json>(text);
         if (data.is_discarded()) {
             Log::Warning("Socket.IO: \"" + event + "\" data is not JSON");
             return;

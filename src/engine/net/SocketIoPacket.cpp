@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include "engine/base/JsonDepth.h"
 
 namespace engine::sio {
 namespace {
@@ -75,7 +76,7 @@ Packet Decode(std::string_view msg) {
     if (msg.empty()) return p;
     switch (msg[0]) {
         case '0': {
-            const Json open = Json::parse(msg.substr(1), nullptr, false);
+            const Json open = engine::ParseOutsideJson<Json>(msg.substr(1));
             if (!open.is_object()) return malformed;
             p.type = Packet::Type::Open;
             auto number = [&](const char* key, long fallback) {
@@ -115,7 +116,7 @@ Packet Decode(std::string_view msg) {
             return p;
         case '2': {
             while (!body.empty() && std::isdigit(static_cast<unsigned char>(body.front()))) body.remove_prefix(1);
-            const Json args = Json::parse(body, nullptr, false);
+            const Json args = engine::ParseOutsideJson<Json>(body);
             if (!args.is_array() || args.empty() || !args[0].is_string()) return malformed;
             p.type = Packet::Type::Event;
             p.event = args[0].get<std::string>();

@@ -46,15 +46,32 @@ void FileStorage::Reload() {
 
 void FileStorage::Load() {
     RemoveLeftoverTempFiles();
-    std::string text;
-    if (!fileops::ReadAll(PrefsPath(), text)) return;  // first run: nothing stored yet
-    std::string error;
-    auto loaded = PrefsData::FromJson(text, error);
-    if (!loaded) {
-        KeepDamagedAside(error);
-        return;
+    std::string text, error;
+    const bool present = fileops::ReadAll(PrefsPath(), text);
+    if (present) {
+        if (auto loaded = PrefsData::FromJson(text, error)) {
+            prefs_ = std::move(*loaded);
+            lastGood_ = std::move(text);
+            return;
+        }
     }
-    prefs_ = std::move(*loaded);
+    // Damaged (or gone while its copy is there): the copy of the save before
+    // the last, with whatever whole entries the damaged file still holds over it.
+    std::string backup, backupError;
+    std::optional<PrefsData> previous;
+    if (fileops::ReadAll(BackupPath(), backup)) previous = PrefsData::FromJson(backup, backupError);
+    if (!present && !previous) return;  // first run: nothing stored yet
+    PrefsData salvaged = present ? PrefsData::Salvage(text) : PrefsData();
+    if (previous) {
+        prefs_ = std::move(*previous);
+        lastGood_ = std::move(backup);
+    }
+    prefs_.Overlay(salvaged);
+    dirty_ = true;  // the next save writes a whole file again
+    const std::string recovered = " (" + std::to_string(salvaged.Size()) + " entries read from it" +
+                                  (previous ? ", the rest from " + BackupPath() : std::string(", no earlier copy")) + ")";
+    if (present) KeepDamagedAside(error, recovered);
+    else Log::Error("Storage: " + PrefsPath() + " is missing; its earlier copy " + BackupPath() + " is used");
 }
 
 void FileStorage::RemoveLeftoverTempFiles() const {
@@ -72,7 +89,7 @@ void FileStorage::RemoveLeftoverTempFiles() const {
     }
 }
 
-void FileStorage::KeepDamagedAside(const std::string& why) {
+void FileStorage::KeepDamagedAside(const std::string& why, const std::string& recovered) {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -83,20 +100,22 @@ void FileStorage::KeepDamagedAside(const std::string& why) {
         aside = PrefsPath() + ".damaged-" + stamp + "-" + std::to_string(n);
     }
     if (::rename(PrefsPath().c_str(), aside.c_str()) == 0) {
-        Log::Error("Storage: " + PrefsPath() + " is damaged (" + why + "); kept as " + aside +
-                   ", starting with empty preferences");
+        Log::Error("Storage: " + PrefsPath() + " is damaged (" + why + "); kept as " + aside + recovered);
     } else {
-        Log::Error("Storage: " + PrefsPath() + " is damaged (" + why +
-                   ") and could not be moved aside; starting with empty preferences");
+        Log::Error("Storage: " + PrefsPath() + " is damaged (" + why + ") and could not be moved aside" + recovered);
     }
 }
 
 bool FileStorage::Save() {
-    std::string error;
-    if (!fileops::WriteAtomic(PrefsPath(), prefs_.ToJson(), error)) {
+    std::string error, text = prefs_.ToJson();
+    // The file being replaced is kept as the earlier copy a damaged file falls back to.
+    if (!lastGood_.empty() && lastGood_ != text && !fileops::WriteAtomic(BackupPath(), lastGood_, error))
+        Log::Warning("Storage: the earlier copy " + BackupPath() + " could not be written: " + error);
+    if (!fileops::WriteAtomic(PrefsPath(), text, error)) {
         Log::Error("Storage: cannot save preferences: " + error);
         return false;
     }
+    lastGood_ = std::move(text);
     dirty_ = false;
     return true;
 }

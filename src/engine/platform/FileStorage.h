@@ -23,6 +23,8 @@ public:
     // Drops the in-memory state and loads the file again (tests of crash recovery).
     void Reload();
     std::string PrefsPath() const { return dir_ + "/" + kPrefsFileName; }
+    // The save before the last, what a damaged preferences file falls back to.
+    std::string BackupPath() const { return PrefsPath() + ".bak"; }
 
     std::string DataPath() const override { return dir_; }
     bool FileExists(std::string_view name) const override;
@@ -37,11 +39,12 @@ public:
 private:
     void Load();
     void RemoveLeftoverTempFiles() const;
-    void KeepDamagedAside(const std::string& why);
+    void KeepDamagedAside(const std::string& why, const std::string& recovered);
     // Full path for a checked relative name; empty (and logged) when refused.
     std::string Resolve(std::string_view name) const;
 
     std::string dir_;
+    std::string lastGood_;  // the text of the preferences file as last read or written whole
 };
 
 }  // namespace engine

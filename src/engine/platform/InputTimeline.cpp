@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 namespace {
@@ -103,7 +104,7 @@ std::vector<InputEvent> ParseInputTimeline(std::string_view text, std::string_vi
     std::vector<InputEvent> events;
     auto first = text.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && text[first] == '[') {
-        json doc = json::parse(text, nullptr, false);
+        json doc = engine::ParseOutsideJson<json>(text);
         if (doc.is_discarded() || !doc.is_array()) {
             Log::Warning("Input timeline " + std::string(source) + ": not a valid JSON array; no events");
             return events;
@@ -120,7 +121,7 @@ std::vector<InputEvent> ParseInputTimeline(std::string_view text, std::string_vi
             ++lineNo;
             auto start = line.find_first_not_of(" \t\r");
             if (start == std::string_view::npos || line[start] == '#') continue;
-            json obj = json::parse(line, nullptr, false);
+            json obj = engine::ParseOutsideJson<json>(line);
             if (obj.is_discarded()) Reject(source, lineNo, "not valid JSON");
             else Add(obj, lineNo, source, events);
         }

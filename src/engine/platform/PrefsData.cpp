@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Utf8Codec.h"
 #include "engine/crypto/Base64.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 namespace {
@@ -85,7 +86,7 @@ std::string PrefsData::ToJson() const {
 }
 
 std::optional<PrefsData> PrefsData::FromJson(std::string_view text, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json doc = engine::ParseOutsideJson<nlohmann::json>(text);
     if (doc.is_discarded()) {
         error = "not valid JSON";
         return std::nullopt;
@@ -130,6 +131,88 @@ std::optional<PrefsData> PrefsData::FromJson(std::string_view text, std::string&
         error = "a section holds a value of the wrong kind";
         return std::nullopt;
     }
+    return data;
+}
+
+void PrefsData::Overlay(const PrefsData& other) {
+    for (const auto& [key, value] : other.values_) values_[key] = value;
+}
+
+namespace {
+// Reads entries in document order and stops at the first damage. An entry is
+// kept only once what follows it (the next key, the end of its section) was
+// read whole, so a number cut short ("20" cut to "2") is never taken.
+class SalvageReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit SalvageReader(PrefsData& out) : out_(out) {}
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t v) override {
+        if (section_ == "ints") Hold(static_cast<int>(v));
+        else if (section_ == "floats") Hold(static_cast<float>(v));
+        return true;
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        return number_integer(static_cast<number_integer_t>(std::min<number_unsigned_t>(v, 0x7fffffff)));
+    }
+    bool number_float(number_float_t v, const string_t&) override {
+        if (section_ == "floats") Hold(static_cast<float>(v));
+        return true;
+    }
+    bool string(string_t& v) override {
+        std::string key, value;
+        if (section_ == "strings") Hold(v);
+        else if (section_ == "raw_strings" && FromBase64(key_, key) && FromBase64(v, value)) Hold(value, key);
+        return true;
+    }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        if (++depth_ == 2) section_ = key_;
+        return true;
+    }
+    bool key(string_t& k) override {
+        Commit();
+        key_ = k;
+        return true;
+    }
+    bool end_object() override {
+        Commit();
+        if (depth_-- == 2) section_.clear();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        ++depth_;
+        section_.clear();  // no section holds arrays
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    void Hold(PrefsData::Value v, std::string key = {}) {
+        if (depth_ != 2) return;
+        pendingKey_ = key.empty() ? key_ : std::move(key);
+        pending_ = std::move(v);
+    }
+    void Commit() {
+        if (pending_) out_.Set(pendingKey_, std::move(*pending_));
+        pending_.reset();
+    }
+    PrefsData& out_;
+    std::string section_, key_, pendingKey_;
+    std::optional<PrefsData::Value> pending_;
+    int depth_ = 0;
+};
+}  // namespace
+
+PrefsData PrefsData::Salvage(std::string_view text) {
+    PrefsData data;
+    if (!JsonDepthWithin(text)) return data;
+    SalvageReader reader(data);
+    nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
     return data;
 }
 

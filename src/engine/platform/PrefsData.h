@@ -28,6 +28,11 @@ public:
     std::string ToJson() const;
     // Empty optional when the text is not a preferences document; `error` says why.
     static std::optional<PrefsData> FromJson(std::string_view text, std::string& error);
+    // What can still be read from a damaged (cut short, partly overwritten)
+    // preferences text: every whole entry of a section before the damage.
+    static PrefsData Salvage(std::string_view text);
+    // Copies every entry of `other` over this table's.
+    void Overlay(const PrefsData& other);
 
 private:
     std::map<std::string, Value, std::less<>> values_;

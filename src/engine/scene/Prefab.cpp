@@ -13,6 +13,7 @@
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/World.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 
@@ -208,8 +209,9 @@ GameObject* Prefabs::FromJson(std::string_view text, std::string_view sourceName
     std::string source(sourceName);
     json doc;
     try {
+        if (!JsonDepthWithin(text)) throw std::runtime_error("nested deeper than the game reads");
         doc = json::parse(text);
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {
         Log::Error(source + ": malformed JSON (" + e.what() + "); using a placeholder");
         return MakePlaceholder("malformed " + source, true);
     }

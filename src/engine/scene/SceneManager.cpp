@@ -13,6 +13,7 @@
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/World.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 
@@ -58,12 +59,13 @@ bool ReadData(PendingLoad& load) {
     std::ostringstream ss;
     ss << in.rdbuf();
     try {
+        if (!JsonDepthWithin(ss.str())) throw std::runtime_error("nested deeper than the game reads");
         load.data = json::parse(ss.str());
         if (!load.data.is_object() || !load.data.contains("objects") || !load.data["objects"].is_array())
             load.dataError = "needs an object with an \"objects\" array";
         else
             load.hasData = true;
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {
         load.dataError = std::string("malformed JSON (") + e.what() + ")";
     }
     if (!load.dataError.empty()) Log::Error(path + ": " + load.dataError + "; the scene gets a placeholder");

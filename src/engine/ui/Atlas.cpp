@@ -5,6 +5,7 @@
 
 #include "engine/base/Assets.h"
 #include "engine/base/Log.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 namespace {
@@ -40,7 +41,7 @@ UIRect Atlas::UV(int x, int y, int w, int h) const {
 std::unique_ptr<Atlas> Atlas::FromJson(std::string_view text, std::string_view source, const std::string& folder) {
     auto atlas = std::make_unique<Atlas>();
     std::string src(source);
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = engine::ParseOutsideJson<nlohmann::json>(text);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error("UI atlas " + src + ": not a JSON object");
         return atlas;

@@ -10,6 +10,7 @@
 
 #include "engine/base/Assets.h"
 #include "engine/base/Log.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 namespace {
@@ -169,7 +170,7 @@ void FontLibrary::Clear() {
 
 void FontLibrary::SetTable(std::string_view text, std::string_view source) {
     tableLoaded_ = true;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = engine::ParseOutsideJson<nlohmann::json>(text);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error("Fonts: " + std::string(source) + " is not a JSON object; the built-in font table is used");
         return;

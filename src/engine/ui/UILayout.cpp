@@ -16,6 +16,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/TextureWidget.h"
+#include "engine/base/JsonDepth.h"
 
 namespace engine {
 namespace {
@@ -385,7 +386,7 @@ GameObject* Reader::Node(const json& j, Transform* parent, const std::string& pa
         if (Text(j, "layout", inc, path)) {
             bool ok = false;
             std::string text = depth < 8 ? ReadLayoutFile(inc, ok) : std::string();
-            json sub = ok ? json::parse(text, nullptr, false) : json();
+            json sub = ok ? engine::ParseOutsideJson<json>(text) : json();
             if (depth >= 8) Problem(path, "layouts nest too deep at \"" + inc + "\"");
             else if (!ok) Problem(path, "included layout \"" + inc + "\" not found");
             else if (sub.is_discarded()) Problem(path, "included layout \"" + inc + "\" is not valid JSON");
@@ -413,12 +414,11 @@ std::string UILayouts::Directory() {
 }
 
 GameObject* UILayouts::FromJson(std::string_view text, std::string_view sourceName, Transform* parent) {
-    json j = json::parse(text, nullptr, false);
+    json j = engine::ParseOutsideJson<json>(text);
     if (j.is_discarded()) {
         // Say where the parser gave up, so the designer can find the typo.
         try {
-            json again = json::parse(text);
-            (void)again;
+            if (JsonDepthWithin(text)) json again = json::parse(text);
         } catch (const json::parse_error& e) {
             Log::Error("UI layout " + std::string(sourceName) + ": not valid JSON (" + e.what() + ")");
             return nullptr;

@@ -194,3 +194,44 @@ TEST(NullAudio, SilentOrMissingClipNeverPlays) {
     auto headless = engine::CreateAudio(true);
     EXPECT_TRUE(headless->IsHeadless());
 }
+
+#include <sys/wait.h>
+
+#include "engine/audio/OpenALAudio.h"
+
+namespace {
+// Opening the sound device prints nothing of the sound libraries' own: no
+// device (a machine without a sound card) is one line of ours, a device is one
+// info line. Run in a child so its stderr can be read whole.
+TEST(OpenALAudioOpen, AMissingDeviceIsOneLineOfOurs) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        ::unsetenv("ALSOFT_LOGLEVEL");
+        auto audio = engine::OpenALAudio::Open();
+        audio.reset();
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 1u) << text;
+    EXPECT_NE(lines[0].find("Audio: "), std::string::npos) << text;
+}
+}  // namespace

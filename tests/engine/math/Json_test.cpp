@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/JsonDepth.h"
 #include "engine/math/Json.h"
 
 using namespace engine;
@@ -69,3 +70,29 @@ TEST(Json, NumbersConvertNumerically) {
     EXPECT_EQ(ToDouble(a[4]), 1e6);
     EXPECT_FALSE(ToDouble(a[7]));
 }
+
+namespace {
+TEST(JsonDepth, NestingIsBoundedOutsideStrings) {
+    struct Case {
+        std::string text;
+        bool within;
+    };
+    const auto nested = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+    const std::vector<Case> cases = {
+        {"", true},
+        {"{}", true},
+        {nested(64), true},
+        {nested(65), false},
+        {std::string(50000, '{'), false},                            // unclosed still counts
+        {"\"" + std::string(1000, '[') + "\"", true},                 // brackets in a string
+        {"[\"\\\"" + std::string(100, '{') + "\"]", true},           // an escaped quote does not end the string
+        {std::string(64, '[') + "]]]]]]" + std::string(64, '['), false},
+        {std::string(40, '[') + std::string(40, ']') + nested(40), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::JsonDepthWithin(c.text), c.within) << c.text.substr(0, 80);
+    // The shared parser refuses too deep a text instead of handing it on.
+    EXPECT_TRUE(engine::ParseOutsideJson<nlohmann::json>(nested(70)).is_discarded());
+    EXPECT_EQ(engine::ParseOutsideJson<nlohmann::json>(nested(3)).dump(), "[[[]]]");
+    EXPECT_FALSE(engine::ParseJson(nested(70)).has_value());
+}
+}  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -167,6 +168,65 @@ TEST_F(StorageTest, DamagedFilesAreKeptAsideAndAnEmptyStoreIsUsed) {
         }
         FileStorage store(d.Path());
         EXPECT_EQ(store.GetInt("Graphics"), 1);
+    }
+}
+
+// One damaged byte must not turn a returning player into a new one: the save
+// before the last is kept as prefs.json.bak, and a damaged file falls back to
+// it with every whole entry the damaged file still holds laid over it.
+TEST_F(StorageTest, DamagedFileFallsBackToTheEarlierCopyAndKeepsWhatStillReads) {
+    const std::string data(3000, 'D');
+    struct Case {
+        std::string name;
+        std::function<std::string(const std::string&)> damage;  // the last good text -> what is left
+        int gold;           // "Gold" (2 in the earlier copy, 3 in the last save)
+        std::string zulu;   // the last string entry: "new" when read from the damaged file
+    };
+    const std::vector<Case> cases = {
+        {"cut by 40 bytes", [](const std::string& t) { return t.substr(0, t.size() - 40); }, 3, "old"},
+        {"cut in the strings",
+         [](const std::string& t) { return t.substr(0, t.find("\"ClientId\"") + 20); }, 3, "old"},
+        {"garbage", [](const std::string&) { return std::string("\x01\x02garbage"); }, 2, "old"},
+        {"emptied", [](const std::string&) { return std::string(); }, 2, "old"},
+        {"removed", [](const std::string&) { return std::string("<removed>"); }, 2, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        {
+            FileStorage store(d.Path());
+            store.SetInt("Gold", 2);
+            store.SetString("ClientData", data);
+            store.SetString("ClientId", "id-1");
+            store.SetString("Zulu", "old");
+            ASSERT_TRUE(store.Save());
+            store.SetInt("Gold", 3);
+            store.SetString("Zulu", "new");
+            ASSERT_TRUE(store.Save());
+        }
+        ASSERT_TRUE(std::filesystem::exists(d.File("prefs.json.bak")));
+        const std::string left = c.damage(ReadRaw(d.File("prefs.json")));
+        if (left == "<removed>") std::filesystem::remove(d.File("prefs.json"));
+        else WriteRaw(d.File("prefs.json"), left);
+        engine::Log::ResetCounters();
+        {
+            FileStorage store(d.Path());
+            EXPECT_EQ(engine::Log::ErrorCount(), 1u) << "a fallback is never silent";
+            EXPECT_EQ(store.GetString("ClientData"), data);
+            EXPECT_EQ(store.GetString("ClientId"), "id-1");
+            EXPECT_EQ(store.GetInt("Gold"), c.gold);
+            EXPECT_EQ(store.GetString("Zulu"), c.zulu);
+            if (left != "<removed>") {
+                auto aside = Matching(d, "prefs.json.damaged-");
+                ASSERT_EQ(aside.size(), 1u);
+                EXPECT_EQ(ReadRaw(d.File(aside[0])), left);
+            }
+            ASSERT_TRUE(store.Save());
+        }
+        engine::Log::ResetCounters();
+        FileStorage again(d.Path());
+        EXPECT_EQ(engine::Log::ErrorCount(), 0u) << "repaired by the next save";
+        EXPECT_EQ(again.GetString("ClientId"), "id-1");
     }
 }
 
