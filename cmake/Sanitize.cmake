@@ -9,4 +9,10 @@ if(SKYLANCE_SANITIZE)
   set(SKYLANCE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${SKYLANCE_SANITIZE_FLAGS})
   add_link_options(${SKYLANCE_SANITIZE_FLAGS})
+  # GCC 12's ASan instrumentation makes -Wmaybe-uninitialized fire inside
+  # libstdc++'s std::regex (std::function members of its state machine) at -O1.
+  # The release build keeps the warning as an error, so only this build drops it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
