@@ -32,8 +32,9 @@ protected:
 
 TEST_F(GUIManagerTest, EveryValueHasAScreenAndTheStartShowsTheSplash) {
     for (int i = 1; i <= int(SECTION::SelectMissionCareer); ++i)
-        if (SECTION(i) != SECTION::SelectMissionDaily)  // a value no screen uses
+        if (SECTION(i) != SECTION::SelectMissionDaily) {  // a value no screen uses
             EXPECT_NE(S(SECTION(i)), nullptr) << SectionName(SECTION(i));
+        }
     for (POPUP p : {POPUP::Exit, POPUP::BuyAmmo, POPUP::RankUp, POPUP::SpinWheel, POPUP::PauseMenu, POPUP::Recommended})
         EXPECT_NE(P(p), nullptr) << PopupName(p);
     EXPECT_NE(g->ToastScreen, nullptr);

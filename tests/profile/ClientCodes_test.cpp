@@ -32,7 +32,9 @@ TEST(RestoreCode, RoundTripAndRejects) {
         std::string bad = code;
         bad[1] = bad[1] == 'a' ? 'b' : 'a';
         std::string back = GameClient::ResToId(bad, ok);
-        if (ok) EXPECT_NE(back, id);
+        if (ok) {
+            EXPECT_NE(back, id);
+        }
     }
     bool ok = true;
     EXPECT_EQ(GameClient::IdToRes(std::string(23, 'a')), "-");

@@ -73,7 +73,9 @@ TEST_F(LabelTest, PersianPresentationFormsComeFromThePersianFont) {
         if (cp == U' ' || cp == 0xFEFF) continue;
         FontFace* face = fa->FaceFor(cp);
         EXPECT_TRUE(face->HasChar(cp)) << std::hex << unsigned(cp);
-        if (cp >= 0xFB50) EXPECT_EQ(face->Family(), "Noto Naskh Arabic") << std::hex << unsigned(cp);
+        if (cp >= 0xFB50) {
+            EXPECT_EQ(face->Family(), "Noto Naskh Arabic") << std::hex << unsigned(cp);
+        }
         EXPECT_TRUE(face->GlyphFor(cp).rendered) << std::hex << unsigned(cp);
     }
     // Persian forms of Forms-A (keheh, gaf, Farsi yeh) are covered too.
