@@ -248,7 +248,9 @@ TEST_F(PacketTransactionsTest, PurchasesChargeGoldAndGiveExperienceAndRefuseUnkn
         EXPECT_EQ(live->xp, c.xpAfter);
         EXPECT_EQ(c.item(), c.itemAfter == kSame ? before : c.itemAfter);
         EXPECT_EQ(PacketManager::Queue().size(), c.sent ? 1u : 0u);
-        if (!c.sent) EXPECT_TRUE(Logged(": no item "));
+        if (!c.sent) {
+            EXPECT_TRUE(Logged(": no item "));
+        }
     }
 }
 }  // namespace
