@@ -1,6 +1,6 @@
-// fuzz-deps: engine_crypto nlohmann_json::nlohmann_json src/profile/Cipher.cpp src/profile/CipherPassPhrase.cpp src/services/TarvikDebug.cpp
-// Cipher.Decrypt must turn any text into either its plain text or a clear
-// failure, never a crash. The first byte picks what the rest is fed as:
+// fuzz-deps: engine_crypto nlohmann_json::nlohmann_json src/profile/Cipher.cpp src/profile/CipherPassPhrase.cpp
+// src/services/TarvikDebug.cpp Cipher.Decrypt must turn any text into either its plain text or a clear failure, never a
+// crash. The first byte picks what the rest is fed as:
 //   0: the text itself, as a stored preference or file could hold it;
 //   1: the decoded bytes (salt, iv, cipher text), Base64-encoded first, so the
 //      key derivation, CBC and padding checks see arbitrary lengths and blocks;

@@ -1,7 +1,8 @@
-// fuzz-deps: engine_text engine_crypto nlohmann_json::nlohmann_json src/database/GameLang.cpp src/database/AppStore.cpp src/database/GameDic.cpp src/database/DicLint.cpp src/database/DicFile.cpp src/database/LangFix.cpp src/database/LangEnums.cpp src/profile/Cipher.cpp src/profile/CipherPassPhrase.cpp src/services/TarvikDebug.cpp
-// Any dictionary text a server could hand us: parsing, loading into a
-// right-to-left language (which shapes every value) and the content check
-// must never crash.
+// fuzz-deps: engine_text engine_crypto nlohmann_json::nlohmann_json src/database/GameLang.cpp src/database/AppStore.cpp
+// src/database/GameDic.cpp src/database/DicLint.cpp src/database/DicFile.cpp src/database/LangFix.cpp
+// src/database/LangEnums.cpp src/profile/Cipher.cpp src/profile/CipherPassPhrase.cpp src/services/TarvikDebug.cpp Any
+// dictionary text a server could hand us: parsing, loading into a right-to-left language (which shapes every value) and
+// the content check must never crash.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

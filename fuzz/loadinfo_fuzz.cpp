@@ -1,6 +1,8 @@
-// fuzz-deps: engine_text engine_crypto engine_math src/database/StaticClass.cpp src/database/CommonDB.cpp src/database/CommonDBLoader.cpp src/database/AppStore.cpp src/database/DBRecords.cpp src/database/DBRow.cpp src/database/GameDic.cpp src/database/GameLang.cpp src/database/LangEnums.cpp src/database/DicFile.cpp src/profile/Cipher.cpp src/profile/CipherPassPhrase.cpp src/services/TarvikDebug.cpp
-// CommonDB.LoadInfo must turn any text into a loaded database, the forced
-// upgrade, or a DBError, never a crash; and a text that does not load must
+// fuzz-deps: engine_text engine_crypto engine_math src/database/StaticClass.cpp src/database/CommonDB.cpp
+// src/database/CommonDBLoader.cpp src/database/AppStore.cpp src/database/DBRecords.cpp src/database/DBRow.cpp
+// src/database/GameDic.cpp src/database/GameLang.cpp src/database/LangEnums.cpp src/database/DicFile.cpp
+// src/profile/Cipher.cpp src/profile/CipherPassPhrase.cpp src/services/TarvikDebug.cpp CommonDB.LoadInfo must turn any
+// text into a loaded database, the forced upgrade, or a DBError, never a crash; and a text that does not load must
 // leave the live database exactly as it was. The first byte picks the form:
 //   even: the rest is the whole database text;
 //   odd:  the rest replaces the body of one section of the built-in text

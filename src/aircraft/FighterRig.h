@@ -38,9 +38,12 @@ class TrailRenderer;
 // The per-model tuning a fighters.json row may carry under "tuning" (keys named
 // as here), copied from the row's shape onto the rig and from the rig onto the
 // flying PlayerFighter.
+// One field list, laid out by hand.
+// clang-format off
 #define SKYLANCE_FIGHTER_TUNING(X)                                                                       \
     X(PitchSpeed) X(RotSpeed) X(PitchExaggeration) X(RollExaggeration) X(Acceleration) X(BrakeAcc)       \
     X(MaxElevatorAngle) X(MaxFlapsAngle) X(SmokeAlpha) X(AftMin) X(AftMltply) X(AfterBurnerScale)
+// clang-format on
 
 class FighterRig : public engine::Behaviour {
 public:

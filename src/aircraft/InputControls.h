@@ -42,8 +42,8 @@ public:
 
     void OnCreate() override;
     void OnDestroy() override;
-    void OnEnable() override;   // takes the back key from the menus
-    void OnDisable() override;  // gives it back
+    void OnEnable() override;    // takes the back key from the menus
+    void OnDisable() override;   // gives it back
     void Update() override;      // Pause, Submit and Tab
     void LateUpdate() override;  // the mix
 

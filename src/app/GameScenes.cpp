@@ -75,8 +75,6 @@ void BuildGuiScene() {
 }
 }  // namespace
 
-
-
 void RegisterGameScenes(engine::RenderWorld* overlay) {
     // The menus draw over whatever the scenes show.
     GUIManager::RenderTarget = overlay;

@@ -1,6 +1,5 @@
 #include "core/Cipher.h"
 
-
 #include <span>
 
 #include "engine/base/Utf8Codec.h"

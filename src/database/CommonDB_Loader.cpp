@@ -123,15 +123,9 @@ constexpr std::tuple kMissionParamColumns{
 };
 
 constexpr std::tuple kDFCParamColumns{
-    DBColumn{0, &S::LockDuration},
-    DBColumn{1, &S::LockAngleMin},
-    DBColumn{2, &S::LockAngleMax},
-    DBColumn{3, &S::DFCCheatPlaneDir},
-    DBColumn{4, &S::DFCCheatMisalignDir},
-    DBColumn{5, &S::DFCStartDuration},
-    DBColumn{6, &S::DFCAngle},
-    DBColumn{7, &S::DFCMinDist},
-    DBColumn{8, &S::DFCControlOverride},
+    DBColumn{0, &S::LockDuration},     DBColumn{1, &S::LockAngleMin},        DBColumn{2, &S::LockAngleMax},
+    DBColumn{3, &S::DFCCheatPlaneDir}, DBColumn{4, &S::DFCCheatMisalignDir}, DBColumn{5, &S::DFCStartDuration},
+    DBColumn{6, &S::DFCAngle},         DBColumn{7, &S::DFCMinDist},          DBColumn{8, &S::DFCControlOverride},
 };
 
 void ReadGameConstants(Loader& l, CommonDBState& s) {

@@ -35,7 +35,9 @@ const char* ADSystemName(ADSystem system) {
 }
 
 // Named values in a column.
-static void DBReadCell(const DBRow& r, std::size_t i, DBCell, WeatherCondition& out) { out = WeatherFromName(r.Text(i)); }
+static void DBReadCell(const DBRow& r, std::size_t i, DBCell, WeatherCondition& out) {
+    out = WeatherFromName(r.Text(i));
+}
 static void DBReadCell(const DBRow& r, std::size_t i, DBCell cell, ADSystem& out) {
     out = ADSystemFromName(cell == DBCell::Raw ? r.Raw(i) : r.Text(i));
 }
@@ -46,29 +48,21 @@ namespace {
 constexpr auto Raw = DBCell::Raw, Translated = DBCell::Translated, Whole = DBCell::Whole;
 
 constexpr std::tuple kFighterColumns{
-    DBColumn{0, &FighterData::UID},
-    DBColumn{1, &FighterData::Name, Translated},
+    DBColumn{0, &FighterData::UID},       DBColumn{1, &FighterData::Name, Translated},
     DBColumn{2, &FighterData::Speed},  // × FighterSpeedMltplyr
     DBColumn{3, &FighterData::Radar},  // × FighterSpeedMltplyr × 1000
-    DBColumn{4, &FighterData::Health},
-    DBColumn{5, &FighterData::UpgradeCost},
-    DBColumn{6, &FighterData::No},
-    DBColumn{7, &FighterData::RecoverPerSec},
+    DBColumn{4, &FighterData::Health},    DBColumn{5, &FighterData::UpgradeCost},
+    DBColumn{6, &FighterData::No},        DBColumn{7, &FighterData::RecoverPerSec},
     DBColumn{8, &FighterData::FirePower},
 };
 
 constexpr std::tuple kMissileColumns{
-    DBColumn{0, &MissileData::UID},
-    DBColumn{1, &MissileData::Name, Translated},
-    DBColumn{2, &MissileData::SprNo},
-    DBColumn{3, &MissileData::UnlockScore},
-    DBColumn{4, &MissileData::UnlockPrice},
-    DBColumn{5, &MissileData::MinAmmo},
-    DBColumn{6, &MissileData::AmmoCost},
-    DBColumn{7, &MissileData::Damage},
+    DBColumn{0, &MissileData::UID},           DBColumn{1, &MissileData::Name, Translated},
+    DBColumn{2, &MissileData::SprNo},         DBColumn{3, &MissileData::UnlockScore},
+    DBColumn{4, &MissileData::UnlockPrice},   DBColumn{5, &MissileData::MinAmmo},
+    DBColumn{6, &MissileData::AmmoCost},      DBColumn{7, &MissileData::Damage},
     DBColumn{8, &MissileData::Speed},  // × FighterSpeedMltplyr × 10
-    DBColumn{9, &MissileData::ReloadDur},
-    DBColumn{10, &MissileData::Tracking},
+    DBColumn{9, &MissileData::ReloadDur},     DBColumn{10, &MissileData::Tracking},
     DBColumn{11, &MissileData::ScoreMltplyr},
 };
 
@@ -80,20 +74,13 @@ constexpr std::tuple kGroundUnitColumns{
 };
 
 constexpr std::tuple kMissionColumns{
-    DBColumn{0, &MissionData::UID},
-    DBColumn{1, &MissionData::Name, Translated},
-    DBColumn{2, &MissionData::Score},
-    DBColumn{3, &MissionData::Cost},
-    DBColumn{4, &MissionData::Prize},
-    DBColumn{5, &MissionData::Description},
-    DBColumn{6, &MissionData::SceneNo},
-    DBColumn{7, &MissionData::Stars},
-    DBColumn{8, &MissionData::MinFighterUID},
-    DBColumn{9, &MissionData::RecTurret},
-    DBColumn{10, &MissionData::RecMissile},
-    DBColumn{11, &MissionData::RecMissile4},
-    DBColumn{12, &MissionData::Weather},
-    DBColumn{13, &MissionData::RecFighterUID},
+    DBColumn{0, &MissionData::UID},           DBColumn{1, &MissionData::Name, Translated},
+    DBColumn{2, &MissionData::Score},         DBColumn{3, &MissionData::Cost},
+    DBColumn{4, &MissionData::Prize},         DBColumn{5, &MissionData::Description},
+    DBColumn{6, &MissionData::SceneNo},       DBColumn{7, &MissionData::Stars},
+    DBColumn{8, &MissionData::MinFighterUID}, DBColumn{9, &MissionData::RecTurret},
+    DBColumn{10, &MissionData::RecMissile},   DBColumn{11, &MissionData::RecMissile4},
+    DBColumn{12, &MissionData::Weather},      DBColumn{13, &MissionData::RecFighterUID},
 };
 
 constexpr std::tuple kOperationColumns{
@@ -112,39 +99,25 @@ constexpr std::tuple kLeagueColumns{
 };
 
 constexpr std::tuple kDiffColumns{
-    DBColumn{1, &DiffData::Description},
-    DBColumn{2, &DiffData::ClampMin},
-    DBColumn{3, &DiffData::ClampMax},
-    DBColumn{4, &DiffData::A},
-    DBColumn{5, &DiffData::B},
-    DBColumn{6, &DiffData::P},
+    DBColumn{1, &DiffData::Description}, DBColumn{2, &DiffData::ClampMin}, DBColumn{3, &DiffData::ClampMax},
+    DBColumn{4, &DiffData::A},           DBColumn{5, &DiffData::B},        DBColumn{6, &DiffData::P},
 };
 
 constexpr std::tuple kInputColumns{
-    DBColumn{0, &InputData::Description, Raw},
-    DBColumn{1, &InputData::DeadZone},
-    DBColumn{2, &InputData::Sensitivity},
-    DBColumn{3, &InputData::Smoothing},
-    DBColumn{4, &InputData::Gravity},
-    DBColumn{5, &InputData::FastRoll},
+    DBColumn{0, &InputData::Description, Raw}, DBColumn{1, &InputData::DeadZone}, DBColumn{2, &InputData::Sensitivity},
+    DBColumn{3, &InputData::Smoothing},        DBColumn{4, &InputData::Gravity},  DBColumn{5, &InputData::FastRoll},
 };
 
 constexpr std::tuple kOurGameColumns{
-    DBColumn{0, &OurGameData::Name, Translated},
-    DBColumn{1, &OurGameData::Bundle},
-    DBColumn{2, &OurGameData::ImagePath},
-    DBColumn{3, &OurGameData::Prize},
-    DBColumn{4, &OurGameData::CountryCodes},
-    DBColumn{5, &OurGameData::PageUrl},
+    DBColumn{0, &OurGameData::Name, Translated}, DBColumn{1, &OurGameData::Bundle},
+    DBColumn{2, &OurGameData::ImagePath},        DBColumn{3, &OurGameData::Prize},
+    DBColumn{4, &OurGameData::CountryCodes},     DBColumn{5, &OurGameData::PageUrl},
 };
 
 constexpr std::tuple kExperimentColumns{
-    DBColumn{0, &ExperimentData::Name},
-    DBColumn{1, &ExperimentData::Enabled},
-    DBColumn{2, &ExperimentData::Value1},
-    DBColumn{3, &ExperimentData::Value2},
-    DBColumn{4, &ExperimentData::Value3},
-    DBColumn{5, &ExperimentData::Description},
+    DBColumn{0, &ExperimentData::Name},   DBColumn{1, &ExperimentData::Enabled},
+    DBColumn{2, &ExperimentData::Value1}, DBColumn{3, &ExperimentData::Value2},
+    DBColumn{4, &ExperimentData::Value3}, DBColumn{5, &ExperimentData::Description},
 };
 
 constexpr std::tuple kADSystemColumns{
@@ -158,22 +131,14 @@ constexpr std::tuple kADSystemColumns{
 };
 
 constexpr std::tuple kSpecialPackColumns{
-    DBColumn{0, &SpecialPackData::UID},
-    DBColumn{1, &SpecialPackData::Description, Translated},
-    DBColumn{2, &SpecialPackData::Price, Whole},
-    DBColumn{3, &SpecialPackData::SaleAmnt},
-    DBColumn{4, &SpecialPackData::ImagePath},
-    DBColumn{5, &SpecialPackData::Fighter},
-    DBColumn{6, &SpecialPackData::GoldAmnt},
-    DBColumn{7, &SpecialPackData::SpinCouponAmnt},
-    DBColumn{8, &SpecialPackData::Ammo1ID},
-    DBColumn{9, &SpecialPackData::Ammo1Amnt},
-    DBColumn{10, &SpecialPackData::Ammo2ID},
-    DBColumn{11, &SpecialPackData::Ammo2Amnt},
-    DBColumn{12, &SpecialPackData::Ammo3ID},
-    DBColumn{13, &SpecialPackData::Ammo3Amnt},
-    DBColumn{14, &SpecialPackData::CoopAmnt},
-    DBColumn{15, &SpecialPackData::FlareAmnt},
+    DBColumn{0, &SpecialPackData::UID},          DBColumn{1, &SpecialPackData::Description, Translated},
+    DBColumn{2, &SpecialPackData::Price, Whole}, DBColumn{3, &SpecialPackData::SaleAmnt},
+    DBColumn{4, &SpecialPackData::ImagePath},    DBColumn{5, &SpecialPackData::Fighter},
+    DBColumn{6, &SpecialPackData::GoldAmnt},     DBColumn{7, &SpecialPackData::SpinCouponAmnt},
+    DBColumn{8, &SpecialPackData::Ammo1ID},      DBColumn{9, &SpecialPackData::Ammo1Amnt},
+    DBColumn{10, &SpecialPackData::Ammo2ID},     DBColumn{11, &SpecialPackData::Ammo2Amnt},
+    DBColumn{12, &SpecialPackData::Ammo3ID},     DBColumn{13, &SpecialPackData::Ammo3Amnt},
+    DBColumn{14, &SpecialPackData::CoopAmnt},    DBColumn{15, &SpecialPackData::FlareAmnt},
 };
 }  // namespace
 

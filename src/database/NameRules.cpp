@@ -11,14 +11,20 @@ bool Removed(char32_t cp) {
         (cp >= 0x2066 && cp <= 0x2069))
         return true;
     switch (cp) {
-        case ':': case ',': case ';': case '"': case '\'': case '#': case '\\': return true;
+        case ':':
+        case ',':
+        case ';':
+        case '"':
+        case '\'':
+        case '#':
+        case '\\': return true;
         default: return false;
     }
 }
 
 bool Space(char32_t cp) {
-    return cp == ' ' || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F ||
-           cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+    return cp == ' ' || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000 || cp == 0xFEFF;
 }
 
 }  // namespace

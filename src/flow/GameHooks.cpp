@@ -1,6 +1,5 @@
 #include "flow/GameHooks.h"
 
-
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
 #include "engine/math/Random.h"

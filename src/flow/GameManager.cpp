@@ -101,8 +101,9 @@ engine::Routine GameManager::StartUp() {
         // A forced upgrade, or no database at all: the start stops under its
         // dialog. Nothing is loaded, saved or sent; only the screens wake, so
         // that the dialog can be seen.
-        TarvikDebug::LogWarning(server->ForcedUpgrade() ? "GameManager: this build is below the database's MinVersion; the start stops"
-                                                        : "GameManager: no database could be loaded; the start stops");
+        TarvikDebug::LogWarning(server->ForcedUpgrade()
+                                    ? "GameManager: this build is below the database's MinVersion; the start stops"
+                                    : "GameManager: no database could be loaded; the start stops");
         for (MainGameObject* m : MainGameObjects)
             if (m->MyKind == MainGameObject::KIND::UIManager) m->gameObject()->SetActive(true);
         co_return;
@@ -147,7 +148,8 @@ void GameManager::StartProfile() {
         }
     } else {
         PacketManager::ClientNew([](const std::optional<std::string>& text) {
-            if (text) TarvikDebug::Log("New account answer: " + PacketManager::RedactBody(*text), DebugMODE::ExtendedDebug);
+            if (text)
+                TarvikDebug::Log("New account answer: " + PacketManager::RedactBody(*text), DebugMODE::ExtendedDebug);
             PacketManager::ApplyNewClientAnswer(text);
         });
     }
@@ -226,8 +228,8 @@ void GameManager::Update() {
             }
         } else {
             float hangar = AsyncOpHangar ? AsyncOpHangar->Progress() * 0.5f : 0.f;
-            screens->SetSplashBar(AsyncOpsWeight * hangar +
-                                     LoadPacketsWeight * float(LoadPacketNo) / float(LoadPacketCnt > 0 ? LoadPacketCnt : 1));
+            screens->SetSplashBar(AsyncOpsWeight * hangar + LoadPacketsWeight * float(LoadPacketNo) /
+                                                                float(LoadPacketCnt > 0 ? LoadPacketCnt : 1));
         }
     }
 }

@@ -290,8 +290,8 @@ engine::Routine ServerManager::GetServerTime() {
     // running time - offset = server seconds since 1970.
     double first = std::trunc((deviceNow - server) - elapsedMs * 0.0005f);
     double second = std::trunc((deviceNow - double(CommonDB::BeginingOfTime)) - elapsedMs * 0.001f);
-    GameState::ServerClientTimeDifference =
-        static_cast<int>(first - second + std::trunc(engine::Time::RealSinceStartup()));
+    GameState::ServerClientTimeDifference = static_cast<int>(first - second +
+                                                             std::trunc(engine::Time::RealSinceStartup()));
     gClockOffset = GameState::ServerClientTimeDifference;
 }
 

@@ -265,7 +265,8 @@ bool GameClient::UpdateLocalClient() {
     bool ok = true;
     // The fallback is an expression of the table, evaluated the way its field reads it.
 #define SKYLANCE_READ(type, name, initial, fallback, check) \
-    ok &= ReadField(*this, name, #name, [&]() -> decltype(auto) { return (fallback); }, check);
+    ok &= ReadField(                                        \
+        *this, name, #name, [&]() -> decltype(auto) { return (fallback); }, check);
     SKYLANCE_GAME_CLIENT_FIELDS(SKYLANCE_READ)
 #undef SKYLANCE_READ
     return ok;

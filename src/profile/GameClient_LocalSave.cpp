@@ -52,8 +52,8 @@ std::string ReadSecret(engine::IStorage& store, const char* key, const char* fal
         store.SetString(aside, stored);
         store.DeleteKey(key);
         store.Save();
-        TarvikDebug::LogError(std::string("GameClient: the stored ") + key + " cannot be read; kept aside as " +
-                              aside + " and treated as absent");
+        TarvikDebug::LogError(std::string("GameClient: the stored ") + key + " cannot be read; kept aside as " + aside +
+                              " and treated as absent");
         return fallback;
     }
     if (auto again = Cipher::Encrypt(stored)) {

@@ -329,13 +329,14 @@ void PacketManager::ClientMultiLoad(const std::vector<std::string>& userIds, con
     body["detail"] = detail;
     body["sortBy"] = sortBy;
     body["ascending"] = ascending;
-    Enqueue(Make("PUT", PacketType::Online, "clients",
-                 [func](const std::optional<std::string>& answer) {
-                     bool list = answer && engine::ParseOutsideJson<nlohmann::json>(*answer).is_array();
-                     if (!list) TarvikDebug::LogWarning("Unable To Load Multi Clients! ");
-                     if (func) func(list ? answer : std::nullopt);
-                 },
-                 body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+    Enqueue(Make(
+        "PUT", PacketType::Online, "clients",
+        [func](const std::optional<std::string>& answer) {
+            bool list = answer && engine::ParseOutsideJson<nlohmann::json>(*answer).is_array();
+            if (!list) TarvikDebug::LogWarning("Unable To Load Multi Clients! ");
+            if (func) func(list ? answer : std::nullopt);
+        },
+        body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
 }
 
 void PacketManager::FindOpponents(int mm_score, int oppCnt, Answer oppIds) {

@@ -29,14 +29,14 @@ TEST_F(FlightFixture, FlapsDeflectByThePitchAndRollOfTheStep) {
     for (auto& r : f.InitFlapsRLocalRot) r = {0, -10, -5};
     auto* probe = engine::GameObject::Create("Probe")->transform();
     struct Case {
-        engine::Vec3 euler;               // the aircraft after this step's rotations
+        engine::Vec3 euler;                // the aircraft after this step's rotations
         engine::Vec3 oldRight, oldUpward;  // its axes before them
-        float elevator, flap;             // degrees added to the resting z angle
+        float elevator, flap;              // degrees added to the resting z angle
     };
     const Case cases[] = {
-        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0},                  // no turn: at rest
-        {{0, 0, 0}, {0.6f, 0.8f, 0}, {0, 0.6f, 0.8f}, 16, 8},     // 0.8 × 0.5 × 40, 0.8 × 0.25 × 40
-        {{0, 0, 0}, {0.6f, -0.8f, 0}, {0, 0.6f, -0.8f}, -16, -8}, // the other way
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0},                         // no turn: at rest
+        {{0, 0, 0}, {0.6f, 0.8f, 0}, {0, 0.6f, 0.8f}, 16, 8},            // 0.8 × 0.5 × 40, 0.8 × 0.25 × 40
+        {{0, 0, 0}, {0.6f, -0.8f, 0}, {0, 0.6f, -0.8f}, -16, -8},        // the other way
         {{0, 90, 0}, {0, -0.25f, 0.97f}, {0.5f, 0.866f, 0}, 10, -2.5f},  // forward is +x after a right yaw
     };
     for (const Case& c : cases) {
@@ -45,7 +45,8 @@ TEST_F(FlightFixture, FlapsDeflectByThePitchAndRollOfTheStep) {
         player->Flaps_Step(probe, c.oldRight, c.oldUpward);
         for (std::size_t i = 0; i < f.Elevators.size() && i < f.InitElevatorsLocalRot.size(); ++i) {
             const engine::Vec3 r = f.InitElevatorsLocalRot[i];
-            EXPECT_TRUE(SameRotation(f.Elevators[i]->LocalRotation(), engine::QuatUtil::Euler(r.x, r.y, r.z + c.elevator)));
+            EXPECT_TRUE(
+                SameRotation(f.Elevators[i]->LocalRotation(), engine::QuatUtil::Euler(r.x, r.y, r.z + c.elevator)));
         }
         for (auto* flap : f.FlapsL)
             EXPECT_TRUE(SameRotation(flap->LocalRotation(), engine::QuatUtil::Euler(0, 10, 5 - c.flap)));
@@ -57,9 +58,9 @@ TEST_F(FlightFixture, FlapsDeflectByThePitchAndRollOfTheStep) {
 TEST_F(FlightFixture, CameraShakeAddsTheScaledCurvesToThePose) {
     auto* go = engine::GameObject::Create("Shaken");
     auto* shake = go->AddComponent<CameraShake>();
-    shake->curvX = engine::Curve::Linear(0, 0, 10, 10);   // value = time
+    shake->curvX = engine::Curve::Linear(0, 0, 10, 10);  // value = time
     shake->curvY = engine::Curve::Constant(0, 10, -1);
-    shake->curvPosX = engine::Curve::Linear(0, 0, 10, 20); // value = 2 × time
+    shake->curvPosX = engine::Curve::Linear(0, 0, 10, 20);  // value = 2 × time
     shake->curvPosY = engine::Curve::Constant(0, 10, 0.5f);
     struct Case {
         engine::Vec2 prop, propPos;
@@ -67,9 +68,9 @@ TEST_F(FlightFixture, CameraShakeAddsTheScaledCurvesToThePose) {
         engine::Vec3 euler, offset;  // the step from a resting pose; the offset is along the turned axes
     };
     const Case cases[] = {
-        {{1, 0}, {1, 0}, 3, {0, 0, 0}, {0, 0, 0}},            // no amplitude: no sway
-        {{1, 2}, {1, 0}, 3, {6, -2, 0}, {0, 0, 0}},           // 2 × (3, -1)
-        {{0.5f, 2}, {2, 3}, 4, {4, -2, 0}, {48, 1.5f, 0}},    // time scaled: curves at 2 and 8
+        {{1, 0}, {1, 0}, 3, {0, 0, 0}, {0, 0, 0}},          // no amplitude: no sway
+        {{1, 2}, {1, 0}, 3, {6, -2, 0}, {0, 0, 0}},         // 2 × (3, -1)
+        {{0.5f, 2}, {2, 3}, 4, {4, -2, 0}, {48, 1.5f, 0}},  // time scaled: curves at 2 and 8
         {{2, -1}, {1, 1}, 1, {-2, 1, 0}, {2, 0.5f, 0}},
     };
     for (const Case& c : cases) {

@@ -83,7 +83,7 @@ TEST(GameBinary, OneSeedGivesTheSameNewPlayerName) {
         TempDir dir;
         fs::path report = dir.path / "r.json";
         EXPECT_EQ(RunGame("--headless --seconds 1 --seed " + std::to_string(seed) + " --data-dir '" +
-                          (dir.path / "data").string() + "' --report '" + report.string() + "'",
+                              (dir.path / "data").string() + "' --report '" + report.string() + "'",
                           "SKYLANCE_OFFLINE=1"),
                   0);
         std::ifstream in(report);

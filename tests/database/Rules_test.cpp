@@ -283,8 +283,8 @@ TEST_F(DBTest, ColumnTablesPutEachColumnInItsMember) {
     SpecialPackData p = SpecialPackData::Read("7,Pack,2,50, img ,3,5000,10,11,12,13,14,15,16,17,18");
     EXPECT_EQ(p.UID, 7);
     EXPECT_EQ(p.ImagePath, "img");
-    EXPECT_EQ((std::vector<int>{p.SaleAmnt, p.Fighter, p.GoldAmnt, p.SpinCouponAmnt, p.Ammo1ID, p.Ammo1Amnt,
-                                p.Ammo2ID, p.Ammo2Amnt, p.Ammo3ID, p.Ammo3Amnt, p.CoopAmnt, p.FlareAmnt}),
+    EXPECT_EQ((std::vector<int>{p.SaleAmnt, p.Fighter, p.GoldAmnt, p.SpinCouponAmnt, p.Ammo1ID, p.Ammo1Amnt, p.Ammo2ID,
+                                p.Ammo2Amnt, p.Ammo3ID, p.Ammo3Amnt, p.CoopAmnt, p.FlareAmnt}),
               (std::vector<int>{50, 3, 5000, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
 
     ADSystemData keys = ADSystemData::Read("Deema, k , r ,s,b,i,g");
@@ -323,7 +323,8 @@ TEST_F(DBTest, RecordRowsNeedTheirLastColumn) {
         {"OurGameData", "n,b,i,1,All,u", [](const std::string& r) { OurGameData::Read(r); }},
         {"ExperimentData", "n,e,1,2,3,d", [](const std::string& r) { ExperimentData::Read(r); }},
         {"ADSystemData", "Deema,k,r,s,b,i,g", [](const std::string& r) { ADSystemData::Read(r); }},
-        {"SpecialPackData", "0,P,1,2,i,3,4,5,6,7,8,9,10,11,12,13", [](const std::string& r) { SpecialPackData::Read(r); }},
+        {"SpecialPackData", "0,P,1,2,i,3,4,5,6,7,8,9,10,11,12,13",
+         [](const std::string& r) { SpecialPackData::Read(r); }},
     };
     for (const Case& c : cases) {
         log_.clear();

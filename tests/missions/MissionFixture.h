@@ -42,8 +42,9 @@ protected:
 
     // A unit of `team` at pos facing forward (+z), with the given props.
     template <class T = AIForce>
-    T* Unit(const std::string& id, int team, std::shared_ptr<InstrumentProps> props, engine::Vec3 pos = engine::Vec3(0.f),
-            FORCE_KIND kind = FORCE_KIND::Air, PILOT mode = PILOT::AI, bool listed = true) {
+    T* Unit(const std::string& id, int team, std::shared_ptr<InstrumentProps> props,
+            engine::Vec3 pos = engine::Vec3(0.f), FORCE_KIND kind = FORCE_KIND::Air, PILOT mode = PILOT::AI,
+            bool listed = true) {
         auto* go = engine::GameObject::Create(id);
         go->transform()->SetPosition(pos);
         T* u = go->AddComponent<T>();

@@ -46,7 +46,8 @@ protected:
         PacketManager::LiveClient = [this] { return live.get(); };
         PacketManager::ProfileReplaced = [this] { ++replaced; };
         PacketManager::Now = [] { return std::int64_t(1'000'000); };
-        PacketManager::Sender = [this](const PacketManager::Packet& p, std::function<void(int, const std::string&)> cb) {
+        PacketManager::Sender = [this](const PacketManager::Packet& p,
+                                       std::function<void(int, const std::string&)> cb) {
             sent.push_back({p.Kind, p.Url, p.ExtraInfo, p.JsonDic.value_or(""), std::move(cb), p.RequestKey});
         };
         TarvikPlugin::ToastHook = [this](const std::string& t) { toasts.push_back(t); };

@@ -446,7 +446,8 @@ TEST_F(PacketQueueTest, OfflineNothingIsTriedAndOneLineSaysSo) {
     PacketManager::ShowNoConnection = [&] { ++panel; };
     std::vector<std::string> calls;
     PacketManager::Offline = true;
-    PacketManager::ClientUpdate({"gold"}, [&](const std::optional<std::string>& a) { calls.push_back(a ? *a : "update"); });
+    PacketManager::ClientUpdate({"gold"},
+                                [&](const std::optional<std::string>& a) { calls.push_back(a ? *a : "update"); });
     PacketManager::LeaderBoard(0, [&](const std::optional<std::string>& a) { calls.push_back(a ? *a : "board"); });
     for (int i = 0; i < 60 * 12; ++i) Frame();
     PacketManager::ClientUpdate({"xp"});

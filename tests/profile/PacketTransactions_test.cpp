@@ -199,7 +199,7 @@ TEST_F(PacketTransactionsTest, PurchasesChargeGoldAndGiveExperienceAndRefuseUnkn
     struct Case {
         std::string what;
         std::function<void()> buy;
-        int gold, xp;       // before
+        int gold, xp;  // before
         int goldAfter, xpAfter;
         std::function<int()> item;  // the changed record field afterwards
         int itemAfter;
@@ -210,31 +210,43 @@ TEST_F(PacketTransactionsTest, PurchasesChargeGoldAndGiveExperienceAndRefuseUnkn
     auto& m = live->missiles_data;
     auto& e = live->missions_data;
     const std::vector<Case> cases = {
-        {"buy a fighter", [] { PacketManager::FighterUpgrade(2); }, 5000, 10, 4000, 60, [&] { return f[2].Level; }, 1, true},
+        {"buy a fighter", [] { PacketManager::FighterUpgrade(2); }, 5000, 10, 4000, 60, [&] { return f[2].Level; }, 1,
+         true},
         {"upgrade it", [] { PacketManager::FighterUpgrade(2); }, 1000, 0, 0, 50, [&] { return f[2].Level; }, 2, true},
-        {"1.5 experience rounds up", [] { PacketManager::FighterUpgrade(3); }, 100, 0, 70, 2, [&] { return f[3].Level; }, 1, true},
+        {"1.5 experience rounds up", [] { PacketManager::FighterUpgrade(3); }, 100, 0, 70, 2,
+         [&] { return f[3].Level; }, 1, true},
         {"not enough gold is not checked here", [] { PacketManager::FighterUpgrade(3); }, 10, 0, -20, 2,
          [&] { return f[3].Level; }, 2, true},
-        {"fighter not in the database", [] { PacketManager::FighterUpgrade(4); }, 100, 5, 100, 5, [&] { return f[4].Level; }, kSame, false},
-        {"fighter id -1", [] { PacketManager::FighterUpgrade(-1); }, 100, 5, 100, 5, [&] { return f[0].Level; }, kSame, false},
-        {"three packs of ammunition", [] { PacketManager::MissileBuyAmmo(1, 3); }, 1000, 0, 865, 7, [&] { return m[1].Ammo; }, 18, true},
-        {"no packs", [] { PacketManager::MissileBuyAmmo(1, 0); }, 1000, 4, 1000, 4, [&] { return m[1].Ammo; }, kSame, true},
+        {"fighter not in the database", [] { PacketManager::FighterUpgrade(4); }, 100, 5, 100, 5,
+         [&] { return f[4].Level; }, kSame, false},
+        {"fighter id -1", [] { PacketManager::FighterUpgrade(-1); }, 100, 5, 100, 5, [&] { return f[0].Level; }, kSame,
+         false},
+        {"three packs of ammunition", [] { PacketManager::MissileBuyAmmo(1, 3); }, 1000, 0, 865, 7,
+         [&] { return m[1].Ammo; }, 18, true},
+        {"no packs", [] { PacketManager::MissileBuyAmmo(1, 0); }, 1000, 4, 1000, 4, [&] { return m[1].Ammo; }, kSame,
+         true},
         {"ammunition for a missile not in the database", [] { PacketManager::MissileBuyAmmo(5, 2); }, 1000, 4, 1000, 4,
          [&] { return m[5].Ammo; }, kSame, false},
-        {"ammunition for id 100", [] { PacketManager::MissileBuyAmmo(100, 1); }, 1000, 4, 1000, 4, [&] { return m[1].Ammo; }, kSame, false},
-        {"unlock a missile (no experience)", [] { PacketManager::MissileUnlock(1); }, 1000, 3, 300, 3, [&] { return m[1].Unlocked; }, 1, true},
-        {"unlock a free missile", [] { PacketManager::MissileUnlock(2); }, 1000, 3, 1000, 3, [&] { return m[2].Unlocked; }, 1, true},
+        {"ammunition for id 100", [] { PacketManager::MissileBuyAmmo(100, 1); }, 1000, 4, 1000, 4,
+         [&] { return m[1].Ammo; }, kSame, false},
+        {"unlock a missile (no experience)", [] { PacketManager::MissileUnlock(1); }, 1000, 3, 300, 3,
+         [&] { return m[1].Unlocked; }, 1, true},
+        {"unlock a free missile", [] { PacketManager::MissileUnlock(2); }, 1000, 3, 1000, 3,
+         [&] { return m[2].Unlocked; }, 1, true},
         {"unlock a missile not in the database", [] { PacketManager::MissileUnlock(3); }, 1000, 3, 1000, 3,
          [&] { return m[3].Unlocked; }, kSame, false},
         {"unlock an endless mission (no experience)", [] { PacketManager::MissionUnlock(1); }, 3000, 8, 500, 8,
          [&] { return e[1].Level; }, 1, true},
-        {"mission not in the database", [] { PacketManager::MissionUnlock(7); }, 3000, 8, 3000, 8, [&] { return e[7].Level; }, kSame, false},
-        {"wheel gold", [] { PacketManager::ShopAdReward(ADReason::SpinWheel, -1, 400); }, 100, 8, 500, 8, [&] { return m[1].Ammo; }, 18, true},
-        {"wheel ammunition", [] { PacketManager::ShopAdReward(ADReason::SpinWheel, 1, 12); }, 100, 8, 100, 8, [&] { return m[1].Ammo; }, 30, true},
-        {"wheel ammunition of no missile", [] { PacketManager::ShopAdReward(ADReason::SpinWheel, 100, 12); }, 100, 8, 100, 8,
-         [&] { return m[1].Ammo; }, kSame, true},
-        {"another ad reason grants nothing here", [] { PacketManager::ShopAdReward(ADReason::Gold, -1, 400); }, 100, 8, 100, 8,
-         [&] { return m[1].Ammo; }, kSame, true},
+        {"mission not in the database", [] { PacketManager::MissionUnlock(7); }, 3000, 8, 3000, 8,
+         [&] { return e[7].Level; }, kSame, false},
+        {"wheel gold", [] { PacketManager::ShopAdReward(ADReason::SpinWheel, -1, 400); }, 100, 8, 500, 8,
+         [&] { return m[1].Ammo; }, 18, true},
+        {"wheel ammunition", [] { PacketManager::ShopAdReward(ADReason::SpinWheel, 1, 12); }, 100, 8, 100, 8,
+         [&] { return m[1].Ammo; }, 30, true},
+        {"wheel ammunition of no missile", [] { PacketManager::ShopAdReward(ADReason::SpinWheel, 100, 12); }, 100, 8,
+         100, 8, [&] { return m[1].Ammo; }, kSame, true},
+        {"another ad reason grants nothing here", [] { PacketManager::ShopAdReward(ADReason::Gold, -1, 400); }, 100, 8,
+         100, 8, [&] { return m[1].Ammo; }, kSame, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,7 +10,9 @@ namespace {
 class FakeHttpClient : public IHttp {
 public:
     explicit FakeHttpClient(FakeHttp& fake) : fake_(fake) {}
-    HttpHandle Send(HttpRequest request, Callback onDone) override { return fake_.Send(std::move(request), std::move(onDone)); }
+    HttpHandle Send(HttpRequest request, Callback onDone) override {
+        return fake_.Send(std::move(request), std::move(onDone));
+    }
     void Poll() override { fake_.Poll(); }
     void Wait(int ms) override { fake_.Wait(ms); }
     void CancelAll() override { fake_.CancelAll(); }
@@ -71,7 +73,8 @@ std::size_t FakeHttp::InFlight() const {
 }
 
 HttpFactory FakeHttp::Factory() {
-    return [this](const HttpClientOptions&) -> std::unique_ptr<IHttp> { return std::make_unique<FakeHttpClient>(*this); };
+    return
+        [this](const HttpClientOptions&) -> std::unique_ptr<IHttp> { return std::make_unique<FakeHttpClient>(*this); };
 }
 
 }  // namespace engine

@@ -275,5 +275,7 @@ const HttpClientOptions& HttpClient::Options() const { return impl_->options; }
 }  // namespace engine
 
 namespace engine {
-std::unique_ptr<IHttp> MakeHttpClient(const HttpClientOptions& options) { return std::make_unique<HttpClient>(options); }
+std::unique_ptr<IHttp> MakeHttpClient(const HttpClientOptions& options) {
+    return std::make_unique<HttpClient>(options);
+}
 }  // namespace engine

@@ -69,7 +69,8 @@ void FileStorage::Load() {
     prefs_.Overlay(salvaged);
     dirty_ = true;  // the next save writes a whole file again
     const std::string recovered = " (" + std::to_string(salvaged.Size()) + " entries read from it" +
-                                  (previous ? ", the rest from " + BackupPath() : std::string(", no earlier copy")) + ")";
+                                  (previous ? ", the rest from " + BackupPath() : std::string(", no earlier copy")) +
+                                  ")";
     if (present) KeepDamagedAside(error, recovered);
     else Log::Error("Storage: " + PrefsPath() + " is missing; its earlier copy " + BackupPath() + " is used");
 }

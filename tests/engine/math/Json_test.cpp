@@ -83,9 +83,9 @@ TEST(JsonDepth, NestingIsBoundedOutsideStrings) {
         {"{}", true},
         {nested(64), true},
         {nested(65), false},
-        {std::string(50000, '{'), false},                            // unclosed still counts
-        {"\"" + std::string(1000, '[') + "\"", true},                 // brackets in a string
-        {"[\"\\\"" + std::string(100, '{') + "\"]", true},           // an escaped quote does not end the string
+        {std::string(50000, '{'), false},                   // unclosed still counts
+        {"\"" + std::string(1000, '[') + "\"", true},       // brackets in a string
+        {"[\"\\\"" + std::string(100, '{') + "\"]", true},  // an escaped quote does not end the string
         {std::string(64, '[') + "]]]]]]" + std::string(64, '['), false},
         {std::string(40, '[') + std::string(40, ']') + nested(40), true},
     };

@@ -179,13 +179,12 @@ TEST_F(StorageTest, DamagedFileFallsBackToTheEarlierCopyAndKeepsWhatStillReads) 
     struct Case {
         std::string name;
         std::function<std::string(const std::string&)> damage;  // the last good text -> what is left
-        int gold;           // "Gold" (2 in the earlier copy, 3 in the last save)
-        std::string zulu;   // the last string entry: "new" when read from the damaged file
+        int gold;                                               // "Gold" (2 in the earlier copy, 3 in the last save)
+        std::string zulu;  // the last string entry: "new" when read from the damaged file
     };
     const std::vector<Case> cases = {
         {"cut by 40 bytes", [](const std::string& t) { return t.substr(0, t.size() - 40); }, 3, "old"},
-        {"cut in the strings",
-         [](const std::string& t) { return t.substr(0, t.find("\"ClientId\"") + 20); }, 3, "old"},
+        {"cut in the strings", [](const std::string& t) { return t.substr(0, t.find("\"ClientId\"") + 20); }, 3, "old"},
         {"garbage", [](const std::string&) { return std::string("\x01\x02garbage"); }, 2, "old"},
         {"emptied", [](const std::string&) { return std::string(); }, 2, "old"},
         {"removed", [](const std::string&) { return std::string("<removed>"); }, 2, "old"},
