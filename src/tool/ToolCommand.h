@@ -26,4 +26,5 @@ int CipherEncryptCommand(const std::vector<std::string>& args, ToolIO& io);
 int CipherDecryptCommand(const std::vector<std::string>& args, ToolIO& io);
 int ProfileShowCommand(const std::vector<std::string>& args, ToolIO& io);
 int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CareerCheckCommand(const std::vector<std::string>& args, ToolIO& io);
 int DicCheckCommand(const std::vector<std::string>& args, ToolIO& io);

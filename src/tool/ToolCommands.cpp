@@ -16,6 +16,9 @@ const std::vector<ToolCommand>& ToolCommands() {
          ProfileShowCommand},
         {{"dic", "check"}, "FILE [--db FILE] [--layouts DIR]",
          "check a dictionary file: malformed lines, duplicate names, and keys used but missing", DicCheckCommand},
+        {{"career", "check"}, "FILE [--db FILE] [--levels DIR]",
+         "check a career script with the game's parser against the database and levels; one line per mission",
+         CareerCheckCommand},
     };
     return commands;
 }
