@@ -1,8 +1,10 @@
-// skylance-tool dic check FILE [--db FILE] [--layouts DIR]: checks a
-// dictionary file the way the game reads it, then its content, and with
-// --db / --layouts the keys that the database and the layouts use.
+// skylance-tool dic check FILE [--db FILE] [--layouts DIR] [--career FILE]:
+// checks a dictionary file the way the game reads it, then its content, and
+// with --db / --layouts / --career the keys that the database, the layouts and
+// a career script use.
 // Exit code: 0 clean, 1 problems (one line each on out), 2 bad arguments.
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <iostream>
 #include <ostream>
@@ -23,16 +25,38 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
     return true;
 }
 
-constexpr const char* kUsage = "usage: skylance-tool dic check FILE [--db FILE] [--layouts DIR]\n";
+constexpr const char* kUsage = "usage: skylance-tool dic check FILE [--db FILE] [--layouts DIR] [--career FILE]\n";
+
+// The "%key%" texts a career script uses: every token written whole as a key.
+std::vector<std::string> CareerKeys(const std::string& script) {
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    std::string token;
+    for (std::size_t i = 0; i <= script.size(); ++i) {
+        const char c = i < script.size() ? script[i] : '\n';
+        if (c == ',' || c == '(' || c == ')' || c == '\n' || c == '$') {
+            const auto b = token.find_first_not_of(" \t\r"), e = token.find_last_not_of(" \t\r");
+            if (b != std::string::npos && e > b + 1 && token[b] == '%' && token[e] == '%' &&
+                seen.insert(token.substr(b, e - b + 1)).second)
+                keys.push_back(token.substr(b, e - b + 1));
+            token.clear();
+        } else {
+            token.push_back(c);
+        }
+    }
+    return keys;
+}
 }  // namespace
 
 int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string file, dbFile, layoutsDir;
+    std::string file, dbFile, layoutsDir, careerFile;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--db" && i + 1 < args.size()) {
             dbFile = args[++i];
         } else if (args[i] == "--layouts" && i + 1 < args.size()) {
             layoutsDir = args[++i];
+        } else if (args[i] == "--career" && i + 1 < args.size()) {
+            careerFile = args[++i];
         } else if (file.empty() && !args[i].starts_with("--")) {
             file = args[i];
         } else {
@@ -73,6 +97,14 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
         // An English database needs no English entries: a missing text shows as written.
         if (!english)
             for (auto& p : MissingKeys(content, DicLine::DBTexts, DbTranslatedTexts(db))) problems.push_back(std::move(p));
+    }
+    if (!careerFile.empty()) {
+        std::string script;
+        if (!ReadFile(careerFile, script)) {
+            err << "cannot read " << careerFile << '\n';
+            return 1;
+        }
+        for (auto& p : MissingKeys(content, DicLine::CareerScripts, CareerKeys(script))) problems.push_back(std::move(p));
     }
     if (!layoutsDir.empty()) {
         std::error_code ec;

@@ -14,7 +14,7 @@ const std::vector<ToolCommand>& ToolCommands() {
          CipherDecryptCommand},
         {{"profile", "show"}, "--data-dir DIR", "print the stored profile of a data folder, decrypted, as JSON",
          ProfileShowCommand},
-        {{"dic", "check"}, "FILE [--db FILE] [--layouts DIR]",
+        {{"dic", "check"}, "FILE [--db FILE] [--layouts DIR] [--career FILE]",
          "check a dictionary file: malformed lines, duplicate names, and keys used but missing", DicCheckCommand},
         {{"career", "check"}, "FILE [--db FILE] [--levels DIR]",
          "check a career script with the game's parser against the database and levels; one line per mission",
