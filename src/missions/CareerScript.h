@@ -27,7 +27,7 @@ struct AIProp {
     int Count = 0;
     std::string Media;  // "Air" or "Ground"
     int UID = 0;
-    std::string Name;   // a career-script key or plain text
+    std::string Name;  // a career-script key or plain text
     RelativeTo Relative = RelativeTo::abs;
     engine::Vec3 Position{0.f};
     float SpreadDist = 0, HP = 0;
@@ -42,18 +42,18 @@ enum class CareerCommand { CHECKPOINT, WAIT, DIALOG, MOVE, KILL, DEFEND };
 
 struct CareerTask {
     CareerCommand Command = CareerCommand::WAIT;
-    int Line = 0;  // in the whole file, from 1
-    int Number = 0;        // CHECKPOINT
-    float Seconds = 0;     // WAIT
-    std::string Objective; // DIALOG, MOVE, KILL, DEFEND; empty leaves the current one
+    int Line = 0;           // in the whole file, from 1
+    int Number = 0;         // CHECKPOINT
+    float Seconds = 0;      // WAIT
+    std::string Objective;  // DIALOG, MOVE, KILL, DEFEND; empty leaves the current one
     ASSISTANT Assistant = ASSISTANT::Blank;
-    std::string Message;   // DIALOG
+    std::string Message;                 // DIALOG
     float GoalTime = -1, SkipTime = -1;  // below 0: none
     engine::Vec3 WayPoint{0.f};          // MOVE
     bool ClearAfterCountdown = false;    // KILL, DEFEND
     bool HasRefPoint = false;
     engine::Vec3 RefPoint{0.f};
-    std::vector<AIProp> Batches;         // KILL, DEFEND
+    std::vector<AIProp> Batches;  // KILL, DEFEND
 };
 
 struct CareerMission {
@@ -74,7 +74,7 @@ struct CareerError {
 
 // What the script is checked against: the database and the mission's level.
 struct CareerLimits {
-    int FighterRows = 0;   // air UIDs below this and below AISkins
+    int FighterRows = 0;  // air UIDs below this and below AISkins
     int AISkins = 0;
     std::vector<int> GroundSkins;  // the skin of every ground-unit row
     int GroundSkinCount = 0;       // ground skins that exist
@@ -111,7 +111,7 @@ enum class CareerSource { Downloaded, BuiltIn, None };
 struct CareerLoad {
     std::optional<CareerMission> Mission;  // none: the mission ends as ToHangar
     CareerSource Source = CareerSource::None;
-    std::vector<CareerError> Errors;       // of every copy that was refused
+    std::vector<CareerError> Errors;  // of every copy that was refused
 };
 
 class CareerScript {
@@ -125,8 +125,7 @@ public:
     // (unless `useLocal`), else the built-in one, each only when it validates.
     // Every refusal is logged with its line and rule.
     static CareerLoad LoadMission(int missionNo, const std::optional<std::string>& downloaded,
-                                  const std::optional<std::string>& builtIn, bool useLocal,
-                                  const CareerLimits& limits);
+                                  const std::optional<std::string>& builtIn, bool useLocal, const CareerLimits& limits);
     // Career missions the menus may offer: min(pieces, rows, 85) - 1, at least 0.
     static int OfferedMissions(int pieces, int rows);
     // The built-in Career.txt shipped with the game, if readable.

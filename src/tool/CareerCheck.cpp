@@ -1,9 +1,7 @@
 // skylance-tool career check FILE: reads a Career.txt with the game's own
 // parser, checks every mission against its Career Missions row and level, and
 // prints one line per mission; any broken rule is printed with its line.
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "database/CommonDB.h"
 #include "engine/base/Assets.h"
@@ -12,15 +10,6 @@
 
 namespace {
 const char* kUsage = "usage: skylance-tool career check FILE [--db FILE] [--levels DIR]\n";
-
-bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
 
 const char* WeatherName(WeatherCondition w) {
     switch (w) {
@@ -68,9 +57,12 @@ Tally Count(const CareerMission& m) {
 int CareerCheckCommand(const std::vector<std::string>& args, ToolIO& io) {
     std::string file, db = engine::AssetPath("commondb.dat"), levels;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--db" && i + 1 < args.size()) db = args[++i];
-        else if (args[i] == "--levels" && i + 1 < args.size()) levels = args[++i];
-        else if (file.empty() && args[i].rfind("--", 0) != 0) file = args[i];
+        if (args[i] == "--db" && i + 1 < args.size())
+            db = args[++i];
+        else if (args[i] == "--levels" && i + 1 < args.size())
+            levels = args[++i];
+        else if (file.empty() && args[i].rfind("--", 0) != 0)
+            file = args[i];
         else {
             io.err << kUsage;
             return 2;
@@ -81,11 +73,11 @@ int CareerCheckCommand(const std::vector<std::string>& args, ToolIO& io) {
         return 2;
     }
     std::string script, database, error;
-    if (!ReadText(file, script)) {
+    if (!ReadToolFile(file, script)) {
         io.err << "cannot read " << file << '\n';
         return 1;
     }
-    if (!ReadText(db, database)) {
+    if (!ReadToolFile(db, database)) {
         io.err << "cannot read " << db << '\n';
         return 1;
     }
@@ -128,9 +120,9 @@ int CareerCheckCommand(const std::vector<std::string>& args, ToolIO& io) {
         if (!parse.Mission || !rowOk) continue;
         const Tally t = Count(*parse.Mission);
         io.out << "mission " << k << " (" << row.Name << ", Level" << row.SceneNo << ", " << WeatherName(row.Weather)
-               << "): " << parse.Mission->Tasks.size() << " tasks, " << t.checkpoints << " checkpoints, "
-               << t.dialogs << " dialogs, " << t.moves << " waypoints, " << t.kills << " fights (" << t.air
-               << " air, " << t.ground << " ground), " << t.defends << " defends\n";
+               << "): " << parse.Mission->Tasks.size() << " tasks, " << t.checkpoints << " checkpoints, " << t.dialogs
+               << " dialogs, " << t.moves << " waypoints, " << t.kills << " fights (" << t.air << " air, " << t.ground
+               << " ground), " << t.defends << " defends\n";
     }
     return failures ? 1 : 0;
 }

@@ -5,10 +5,8 @@
 // Exit code: 0 clean, 1 problems (one line each on out), 2 bad arguments.
 #include <filesystem>
 #include <set>
-#include <fstream>
 #include <iostream>
 #include <ostream>
-#include <sstream>
 
 #include "database/DicFile.h"
 #include "database/DicLint.h"
@@ -16,14 +14,6 @@
 #include "tool/ToolCommand.h"
 
 namespace {
-bool ReadFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
 
 constexpr const char* kUsage = "usage: skylance-tool dic check FILE [--db FILE] [--layouts DIR] [--career FILE]\n";
 
@@ -69,7 +59,7 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     std::string text;
-    if (!ReadFile(file, text)) {
+    if (!ReadToolFile(file, text)) {
         err << "cannot read " << file << '\n';
         return 1;
     }
@@ -90,7 +80,7 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
 
     if (!dbFile.empty()) {
         std::string db;
-        if (!ReadFile(dbFile, db)) {
+        if (!ReadToolFile(dbFile, db)) {
             err << "cannot read " << dbFile << '\n';
             return 1;
         }
@@ -100,11 +90,12 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     if (!careerFile.empty()) {
         std::string script;
-        if (!ReadFile(careerFile, script)) {
+        if (!ReadToolFile(careerFile, script)) {
             err << "cannot read " << careerFile << '\n';
             return 1;
         }
-        for (auto& p : MissingKeys(content, DicLine::CareerScripts, CareerKeys(script))) problems.push_back(std::move(p));
+        for (auto& p : MissingKeys(content, DicLine::CareerScripts, CareerKeys(script)))
+            problems.push_back(std::move(p));
     }
     if (!layoutsDir.empty()) {
         std::error_code ec;
@@ -112,7 +103,7 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
         for (auto it = std::filesystem::recursive_directory_iterator(layoutsDir, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             std::string layout;
-            if (!it->is_regular_file() || !ReadFile(it->path(), layout)) continue;
+            if (!it->is_regular_file() || !ReadToolFile(it->path().string(), layout)) continue;
             for (auto& k : LayoutKeys(layout)) keys.push_back(std::move(k));
         }
         if (ec) {

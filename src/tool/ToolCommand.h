@@ -17,6 +17,9 @@ struct ToolCommand {
     int (*run)(const std::vector<std::string>& args, ToolIO& io);
 };
 
+// Reads a whole file named on the command line; false when it cannot.
+bool ReadToolFile(const std::string& path, std::string& out);
+
 // Every subcommand, in the order the help lists them.
 const std::vector<ToolCommand>& ToolCommands();
 

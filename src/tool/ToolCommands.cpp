@@ -1,6 +1,8 @@
 #include "tool/ToolCommand.h"
 
+#include <fstream>
 #include <ostream>
+#include <sstream>
 
 const std::vector<ToolCommand>& ToolCommands() {
     static const std::vector<ToolCommand> commands = {
@@ -21,4 +23,13 @@ const std::vector<ToolCommand>& ToolCommands() {
          CareerCheckCommand},
     };
     return commands;
+}
+
+bool ReadToolFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
 }

@@ -125,8 +125,9 @@ const std::vector<BadCase>& BadCases() {
         {"assistant case", "DIALOG, %o%, girl, %m%\n", 1, "ASSISTANT 'girl'"},
         {"relative", Fight(B("abs", "absolute")), 2, "RelativeTo 'absolute'"},
         {"media", Fight(B("Air", "air")), 2, "Media 'air' is not exactly Air or Ground"},
-        {"air units per fight", Fight("(40, Air, 3, x, abs, (500, 500, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)\n" +
-                                      std::string(kBatch), "KILL, %o%, -1, -1, False, 2"),
+        {"air units per fight",
+         Fight("(40, Air, 3, x, abs, (500, 500, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)\n" + std::string(kBatch),
+               "KILL, %o%, -1, -1, False, 2"),
          1, "the fight has 42 air units, at most 40 fit"},
         {"ground units per fight",
          Fight("(15, Ground, 1, x, abs, (500, 0, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)\n"
@@ -153,16 +154,21 @@ const std::vector<BadCase>& BadCases() {
         {"air over ceiling", Fight(B("(500, 500, 0)", "(500, 900, 0)")), 2, "above the ceiling 800"},
         {"ground outside area", Fight(B("Air, 3, %n_raider%, abs, (500", "Ground, 1, %n_raider%, abs, (-3000")), 2,
          "ground position (-3000, 0) is outside the playing area"},
-        {"relPnt outside", Fight(B("abs, (500, 500, 0)", "relPnt, (500, 500, 0)"), "KILL, %o%, -1, -1, False, 1, 2200, 0, 0"), 2,
+        {"relPnt outside",
+         Fight(B("abs, (500, 500, 0)", "relPnt, (500, 500, 0)"), "KILL, %o%, -1, -1, False, 1, 2200, 0, 0"), 2,
          "outside the playing area"},
-        {"waypoint under terrain", "MOVE, %o%, -1, -1, (-100, 200, 0)\n", 1, "waypoint height 200 is not above the terrain"},
+        {"waypoint under terrain", "MOVE, %o%, -1, -1, (-100, 200, 0)\n", 1,
+         "waypoint height 200 is not above the terrain"},
         {"waypoint outside", "MOVE, %o%, -1, -1, (0, 400, 2501)\n", 1, "waypoint (0, 2501) is outside"},
         {"checkpoint zero", "CHECKPOINT, 0\n", 1, "checkpoint 0 is outside 1..1000"},
         {"checkpoint repeats", "CHECKPOINT, 1\nWAIT, 1\nCHECKPOINT, 1\n", 3, "checkpoint 1 does not follow 1"},
         {"checkpoint falls", "CHECKPOINT, 3\nCHECKPOINT, 2\n", 2, "checkpoint 2 does not follow 3"},
         {"empty message", "DIALOG, %o%, Girl, \n", 1, "message is empty"},
         {"control character", "DIALOG, %o%, Girl, a\tb\n", 1, "control character"},
-        {"direction override", "DIALOG, %o%, Girl, a\xE2\x80\xAE" "b\n", 1, "control character"},
+        {"direction override",
+         "DIALOG, %o%, Girl, a\xE2\x80\xAE"
+         "b\n",
+         1, "control character"},
         {"not utf8", "DIALOG, %o%, Girl, \xC3\x28\n", 1, "is not valid UTF-8"},
         {"long text", "DIALOG, %o%, Girl, " + std::string(401, 'x') + "\n", 1, "longer than 400 bytes"},
         {"goal unbounded", "MOVE, %o%, 1e9, -1, (0, 400, 0)\n", 1, "goal time 1e9 is outside"},
@@ -176,7 +182,8 @@ TEST(CareerScriptParse, EveryBrokenRuleNamesItsLine) {
         const CareerParse p = Parse(c.text);
         EXPECT_FALSE(p.Mission);
         bool found = false;
-        for (const CareerError& e : p.Errors) found = found || (e.Line == c.line && e.Rule.find(c.rule) != std::string::npos);
+        for (const CareerError& e : p.Errors)
+            found = found || (e.Line == c.line && e.Rule.find(c.rule) != std::string::npos);
         std::string all;
         for (const CareerError& e : p.Errors) all += e.Text() + "\n";
         EXPECT_TRUE(found) << "wanted line " << c.line << ": " << c.rule << "\ngot:\n" << all;
@@ -185,16 +192,16 @@ TEST(CareerScriptParse, EveryBrokenRuleNamesItsLine) {
 
 TEST(CareerScriptParse, WeaponIntervalsMatterOnlyForWeaponsThatExist) {
     // No gun, no missile, no flares, no evasion: zero intervals are fine.
-    const CareerParse p =
-        Parse(Fight("(1, Air, 0, x, abs, (500, 500, 0), 0, 50, -1, -1, 10, 1, 0, 0, 0, -1, 0.1)"));
+    const CareerParse p = Parse(Fight("(1, Air, 0, x, abs, (500, 500, 0), 0, 50, -1, -1, 10, 1, 0, 0, 0, -1, 0.1)"));
     EXPECT_TRUE(p.Mission) << (p.Errors.empty() ? "" : p.Errors[0].Text());
 }
 
 TEST(CareerScriptParse, FightLimitsCountPerMedium) {
     // 40 air and 20 ground fit in one fight together.
-    const CareerParse p = Parse(Fight("(40, Air, 3, x, abs, (500, 500, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)\n"
-                                      "(20, Ground, 1, x, abs, (500, 0, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)",
-                                      "KILL, %o%, -1, -1, False, 2"));
+    const CareerParse p =
+        Parse(Fight("(40, Air, 3, x, abs, (500, 500, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)\n"
+                    "(20, Ground, 1, x, abs, (500, 0, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)",
+                    "KILL, %o%, -1, -1, False, 2"));
     EXPECT_TRUE(p.Mission) << (p.Errors.empty() ? "" : p.Errors[0].Text());
 }
 
