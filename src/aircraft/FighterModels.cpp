@@ -339,6 +339,9 @@ GameObject* BuildAISkin(const FighterShape& s, const SharedMats& mats) {
 std::string PlayerFighterTemplateName(int row) { return "PlayerFighter" + std::to_string(row); }
 std::string AIFighterSkinTemplateName(int row) { return "AIFighterSkin" + std::to_string(row); }
 int FighterModelCount() { return static_cast<int>(Names().size()); }
+int FighterShapeCount() {
+    return FighterModelCount() > 0 ? FighterModelCount() : static_cast<int>(LoadShapes().size());
+}
 
 std::string FighterModelName(int row) {
     return row >= 0 && row < FighterModelCount() ? Names()[row] : std::string();

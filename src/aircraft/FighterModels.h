@@ -26,6 +26,9 @@ struct FighterShape;  // one row of fighters.json
 // default fighter is built, so there is always a row 0.
 int RegisterFighterTemplates();
 int FighterModelCount();
+// The rows that have (or will have, once built) a model: the built count, else
+// fighters.json's rows read without building anything (at least 1).
+int FighterShapeCount();
 std::string PlayerFighterTemplateName(int row);
 std::string AIFighterSkinTemplateName(int row);
 // The template of a row, or row 0's (logged once per row) when the row has no model.

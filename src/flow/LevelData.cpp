@@ -1,5 +1,7 @@
 #include "flow/LevelData.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -106,6 +108,22 @@ bool ParsePack(const json& j, WeatherPackData& p, std::string& error) {
 
 bool ReadFile(const std::string& path, std::string& out) { return engine::fileops::ReadAll(path, out); }
 }  // namespace
+
+float GridHeight(const LevelData& d, float x, float z) {
+    const int N = d.TotTerrainIndexCnt;
+    if (N < 2) return 0.f;
+    const int rows = static_cast<int>(d.Heights.size() / static_cast<std::size_t>(N));
+    if (rows < 2 || !(d.TotTerrainRealSize.x > 0.f) || !(d.TotTerrainRealSize.z > 0.f)) return 0.f;
+    const float fx = (x - d.MinTerrainPos.x) / d.TotTerrainRealSize.x * N;
+    const float fz = (z - d.MinTerrainPos.z) / d.TotTerrainRealSize.z * N;
+    if (!std::isfinite(fx) || !std::isfinite(fz)) return 0.f;
+    const int a = static_cast<int>(std::clamp(std::floor(fx), 0.f, float(N - 2)));
+    const int b = static_cast<int>(std::clamp(std::floor(fz), 0.f, float(rows - 2)));
+    const std::size_t i = std::size_t(a) + std::size_t(b) * N;
+    const float h1 = d.Heights[i], h2 = d.Heights[i + N], h3 = d.Heights[i + N + 1], h4 = d.Heights[i + 1];
+    const float u = fx - a, v = fz - b;
+    return h1 + u * (h4 - h1) + v * (h2 - h1) + u * v * (h1 + h3 - h2 - h4);
+}
 
 bool DecodeHeights(const std::vector<std::uint8_t>& bytes, std::vector<float>& heights, int& columns, int& rows,
                    std::string& error) {

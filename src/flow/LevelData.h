@@ -76,6 +76,10 @@ struct LevelData {
     std::vector<WeatherPackData> WeatherPacks;
 };
 
+// The grid's height at a point (bilinear in the cell under it; outside the
+// grid the nearest cell's plane is extended); 0 without a grid.
+float GridHeight(const LevelData& level, float x, float z);
+
 // Height grid file bytes -> values, columns and rows; false with a reason.
 bool DecodeHeights(const std::vector<std::uint8_t>& bytes, std::vector<float>& heights, int& columns, int& rows,
                    std::string& error);

@@ -57,21 +57,7 @@ float LevelManager::BiLinearIntrpl(float Eta1, float Eta2, float Eta3, float Eta
     return Eta1 + (Eta2 - Eta1) * fx + (Eta3 - Eta1) * fy + (Eta4 - Eta3 - Eta2 + Eta1) * fx * fy;
 }
 
-float LevelManager::GridHeight(float x, float z) const {
-    const LevelData& d = data_;
-    const int N = d.TotTerrainIndexCnt;
-    if (N < 2) return 0.f;
-    const int rows = static_cast<int>(d.Heights.size() / static_cast<std::size_t>(N));
-    if (rows < 2 || !(d.TotTerrainRealSize.x > 0.f) || !(d.TotTerrainRealSize.z > 0.f)) return 0.f;
-    const float fx = (x - d.MinTerrainPos.x) / d.TotTerrainRealSize.x * N;
-    const float fz = (z - d.MinTerrainPos.z) / d.TotTerrainRealSize.z * N;
-    if (!std::isfinite(fx) || !std::isfinite(fz)) return 0.f;
-    const int a = static_cast<int>(std::clamp(std::floor(fx), 0.f, float(N - 2)));
-    const int b = static_cast<int>(std::clamp(std::floor(fz), 0.f, float(rows - 2)));
-    const std::size_t i = std::size_t(a) + std::size_t(b) * N;
-    const float h1 = d.Heights[i], h2 = d.Heights[i + N], h3 = d.Heights[i + N + 1], h4 = d.Heights[i + 1];
-    return BiLinearIntrpl(h1, h4, h2, h3, fx - a, fz - b);
-}
+float LevelManager::GridHeight(float x, float z) const { return ::GridHeight(data_, x, z); }
 
 float LevelManager::TerrainY(const Vec3& pos) const {
     if (InStrike && !InStrike()) return 0.f;

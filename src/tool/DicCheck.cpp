@@ -1,12 +1,12 @@
-// skylance-tool dic check FILE [--db FILE] [--layouts DIR]: checks a
-// dictionary file the way the game reads it, then its content, and with
-// --db / --layouts the keys that the database and the layouts use.
+// skylance-tool dic check FILE [--db FILE] [--layouts DIR] [--career FILE]:
+// checks a dictionary file the way the game reads it, then its content, and
+// with --db / --layouts / --career the keys that the database, the layouts and
+// a career script use.
 // Exit code: 0 clean, 1 problems (one line each on out), 2 bad arguments.
 #include <filesystem>
-#include <fstream>
+#include <set>
 #include <iostream>
 #include <ostream>
-#include <sstream>
 
 #include "database/DicFile.h"
 #include "database/DicLint.h"
@@ -14,25 +14,39 @@
 #include "tool/ToolCommand.h"
 
 namespace {
-bool ReadFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
 
-constexpr const char* kUsage = "usage: skylance-tool dic check FILE [--db FILE] [--layouts DIR]\n";
+constexpr const char* kUsage = "usage: skylance-tool dic check FILE [--db FILE] [--layouts DIR] [--career FILE]\n";
+
+// The "%key%" texts a career script uses: every token written whole as a key.
+std::vector<std::string> CareerKeys(const std::string& script) {
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    std::string token;
+    for (std::size_t i = 0; i <= script.size(); ++i) {
+        const char c = i < script.size() ? script[i] : '\n';
+        if (c == ',' || c == '(' || c == ')' || c == '\n' || c == '$') {
+            const auto b = token.find_first_not_of(" \t\r"), e = token.find_last_not_of(" \t\r");
+            if (b != std::string::npos && e > b + 1 && token[b] == '%' && token[e] == '%' &&
+                seen.insert(token.substr(b, e - b + 1)).second)
+                keys.push_back(token.substr(b, e - b + 1));
+            token.clear();
+        } else {
+            token.push_back(c);
+        }
+    }
+    return keys;
+}
 }  // namespace
 
 int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string file, dbFile, layoutsDir;
+    std::string file, dbFile, layoutsDir, careerFile;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--db" && i + 1 < args.size()) {
             dbFile = args[++i];
         } else if (args[i] == "--layouts" && i + 1 < args.size()) {
             layoutsDir = args[++i];
+        } else if (args[i] == "--career" && i + 1 < args.size()) {
+            careerFile = args[++i];
         } else if (file.empty() && !args[i].starts_with("--")) {
             file = args[i];
         } else {
@@ -45,7 +59,7 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
         return 2;
     }
     std::string text;
-    if (!ReadFile(file, text)) {
+    if (!ReadToolFile(file, text)) {
         err << "cannot read " << file << '\n';
         return 1;
     }
@@ -66,7 +80,7 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
 
     if (!dbFile.empty()) {
         std::string db;
-        if (!ReadFile(dbFile, db)) {
+        if (!ReadToolFile(dbFile, db)) {
             err << "cannot read " << dbFile << '\n';
             return 1;
         }
@@ -74,13 +88,22 @@ int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::os
         if (!english)
             for (auto& p : MissingKeys(content, DicLine::DBTexts, DbTranslatedTexts(db))) problems.push_back(std::move(p));
     }
+    if (!careerFile.empty()) {
+        std::string script;
+        if (!ReadToolFile(careerFile, script)) {
+            err << "cannot read " << careerFile << '\n';
+            return 1;
+        }
+        for (auto& p : MissingKeys(content, DicLine::CareerScripts, CareerKeys(script)))
+            problems.push_back(std::move(p));
+    }
     if (!layoutsDir.empty()) {
         std::error_code ec;
         std::vector<std::string> keys;
         for (auto it = std::filesystem::recursive_directory_iterator(layoutsDir, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             std::string layout;
-            if (!it->is_regular_file() || !ReadFile(it->path(), layout)) continue;
+            if (!it->is_regular_file() || !ReadToolFile(it->path().string(), layout)) continue;
             for (auto& k : LayoutKeys(layout)) keys.push_back(std::move(k));
         }
         if (ec) {

@@ -17,6 +17,9 @@ struct ToolCommand {
     int (*run)(const std::vector<std::string>& args, ToolIO& io);
 };
 
+// Reads a whole file named on the command line; false when it cannot.
+bool ReadToolFile(const std::string& path, std::string& out);
+
 // Every subcommand, in the order the help lists them.
 const std::vector<ToolCommand>& ToolCommands();
 
@@ -26,4 +29,5 @@ int CipherEncryptCommand(const std::vector<std::string>& args, ToolIO& io);
 int CipherDecryptCommand(const std::vector<std::string>& args, ToolIO& io);
 int ProfileShowCommand(const std::vector<std::string>& args, ToolIO& io);
 int RunDicCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CareerCheckCommand(const std::vector<std::string>& args, ToolIO& io);
 int DicCheckCommand(const std::vector<std::string>& args, ToolIO& io);
