@@ -141,7 +141,9 @@ void WidgetHome::btnStartMissionOrBuyFighter_Clicked() {
     const auto& fighters = CommonDB::Fighters;
     GameClient* c = GameManager::Client.get();
     const int id = CurrentFighterID;
-    if (!c || id < 0 || id >= int(fighters.size())) return;
+    // After a purchase, and while the screen is leaving, the button does nothing more.
+    if (!c || id < 0 || id >= int(fighters.size()) || buy_.Taken()) return;
+    if (GUIManager::CurrentSection() != SECTION::Home) return;
     if (NotificationManager::FighterOwned(id)) {
         if (c->fighter_id != id) PacketManager::FighterEquipt(id);
         GUIManager::ShowPopupMessage(POPUP::Operations);
