@@ -12,6 +12,7 @@
 #include "menus/WidgetBuyAmmo.h"
 #include "menus/WidgetBuyFighter.h"
 #include "menus/WidgetCareerSelectMission.h"
+#include "menus/WidgetChangeName.h"
 #include "menus/WidgetDailyReward.h"
 #include "menus/WidgetEndlessInfo.h"
 #include "menus/WidgetEndlessSelectMission.h"
@@ -23,6 +24,7 @@
 #include "menus/WidgetOperations.h"
 #include "menus/WidgetPrivacyPolicy.h"
 #include "menus/WidgetRankUp.h"
+#include "menus/WidgetSetting.h"
 #include "menus/WidgetSplashScreen.h"
 #include "menus/WidgetToast.h"
 #include "menus/WidgetUnlockSooner.h"
@@ -59,6 +61,8 @@ void RegisterMenuComponents() {
     RegisterMenuWidget<WidgetRankUp>("WidgetRankUp");
     RegisterMenuWidget<WidgetUnlockSooner>("WidgetUnlockSooner");
     RegisterMenuWidget<WidgetBuyFighter>("WidgetBuyFighter");
+    RegisterMenuWidget<WidgetSetting>("WidgetSetting");
+    RegisterMenuWidget<WidgetChangeName>("WidgetChangeName");
     ComponentRegistry::Register<GUINoConnection>("GUINoConnection")
         .Field("MaxEnabledTime", &GUINoConnection::MaxEnabledTime)
         .Field("Interval", &GUINoConnection::Interval);

@@ -9,11 +9,14 @@
 #include "database/CommonDB.h"
 #include "flow/GameHooks.h"
 #include "flow/GameManager.h"
+#include "engine/ui/TextInput.h"
 #include "menus/WidgetBuyAmmo.h"
+#include "menus/WidgetChangeName.h"
 #include "menus/WidgetDailyReward.h"
 #include "menus/WidgetFillEnergy.h"
 #include "menus/WidgetHome.h"
 #include "menus/WidgetPrivacyPolicy.h"
+#include "menus/WidgetSetting.h"
 #include "menus/WidgetUnlockSooner.h"
 #include "menus/WidgetWheelOfFortune.h"
 #include "profile/GameClient.h"
@@ -218,5 +221,37 @@ TEST_F(HangarSpendingTest, AnUnlockPaysOnceAndNotForWhatIsAlreadyOpen) {
     w = Open<WidgetUnlockSooner>(POPUP::UnlockSooner, "Missile#" + std::to_string(price) + "#9#msg");
     w->btnUnlock_Clicked();
     EXPECT_EQ(c->gold, 100000 - price) << "already unlocked: not charged again";
+}
+
+TEST_F(HangarSpendingTest, SettingsTabsShowExactlyOneContainer) {
+    GUIManager::GoToSection(SECTION::Profile, "Setting");
+    Run(1.f);
+    auto* w = GUIManager::Section<WidgetSetting>();
+    ASSERT_TRUE(Active(w));
+    const char* conts[] = {"contProfile", "contSetting", "contAvatar", "contSaveRestore"};
+    for (int t : {1, 0, 2, 3, 1}) {
+        if (t != 1 || w->Current != WidgetSetting::Tab::Setting) w->ShowTab(WidgetSetting::Tab(t));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(w->gameObject()->FindDeep(conts[i])->ActiveSelf(), i == t) << t << " " << i;
+    }
+    w->ShowTab(WidgetSetting::Tab::Setting);
+    w->CycleGraphics();
+    EXPECT_EQ(TarvikAnalytics::GetTagInt("Graphics", 2), 3);
+    w->CycleGraphics();
+    EXPECT_EQ(TarvikAnalytics::GetTagInt("Graphics", 2), 1) << "high wraps to low";
+    w->SetInputMethod(3);
+    EXPECT_EQ(TarvikAnalytics::GetTagInt("InputMethod", 0), 3);
+}
+
+TEST_F(HangarSpendingTest, ANewNameIsStoredCleanedAndOnlyWithOneToTwentyCharacters) {
+    struct Case { std::string typed, stored; };
+    for (const Case& k : std::vector<Case>{{"  Ace#Pilot  ", "AcePilot"}, {"   ", "Old"}, {"#;:", "Old"}}) {
+        c->name = "Old";
+        auto* w = Open<WidgetChangeName>(POPUP::ChangeName, "");
+        engine::FindWidget<engine::TextInput>(w->gameObject(), "txtName")->SetValue(k.typed);
+        w->btnOK_Clicked();
+        EXPECT_EQ(c->name, k.stored) << k.typed;
+        GUIManager::HidePopup(POPUP::ChangeName);
+        Run(1.f);
+    }
 }
 }  // namespace
