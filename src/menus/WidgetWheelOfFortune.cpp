@@ -78,6 +78,7 @@ void WidgetWheelOfFortune::btnSpin_clicked() {
     PrizeKind = p.Kind;
     PrizeAmount = p.Reward * BetAmount;
     PacketManager::ShopAdReward(ADReason::SpinWheel, PrizeKind, PrizeAmount);
+    UpdateGUIInfo();  // the coupons left; spin and bet stay disabled while spinning
 }
 
 void WidgetWheelOfFortune::StepSpin(float dt) {
