@@ -4,13 +4,31 @@
 #include "menus/GUINoConnection.h"
 #include "menus/GUIPopupButton.h"
 #include "menus/GUISectionButton.h"
+#include "menus/GUITop.h"
 #include "menus/GUITypeWrite.h"
 #include "menus/GUIWaiting.h"
 #include "menus/ScreenCorrectors.h"
 #include "menus/WidgetAlert.h"
+#include "menus/WidgetBuyAmmo.h"
+#include "menus/WidgetBuyFighter.h"
+#include "menus/WidgetCareerSelectMission.h"
+#include "menus/WidgetChangeName.h"
+#include "menus/WidgetDailyReward.h"
+#include "menus/WidgetEndlessInfo.h"
+#include "menus/WidgetEndlessSelectMission.h"
+#include "menus/WidgetFighterNeeded.h"
+#include "menus/WidgetFillEnergy.h"
+#include "menus/WidgetHome.h"
 #include "menus/WidgetLoadScene.h"
+#include "menus/WidgetMissilesShowcase.h"
+#include "menus/WidgetOperations.h"
+#include "menus/WidgetPrivacyPolicy.h"
+#include "menus/WidgetRankUp.h"
+#include "menus/WidgetSetting.h"
 #include "menus/WidgetSplashScreen.h"
 #include "menus/WidgetToast.h"
+#include "menus/WidgetUnlockSooner.h"
+#include "menus/WidgetWheelOfFortune.h"
 
 void RegisterMenuComponents() {
     static bool done = false;
@@ -25,6 +43,26 @@ void RegisterMenuComponents() {
         .Field("FadeSpeed", &WidgetSplashScreen::FadeSpeed);
     RegisterMenuWidget<WidgetAlert>("WidgetAlert");
     RegisterMenuWidget<WidgetExit>("WidgetExit");
+    RegisterMenuWidget<GUITop>("GUITop");
+    RegisterMenuWidget<WidgetHome>("WidgetHome");
+    RegisterMenuWidget<WidgetOperations>("WidgetOperations");
+    RegisterMenuWidget<WidgetFighterNeeded>("WidgetFighterNeeded");
+    RegisterMenuWidget<WidgetCareerSelectMission>("WidgetCareerSelectMission")
+        .Field("ItemDistant", &WidgetCareerSelectMission::ItemDistant)
+        .Field("DownDistant", &WidgetCareerSelectMission::DownDistant);
+    RegisterMenuWidget<WidgetEndlessSelectMission>("WidgetEndlessSelectMission");
+    RegisterMenuWidget<WidgetEndlessInfo>("WidgetEndlessInfo");
+    RegisterMenuWidget<WidgetMissilesShowcase>("WidgetMissilesShowcase");
+    RegisterMenuWidget<WidgetBuyAmmo>("WidgetBuyAmmo");
+    RegisterMenuWidget<WidgetFillEnergy>("WidgetFillEnergy");
+    RegisterMenuWidget<WidgetDailyReward>("WidgetDailyReward");
+    RegisterMenuWidget<WidgetWheelOfFortune>("WidgetWheelOfFortune");
+    RegisterMenuWidget<WidgetPrivacyPolicy>("WidgetPrivacyPolicy");
+    RegisterMenuWidget<WidgetRankUp>("WidgetRankUp");
+    RegisterMenuWidget<WidgetUnlockSooner>("WidgetUnlockSooner");
+    RegisterMenuWidget<WidgetBuyFighter>("WidgetBuyFighter");
+    RegisterMenuWidget<WidgetSetting>("WidgetSetting");
+    RegisterMenuWidget<WidgetChangeName>("WidgetChangeName");
     ComponentRegistry::Register<GUINoConnection>("GUINoConnection")
         .Field("MaxEnabledTime", &GUINoConnection::MaxEnabledTime)
         .Field("Interval", &GUINoConnection::Interval);

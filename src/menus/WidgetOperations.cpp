@@ -1,0 +1,84 @@
+#include "menus/WidgetOperations.h"
+
+#include "database/CommonDB.h"
+#include "database/GameDic.h"
+#include "flow/GameManager.h"
+#include "menus/GUIManager.h"
+#include "menus/MenuParts.h"
+#include "menus/NotificationManager.h"
+#include "profile/GameClient.h"
+
+using namespace MenuParts;
+
+namespace {
+const OperationData* Operation(int uid) {
+    for (const auto& op : CommonDB::Operations)
+        if (op.UID == uid) return &op;
+    return nullptr;
+}
+int PlayerFighterNo() {
+    const GameClient* c = GameManager::Client.get();
+    if (!c || c->fighter_id < 0 || c->fighter_id >= int(CommonDB::Fighters.size())) return 0;
+    return CommonDB::Fighters[c->fighter_id].No;
+}
+}  // namespace
+
+void WidgetOperations::OnCreate() {
+    for (int i = 0; i < OperationCount; ++i)
+        Bind<WidgetOperations>(this, gameObject(), "btnOperation" + std::to_string(i),
+                               [i](WidgetOperations& w) { w.BtnMain_Clicked(i); });
+}
+
+int WidgetOperations::NeededFighter(int operationUID) {
+    const OperationData* op = Operation(operationUID);
+    if (!op) return -1;
+    const int id = CommonDB::FighterNo2ID(op->MinFighterNo);
+    return id >= 0 && id < int(CommonDB::Fighters.size()) ? id : -1;
+}
+
+bool WidgetOperations::Locked(int operationUID) {
+    const int needed = NeededFighter(operationUID);
+    return needed >= 0 && PlayerFighterNo() < CommonDB::Fighters[needed].No;
+}
+
+void WidgetOperations::SetData(const std::string& serializedData) {
+    MenuWidget::SetData(serializedData);
+    start_.Arm();
+    engine::GameObject* go = gameObject();
+    SetActive(go, "btnOperation0/objBadge", NotificationManager::CareerNotif());
+    // The matchmaking-score editor belongs to development builds only.
+    SetActive(go, "objMMScore", false);
+}
+
+void WidgetOperations::UpdateGUIInfo() {
+    for (int i = 0; i < OperationCount; ++i) {
+        engine::GameObject* b = gameObject()->FindDeep("btnOperation" + std::to_string(i));
+        if (!b) continue;
+        const bool locked = Locked(i);
+        SetActive(b, "objLock", locked);
+        const int needed = NeededFighter(i);
+        if (needed >= 0)
+            SetText(b, "lblLock",
+                    GameDic::Format(GameDic::tr(Dic::fighter_needed), {GameDic::db(CommonDB::Fighters[needed].Name)}));
+        if (const OperationData* op = Operation(i)) SetText(b, "lblName", GameDic::db(op->Name));
+    }
+}
+
+void WidgetOperations::BtnMain_Clicked(int operationUID) {
+    if (operationUID < 0 || operationUID >= OperationCount) return;
+    if (Locked(operationUID)) {
+        GUIManager::ShowPopupMessage(POPUP::FighterNeeded, std::to_string(CommonDB::Fighters[NeededFighter(operationUID)].UID));
+        return;
+    }
+    const GameClient* c = GameManager::Client.get();
+    if (operationUID >= 1 && CommonDB::EnergyCurrentAmount() <= 0) {
+        if (c) GUIManager::ShowPopupMessage(POPUP::FillEnergy, std::to_string(CommonDB::FillEnergyCost));
+        return;
+    }
+    // One choice per showing: a second tap during the hide animation does nothing.
+    if (!start_.Take()) return;
+    GUIManager::GoBacK();
+    if (operationUID == 0) GUIManager::GoToSection(SECTION::SelectMissionCareer);
+    else if (operationUID == 1) GUIManager::GoToSection(SECTION::SelectMissionEndless);
+    else GUIManager::ShowPopupMessage(POPUP::OnlineSearch, std::to_string(operationUID));
+}

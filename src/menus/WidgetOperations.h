@@ -1,0 +1,21 @@
+#pragma once
+// The operations dialog (popup Operations): career, endless and the three
+// online operations, each locked until the player's fighter is good enough,
+// the endless and online ones refused without energy.
+#include "menus/MenuWidget.h"
+#include "menus/SpendGuard.h"
+
+class WidgetOperations : public MenuWidget {
+public:
+    static constexpr int OperationCount = 5;
+    void OnCreate() override;
+    void SetData(const std::string& serializedData) override;
+    void UpdateGUIInfo() override;
+    void BtnMain_Clicked(int operationUID);
+    // The fighter an operation asks for (-1: none or unknown operation).
+    static int NeededFighter(int operationUID);
+    static bool Locked(int operationUID);
+
+private:
+    SpendGuard start_;
+};

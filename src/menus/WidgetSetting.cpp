@@ -1,0 +1,117 @@
+#include "menus/WidgetSetting.h"
+
+#include "database/GameDic.h"
+#include "engine/app/Services.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/ui/Slider.h"
+#include "flow/GameManager.h"
+#include "menus/GUIManager.h"
+#include "menus/MenuParts.h"
+#include "profile/GameClient.h"
+#include "services/TarvikAnalytics.h"
+
+using namespace MenuParts;
+
+namespace {
+const char* const kTabs[] = {"btnProfile", "btnSettings", "btnAvatar", "btnSaveRestore"};
+const char* const kConts[] = {"contProfile", "contSetting", "contAvatar", "contSaveRestore"};
+const char* const kMethods[] = {"btnControlTouchLook", "btnControlJoystick", "btnControlAccel", "btnControlGamepad"};
+
+void ShowOnOff(engine::GameObject* button, bool on) {
+    SetActive(button, "On", on);
+    SetActive(button, "Off", !on);
+}
+}  // namespace
+
+void WidgetSetting::OnCreate() {
+    engine::GameObject* go = gameObject();
+    for (int i = 0; i < 4; ++i)
+        Bind<WidgetSetting>(this, go, kTabs[i], [i](WidgetSetting& w) { w.ShowTab(Tab(i)); });
+    Bind<WidgetSetting>(this, go, "btnSound", [](WidgetSetting& w) { w.ToggleSound(); });
+    Bind<WidgetSetting>(this, go, "btnMusic", [](WidgetSetting& w) { w.ToggleMusic(); });
+    Bind<WidgetSetting>(this, go, "btnGraphics", [](WidgetSetting& w) { w.CycleGraphics(); });
+    Bind<WidgetSetting>(this, go, "chkInvert", [](WidgetSetting& w) { w.ToggleInvert(); });
+    for (int i = 0; i < 4; ++i)
+        Bind<WidgetSetting>(this, go, kMethods[i], [i](WidgetSetting& w) { w.SetInputMethod(i); });
+    SetActive(go, "objControlHelp", false);
+}
+
+void WidgetSetting::SetData(const std::string& serializedData) {
+    MenuWidget::SetData(serializedData);
+    ShowTab(Field(0) == "Setting" ? Tab::Setting : Tab::Profile);
+    if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldSensitivity"))
+        s->SetValue(TarvikAnalytics::GetTagFloat("Sensitivity", 1.f) - 0.5f);
+    SetActive(gameObject(), "objCheck", TarvikAnalytics::GetTagInt("InvertAxis", 0) == 1);
+    GUIManager::FillInitInfo();
+}
+
+void WidgetSetting::ShowTab(Tab tab) {
+    Current = tab;
+    engine::GameObject* go = gameObject();
+    for (int i = 0; i < 4; ++i) SetActive(go, kConts[i], i == int(tab));
+    if (tab == Tab::Profile || tab == Tab::Setting)
+        if (auto* b = engine::FindWidget<engine::Widget>(go, kTabs[int(tab)]))
+            if (auto* arrow = engine::FindWidget<engine::Widget>(go, "sprArrow"))
+                arrow->SetPosition({b->Position().x, arrow->Position().y});
+    SetActive(go, "sprArrow", tab == Tab::Profile || tab == Tab::Setting);
+    UpdateGUIInfo();
+}
+
+void WidgetSetting::UpdateGUIInfo() {
+    engine::GameObject* go = gameObject();
+    const GameClient* c = GameManager::Client.get();
+    if (c) SetText(go, "lblName", GUIManager::LangFix(c->name));
+    // The save code shows only on its own tab and is never logged.
+    SetText(go, "lblSaveId", Current == Tab::SaveRestore ? GameClient::IdToRes(GameClient::MainId()) : "-");
+    SetText(go, "lblUserId", GameClient::ClientNoToInvID(GameClient::MainNo()));
+    if (engine::GameObject* b = go->FindDeep("btnSound")) ShowOnOff(b, TarvikAnalytics::GetTagInt("Sound", 1) == 1);
+    if (engine::GameObject* b = go->FindDeep("btnMusic")) ShowOnOff(b, TarvikAnalytics::GetTagInt("Music", 1) == 1);
+    if (engine::GameObject* b = go->FindDeep("btnGraphics")) {
+        const int q = TarvikAnalytics::GetTagInt("Graphics", 2);
+        SetActive(b, "L", q == 1);
+        SetActive(b, "M", q == 2);
+        SetActive(b, "H", q == 3);
+    }
+    const int method = TarvikAnalytics::GetTagInt("InputMethod", 0);
+    if (method >= 0 && method < 4)
+        if (auto* b = engine::FindWidget<engine::Widget>(go, kMethods[method]))
+            if (auto* ind = engine::FindWidget<engine::Widget>(go, "objIndicator"))
+                ind->SetPosition({b->Position().x - 85.f, b->Position().y});
+}
+
+void WidgetSetting::ToggleSound() {
+    const bool on = TarvikAnalytics::GetTagInt("Sound", 1) != 1;
+    TarvikAnalytics::SetTag("Sound", on ? 1 : 0);
+    if (engine::Kernel().audio) engine::Kernel().audio->SetMasterVolume(on ? 1.f : 0.f);
+    UpdateGUIInfo();
+}
+
+void WidgetSetting::ToggleMusic() {
+    TarvikAnalytics::SetTag("Music", TarvikAnalytics::GetTagInt("Music", 1) == 1 ? 0 : 1);
+    UpdateGUIInfo();
+}
+
+void WidgetSetting::CycleGraphics() {
+    // States 1, 2, 3 are quality levels 0, 1, 2.
+    const int q = TarvikAnalytics::GetTagInt("Graphics", 2);
+    TarvikAnalytics::SetTag("Graphics", q >= 3 || q < 1 ? 1 : q + 1);
+    if (GUIManager::RenderTarget) GUIManager::RenderTarget->SetQualityLevel(TarvikAnalytics::GetTagInt("Graphics", 2) - 1);
+    UpdateGUIInfo();
+}
+
+void WidgetSetting::SetInputMethod(int method) {
+    TarvikAnalytics::SetTag("InputMethod", method);
+    UpdateGUIInfo();
+}
+
+void WidgetSetting::ToggleInvert() {
+    if (engine::GameObject* chk = gameObject()->FindDeep("objCheck")) chk->SetActive(!chk->ActiveSelf());
+}
+
+void WidgetSetting::Back() {
+    if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldSensitivity"))
+        TarvikAnalytics::SetTag("Sensitivity", s->Value() + 0.5f);
+    if (engine::GameObject* chk = gameObject()->FindDeep("objCheck"))
+        TarvikAnalytics::SetTag("InvertAxis", chk->ActiveSelf() ? 1 : 0);
+}

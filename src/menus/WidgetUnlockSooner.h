@@ -1,0 +1,22 @@
+#pragma once
+// The unlock-sooner confirmation (popup UnlockSooner, data
+// "Missile|Mission#price#id#message"): one unlock per showing, re-checked
+// (still locked, gold enough) at the moment of paying.
+#include "menus/MenuWidget.h"
+#include "menus/SpendGuard.h"
+
+class WidgetUnlockSooner : public MenuWidget {
+public:
+    std::string UnlockKind;
+    int SpendGoldAmount = 0;
+    int UnlockID = -1;
+
+    void OnCreate() override;
+    void SetData(const std::string& serializedData) override;
+    void UpdateGUIInfo() override;
+    void btnUnlock_Clicked();
+
+private:
+    bool StillLocked() const;
+    SpendGuard buy_;
+};
