@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
     SandboxSetup sandbox;
     if (options.camera == "cockpit") sandbox.camera = CameraView::Cockpit;
     if (options.camera == "chase") sandbox.camera = CameraView::ThirdPerson;
+    sandbox.enemies = options.enemies;
+    sandbox.allies = options.allies;
+    sandbox.autopilot = options.autopilot;
     if (!options.sandbox.empty()) {
         if (!ParseSandbox(options.sandbox, sandbox, error)) {
             std::fprintf(stderr, "skylance: %s\n", error.c_str());
