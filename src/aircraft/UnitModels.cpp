@@ -246,7 +246,7 @@ void Bullet() {
     GameObject* root = Node(nullptr, "Bullet");
     engine::Mesh tracer;
     // A long thin streak behind the round: what the eye takes for a tracer.
-    lowpoly::Frustum(tracer, Vec3(0, 0, -7.f), 0.f, 0.05f, 0.16f, 5, Color(1, 1, 1));
+    lowpoly::Frustum(tracer, Vec3(0, 0, -14.f), 0.f, 0.12f, 0.45f, 5, Color(1, 1, 1));
     static MaterialPtr glow = [] {
         MaterialPtr m = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255), Color(1.f, 0.8f, 0.4f, 0.8f), "Tracer");
         m->SetColor("_TintColor", Color(1.f, 0.8f, 0.4f, 0.8f));
