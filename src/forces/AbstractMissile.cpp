@@ -54,7 +54,8 @@ void AbstractMissile::ShowSkin(int missileID) {
 void AbstractMissile::FireMissile(const PilotPtr& senderPilot, Instrument* senderInstrument, float fighterSpeed,
                                   Instrument* goalBody, Instrument* /*sender*/, int missileID, float damageMltplyr,
                                   float dfcPercent) {
-    const double now = engine::Time::Now();
+    // The flight is timed on the physics clock, whichever phase fired it.
+    const double now = engine::Time::FixedTime();
     MissileID = missileID;
     const bool known = missileID >= 0 && missileID < static_cast<int>(CommonDB::Missiles.size());
     if (!known) TarvikDebug::LogWarning("A missile of unknown kind " + std::to_string(missileID) + " flies without damage");

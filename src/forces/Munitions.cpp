@@ -203,7 +203,8 @@ void Munitions::FireBullet(TurretBullet b) {
         TarvikDebug::LogError("A gun round with a non-finite pose was not fired");
         return;
     }
-    const double now = engine::Time::Now();
+    // Rounds live on the physics clock, whichever phase fired them.
+    const double now = engine::Time::FixedTime();
     b.Speed = SampleBullet.Speed * 10 * CommonDB::FighterSpeedMltplyr + b.Speed;
     b.LifeTime = SampleBullet.LifeTime;
     b.DieTime = now + b.LifeTime;
@@ -249,7 +250,7 @@ void Munitions::RemoveBullet(std::size_t i) {
 }
 
 void Munitions::StepBullets(float dt) {
-    const double now = engine::Time::Now();
+    const double now = engine::Time::FixedTime();
     for (TurretBullet& b : bullets_) {
         b.Position += (b.Rotation * VecUtil::Forward) * (b.Speed * dt);
         world_.SetPose(b.Volume, b.Position, b.Rotation);
