@@ -9,7 +9,8 @@
 //   "Ground_SAM", "Ground_Tank", "Ground_Radar", "Ground_AAGun",
 //   "Ground_ShipMedium", "Ground_ShipBig"   ground and naval units: Body
 //                          ("_Burn"), Turret, LaunchPos, objNight
-//   "Missile", "Bullet"    a missile (Body, Flame, Trail, Smoke) and a gun round
+//   "Missile", "Bullet"    a missile (AbstractMissile; Body/<kind> one look per
+//                          missile kind, Flame, Trail, Smoke) and a gun round (a tracer streak)
 // Shared materials are in the MeshLibrary: "Mat/Engine" ("_Scroll2X",
 // "_MMultiplier"), "Mat/AfterBurner" ("_TintColor").
 #include <string>

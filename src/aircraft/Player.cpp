@@ -15,6 +15,7 @@
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
 #include "forces/AIForce.h"
+#include "forces/Munitions.h"
 #include "menus/GUIManager.h"
 #include "core/MissionState.h"
 #include "profile/GameClient.h"
@@ -38,6 +39,11 @@ void Player::OnCreate() {
     Instrument::LocalPlayer = this;
     if (!MyWeapons) MyWeapons = GetComponent<PlayerWeapons>();
     if (!Fighters) Fighters = gameObject()->GetComponentInChildren<PlayerFighters>(true);
+    // The evasive roll shakes off every missile aimed at the player.
+    if (!OnEvadeMissiles)
+        OnEvadeMissiles = [] {
+            if (Munitions* m = Munitions::Existing(); m && Player::Me) m->DecoyMissilesAimedAt(Player::Me);
+        };
 }
 
 void Player::OnDestroy() {
@@ -261,7 +267,7 @@ void Player::OnDead(const PilotPtr& killer, Instrument* killerIns, int missileIn
     if (PlayerCamera) PlayerCamera->transform()->SetParent(transform()->Parent(), true);
     Instrument::OnDead(killer, killerIns, missileIndex);
     if (ShowSpecialEffect) ShowSpecialEffect("ExplosionBigPlayer", transform()->Position());
-    if (AIForce* e = LockedEnemy.Get()) e->LockTimePassed = 0;
+    DropLock();
     gameObject()->SetActive(false);
 }
 
@@ -349,6 +355,7 @@ void Player::ResetFromDataBase(const SharedPlayerData& sharedData, const engine:
     DFCMinDist = CommonDB::DFCMinDist * CommonDB::FighterSpeedMltplyr * 10;
     DFCMisalignLocalDir = DFCDesMisalignLocalDir = VecUtil::Forward;
     if (MyWeapons) MyWeapons->ResetFromDatabase();
+    if (Munitions* m = Munitions::Me()) m->RegisterTarget(this, HitRadius);
 
     SetSmokeRate(0);
     SetFireRate(0);

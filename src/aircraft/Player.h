@@ -54,6 +54,27 @@ public:
     float AntiDFCNormTCurved = 0;
     bool ManoeuvreAlertShowing = false;  // the HUD's manoeuvre alert
     engine::Quat DesCamDFCRot{1, 0, 0, 0};
+    engine::Curve curvEnemyDist = engine::Curve::Linear(0, 0.5f, 200, 1.5f);
+    engine::Curve curvDFCHead2HeadDot = engine::Curve::Linear(-1, 0.4f, 1, 1);
+    engine::Curve DFCSpeedChngScale = engine::Curve::Linear(0, 0, 3, 3);
+    engine::Curve DFCSpeedEnemyDist = engine::Curve::Linear(1, 0.8f, 20, 2.5f);
+    engine::Curve curvAntiDFCCam = engine::Curve::EaseInOut(0, 0, 1, 1);
+    std::vector<std::string> AntiDFCTriggers{"AntiDFC0", "AntiDFC1"};
+    std::vector<float> AntiDFCAnimDurs{2.5f, 3.f};
+    float AntiDFCAnimDur = 0, AntiDFCNormT = 0;
+    double AntiDFCStartTime = 0, AntiDFCEndTime = 0;
+    float DFCOverrideSat = 0.5f;
+    float LockLineValue = 0, LockLineBlend = 0;  // the HUD's lock line
+    engine::Handle<Instrument> GoalIndicTrans;   // waypoint, locked or nearest-found enemy
+    int LockBeeps = 0;                           // single lock beeps played
+    // Whether a waypoint is the goal (the career scripts set it).
+    static std::function<const engine::Transform*()> ActiveWayPoint;
+    // Whether an AI aircraft is in its dogfight state (the air AI fills it).
+    static std::function<bool(const AIForce&)> InDFCState;
+    // The dogfight chase's steering and speed assist (off in the flight-only
+    // sandbox, whose fingerprint compares the flight model alone).
+    bool DFCAssist = true;
+    float HitRadius = 4;  // radius of the volume gun rounds hit
 
     // ---- cameras ----
     engine::GameObject* CockpitPlane = nullptr;

@@ -1,5 +1,7 @@
 #include "aircraft/PlayerFighter.h"
 
+#include "aircraft/FighterEffects.h"
+#include "aircraft/UnitModels.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -30,6 +32,9 @@ void PlayerFighter::Resolve() {
     Trails = ChildrenOf(model, "Trails");
     WingL = model->Find("WingL");
     WingR = model->Find("WingR");
+    TurretPos = model->Find("TurretPos");
+    PrimMissilePos = ChildrenOf(model, "PrimMissilePos");
+    SecMissilePos = ChildrenOf(model, "SecMissilePos");
     engine::Transform* lights = model->Find("Lights");
     Lights = lights ? lights->gameObject() : nullptr;
     Smokes.clear();
@@ -57,4 +62,33 @@ engine::Vec3 PlayerFighter::DFCAnchorLocal(int index) const {
     if (index >= 0 && index < static_cast<int>(CamDFCPoses.size())) return CamDFCPoses[std::size_t(index)]->LocalPosition();
     if (!CamDFCPoses.empty()) return CamDFCPoses[0]->LocalPosition();
     return AnchorLocal(CamDefaultpos);
+}
+
+void PlayerFighter::ShowPylonMissiles(int prim, int sec, int layer) {
+    engine::Transform* model = FighterModel ? FighterModel : transform();
+    auto hang = [&](const std::vector<engine::Transform*>& pylons, std::vector<engine::GameObject*>& copies, int id) {
+        for (engine::GameObject* c : copies)
+            if (c) engine::GameObject::Destroy(c);
+        copies.assign(pylons.size(), nullptr);
+        if (id < 0) return;  // an empty slot hangs nothing
+        for (std::size_t i = 0; i < pylons.size(); ++i) {
+            engine::GameObject* c = BuildMissileDisplay(id, model);
+            c->transform()->SetPositionAndRotation(pylons[i]->Position(), pylons[i]->Rotation());
+            FighterEffects::SetLayer(c, layer);
+            copies[i] = c;
+        }
+    };
+    hang(PrimMissilePos, PrimMissiles, prim);
+    hang(SecMissilePos, SecMissiles, sec);
+}
+
+void PlayerFighter::HidePylon(bool primary, int index, float seconds) {
+    std::vector<engine::GameObject*>& copies = primary ? PrimMissiles : SecMissiles;
+    if (index < 0 || index >= static_cast<int>(copies.size()) || !copies[static_cast<std::size_t>(index)]) return;
+    engine::GameObject* c = copies[static_cast<std::size_t>(index)];
+    c->SetActive(false);
+    const engine::Handle<engine::GameObject> h(c);
+    Invoke([h] {
+        if (engine::GameObject* g = h.Get()) g->SetActive(true);
+    }, seconds > 0 ? seconds : 0.0);
 }

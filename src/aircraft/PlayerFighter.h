@@ -61,6 +61,11 @@ public:
     std::vector<SmokeEffect> Smokes, Fires;
     std::vector<ShockEffect> Shocks;
     int EngineMaterialCount = 1;
+    // Gun mount and pylons (FighterModel/TurretPos, PrimMissilePos/<each>, SecMissilePos/<each>),
+    // and the display copies of the equipped missiles, one per pylon.
+    engine::Transform* TurretPos = nullptr;
+    std::vector<engine::Transform*> PrimMissilePos, SecMissilePos;
+    std::vector<engine::GameObject*> PrimMissiles, SecMissiles;
 
     // ---- initial pose ----
     engine::Quat InitQuaternion{1, 0, 0, 0};
@@ -78,6 +83,10 @@ public:
     // Finds the parts and records the initial pose; safe to call again.
     void Resolve();
     void ClearTrails() { ++TrailClears; }
+    // Hangs display copies of missile kinds prim and sec (-1: none) on the pylons.
+    void ShowPylonMissiles(int prim, int sec, int layer);
+    // A missile left that pylon: its copy hides for `seconds`.
+    void HidePylon(bool primary, int index, float seconds);
     engine::Vec3 AnchorLocal(const engine::Transform* anchor) const;
     engine::Vec3 DFCAnchorLocal(int index) const;
 };

@@ -2,6 +2,7 @@
 
 #include "aircraft/Player.h"
 #include "aircraft/PlayerFighter.h"
+#include "aircraft/PlayerRig.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Time.h"
@@ -25,6 +26,7 @@ void PlayerFighters::SetFighterIndex(int index) {
         return;
     }
     f->gameObject()->SetActive(true);
+    f->ShowPylonMissiles(Player::Slot2UID, Player::Slot3UID, PlayerRig::PlayerModelLayer);
     if (f->FighterModel) {
         engine::Vec3 e = f->FighterModel->LocalEulerAngles();
         f->FighterModel->SetLocalEulerAngles({e.x, e.y, 0});

@@ -1,10 +1,14 @@
 #include "aircraft/UnitModels.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "aircraft/FighterModels.h"
 #include "aircraft/LowPoly.h"
 #include "aircraft/ModelNode.h"
+#include "database/CommonDB.h"
+#include "forces/AbstractMissile.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Prefab.h"
@@ -169,26 +173,59 @@ void Ship(const std::string& name, float length, float beam, bool carrier) {
     Register(name, root);
 }
 
+// The body of missile kind `id`: five families told apart by length,
+// thickness, fin layout and the colour of the nose band.
+engine::Mesh MissileBody(int id) {
+    const int family = ((id % 5) + 5) % 5;
+    const float L = 2.4f + 0.3f * static_cast<float>(family);   // half-length scale
+    const float r = 0.11f + 0.015f * static_cast<float>(family);
+    static const Color bands[5] = {Color(0.85f, 0.2f, 0.15f), Color(0.95f, 0.75f, 0.1f), Color(0.2f, 0.45f, 0.9f),
+                                   Color(0.25f, 0.7f, 0.3f), Color(0.9f, 0.9f, 0.9f)};
+    engine::Mesh body;
+    const float nose = 0.6f * L, tail = -0.55f * L;
+    lowpoly::Loft(body, {{nose, 0.f, 0.f, 0.f}, {nose - 0.35f, r, r, 0.f}, {tail, r, r, 0.f}}, 6,
+                  Color(0.85f, 0.86f, 0.86f));
+    engine::Mesh band;
+    lowpoly::Loft(band, {{nose - 0.33f, r * 1.04f, r * 1.04f, 0.f}, {nose - 0.6f, r * 1.04f, r * 1.04f, 0.f}}, 6,
+                  bands[family]);
+    body.Append(band);
+    const int fins = family % 2 ? 3 : 4;
+    for (int k = 0; k < fins; ++k) {
+        engine::Mesh fin;
+        const float span = r + 0.22f + 0.04f * static_cast<float>(family);
+        lowpoly::Panel(fin, Vec3(0.1f, 0, tail + 0.55f), Vec3(0.1f, 0, tail), Vec3(span, 0, tail + 0.15f),
+                       Vec3(span, 0, tail - 0.05f), 0.03f, Vec3(0, 1, 0), Color(0.3f, 0.3f, 0.32f));
+        body.Append(fin, glm::rotate(Mat4(1.f), glm::radians(45.f + 360.f / fins * k), Vec3(0, 0, 1)));
+        if (family >= 3) {  // canards on the long-range kinds
+            engine::Mesh canard;
+            lowpoly::Panel(canard, Vec3(0.1f, 0, nose - 0.7f), Vec3(0.1f, 0, nose - 0.95f), Vec3(r + 0.12f, 0, nose - 0.8f),
+                           Vec3(r + 0.12f, 0, nose - 0.95f), 0.02f, Vec3(0, 1, 0), Color(0.3f, 0.3f, 0.32f));
+            body.Append(canard, glm::rotate(Mat4(1.f), glm::radians(45.f + 360.f / fins * k), Vec3(0, 0, 1)));
+        }
+    }
+    return body;
+}
+
 void Missile() {
     GameObject* root = Node(nullptr, "Missile");
-    engine::Mesh body;
-    lowpoly::Loft(body, {{1.5f, 0.f, 0.f, 0.f}, {1.1f, 0.14f, 0.14f, 0.f}, {-1.4f, 0.14f, 0.14f, 0.f}}, 6, Color(0.85f, 0.86f, 0.86f));
-    for (int k = 0; k < 4; ++k) {
-        engine::Mesh fin;
-        lowpoly::Panel(fin, Vec3(0.1f, 0, -0.9f), Vec3(0.1f, 0, -1.4f), Vec3(0.42f, 0, -1.25f), Vec3(0.42f, 0, -1.45f), 0.03f,
-                       Vec3(0, 1, 0), Color(0.3f, 0.3f, 0.32f));
-        body.Append(fin, glm::rotate(Mat4(1.f), glm::radians(45.f + 90.f * k), Vec3(0, 0, 1)));
+    root->SetTag("Missile");
+    // Body/<id>: one look per missile kind, shown by the missile's kind.
+    GameObject* skins = Node(root, "Body");
+    for (int id = 0; id < MissileKindCount(); ++id) {
+        engine::Mesh body = MissileBody(id);
+        GameObject* skin = Node(skins, std::to_string(id));
+        Draw(skin, body, UnitMaterial("Missile/Body" + std::to_string(id)), "Missile/Body" + std::to_string(id));
+        skin->SetActive(id == 0);
     }
-    Draw(Node(root, "Body"), body, UnitMaterial("Missile/Body"), "Missile/Body");
     GameObject* flame = Node(root, "Flame", Vec3(0, 0, -1.45f));
     engine::Mesh cone;
     lowpoly::Frustum(cone, Vec3(0, 0, -1.2f), 0.f, 0.02f, 0.13f, 8, Color(1, 1, 1));
     Draw(flame, cone, engine::MeshLibrary::GetMaterial("Mat/AfterBurner"), "Missile/Flame");
     auto* trail = Node(root, "Trail", Vec3(0, 0, -1.6f))->AddComponent<engine::TrailRenderer>();
-    trail->time = 2.f;
-    trail->startWidth = 0.6f;
-    trail->endWidth = 2.4f;
-    trail->startColor = Color(0.9f, 0.9f, 0.9f, 0.5f);
+    trail->time = 2.5f;
+    trail->startWidth = 0.7f;
+    trail->endWidth = 3.f;
+    trail->startColor = Color(0.92f, 0.92f, 0.92f, 0.7f);
     trail->endColor = Color(0.8f, 0.8f, 0.8f, 0.f);
     trail->minVertexDistance = 1.f;
     auto* smoke = Node(root, "Smoke", Vec3(0, 0, -1.6f))->AddComponent<engine::ParticleEmitter>();
@@ -198,6 +235,8 @@ void Missile() {
     smoke->size = 1.2f;
     smoke->endSizeScale = 3.f;
     smoke->color = Color(0.8f, 0.8f, 0.8f, 0.35f);
+    // The fuse reaches far enough that a check every few steps cannot fly through it at top speed.
+    root->AddComponent<AbstractMissile>()->ExplosionRadius = 30.f;
     engine::Prefabs::Register("Missile", root);
         engine::Prefabs::Get("Missile")->SetActive(true);  // built inactive; copies start active
     GameObject::Destroy(root);
@@ -206,7 +245,8 @@ void Missile() {
 void Bullet() {
     GameObject* root = Node(nullptr, "Bullet");
     engine::Mesh tracer;
-    lowpoly::Frustum(tracer, Vec3(0, 0, -1.5f), 0.5f, 0.03f, 0.09f, 5, Color(1, 1, 1));
+    // A long thin streak behind the round: what the eye takes for a tracer.
+    lowpoly::Frustum(tracer, Vec3(0, 0, -14.f), 0.f, 0.12f, 0.45f, 5, Color(1, 1, 1));
     static MaterialPtr glow = [] {
         MaterialPtr m = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255), Color(1.f, 0.8f, 0.4f, 0.8f), "Tracer");
         m->SetColor("_TintColor", Color(1.f, 0.8f, 0.4f, 0.8f));
@@ -218,6 +258,26 @@ void Bullet() {
     GameObject::Destroy(root);
 }
 }  // namespace
+
+int MissileKindCount() { return std::max<int>(17, static_cast<int>(CommonDB::Missiles.size())); }
+
+engine::GameObject* BuildMissileDisplay(int missileId, engine::Transform* parent) {
+    static std::vector<engine::MeshPtr> meshes;
+    static MaterialPtr mat = UnitMaterial("Missile/Display");
+    const int id = missileId >= 0 && missileId < MissileKindCount() ? missileId : 0;
+    if (meshes.size() < static_cast<std::size_t>(MissileKindCount())) meshes.resize(static_cast<std::size_t>(MissileKindCount()));
+    engine::MeshPtr& mesh = meshes[static_cast<std::size_t>(id)];
+    if (!mesh) {
+        engine::Mesh body = MissileBody(id);
+        mesh = lowpoly::Finish(body, ("Missile/Display" + std::to_string(id)).c_str());
+    }
+    GameObject* go = GameObject::Create("Missile" + std::to_string(id));
+    if (parent) go->transform()->SetParent(parent, false);
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetMesh(mesh);
+    r->SetSharedMaterial(mat);
+    return go;
+}
 
 const std::vector<std::string>& GroundUnitTemplateNames() {
     static const std::vector<std::string> names = {"Ground_SAM", "Ground_Tank", "Ground_Radar", "Ground_AAGun",

@@ -31,6 +31,9 @@ const char* Options::Usage() {
            "  --lang CODE          store CODE as the language preference\n"
            "  --sandbox LEVEL[:W]  flight sandbox in a level (developer tool)\n"
            "  --camera VIEW        the sandbox's first view: chase or cockpit (not stored)\n"
+           "  --enemies N          sandbox battle: N armed enemy aircraft (0..39)\n"
+           "  --allies K           sandbox battle: K armed allied aircraft (0..39)\n"
+           "  --autopilot          sandbox: the air AI flies and fights the player's aircraft\n"
            "  --scene NAME         open the named scene instead of the game's start (developer tool)\n";
 }
 
@@ -77,6 +80,13 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (!value(scene)) return false;
         } else if (a == "--sandbox") {
             if (!value(sandbox)) return false;
+        } else if (a == "--enemies" || a == "--allies") {
+            unsigned n;
+            if (!value(v)) return false;
+            if (!ParseUnsigned(v, n) || n > 39) return error = a + " takes a whole number 0..39, not '" + v + "'", false;
+            (a == "--enemies" ? enemies : allies) = static_cast<int>(n);
+        } else if (a == "--autopilot") {
+            autopilot = true;
         } else if (a == "--camera") {
             if (!value(camera)) return false;
             if (camera != "chase" && camera != "cockpit")
@@ -88,6 +98,14 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
     }
     if (!screenshotFile.empty() && headless) {
         error = "--screenshot needs a window; drop --headless";
+        return false;
+    }
+    if ((enemies >= 0 || allies >= 0 || autopilot) && sandbox.empty()) {
+        error = "--enemies, --allies and --autopilot work with --sandbox";
+        return false;
+    }
+    if (enemies + allies > 38) {
+        error = "--enemies and --allies together fill at most 39 of the mission's 40 air slots";
         return false;
     }
     if (!camera.empty() && sandbox.empty()) {

@@ -11,11 +11,14 @@ struct SandboxSetup {
     WeatherCondition weather = WeatherCondition::Sunny;
     int targets = 4;
     CameraView camera = CameraView::PlayerPref;  // the first view; PlayerPref: the stored choice
+    int enemies = -1, allies = -1;  // a battle when either is >= 0 (or autopilot): armed AI instead of targets
+    bool autopilot = false;
+    bool Battle() const { return enemies >= 0 || allies >= 0 || autopilot; }
 };
 
 // "LEVEL[:WEATHER]": a level 1..7 and Sunny, Rain or Night (or 0, 1, 2).
 bool ParseSandbox(const std::string& text, SandboxSetup& out, std::string& error);
 // Loads the level scene and puts the sandbox in it. False when the level scene is missing.
 bool StartSandbox(const SandboxSetup& setup);
-// The run report's "player" and "flight" members.
+// The run report's "player", "flight" and "battle" members.
 void AddSandboxReportMembers();

@@ -1,5 +1,6 @@
 #include "app/SandboxDirector.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "aircraft/Player.h"
@@ -11,10 +12,22 @@
 #include "engine/scene/GameObject.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "forces/AIForce.h"
+#include "forces/MissionRoster.h"
+#include "engine/scene/MathUtil.h"
 
 namespace {
 std::uint64_t hash_ = 1469598103934665603ull;  // FNV-1a offset basis
 long long steps_ = 0;
+long long nonFinite_ = 0;
+
+bool Finite(const engine::Transform* t) {
+    const engine::Vec3 p = t->Position();
+    const engine::Quat q = t->Rotation();
+    for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
 
 void Mix(float v) {
     std::uint32_t bits;
@@ -30,6 +43,7 @@ bool Pressed(const engine::IInput& in, const char* key, const char* pad) { retur
 
 std::uint64_t SandboxDirector::TrajectoryHash() { return hash_; }
 long long SandboxDirector::TrajectorySteps() { return steps_; }
+long long SandboxDirector::NonFinite() { return nonFinite_; }
 
 void SandboxDirector::OnFirstRun() {
     GameManager::GameMode = GameMODE::Strike;
@@ -41,6 +55,7 @@ void SandboxDirector::OnFirstRun() {
     Player::SetCamView(CameraView::PlayerPref);
     hash_ = 1469598103934665603ull;
     steps_ = 0;
+    nonFinite_ = 0;
 }
 
 void SandboxDirector::Update() {
@@ -56,6 +71,19 @@ void SandboxDirector::Update() {
 
 void SandboxDirector::FixedStep() {
     const Player* p = Player::Me;
+    if (GameManager::GameMode == GameMODE::Strike) {
+        if (p && !Finite(p->transform())) ++nonFinite_;
+        const engine::Vec3 eye = p ? p->transform()->Position() : engine::Vec3(0.f);
+        const engine::Vec3 look = p ? p->transform()->Forward() : engine::Vec3(0, 0, 1);
+        if (MissionRoster* mm = MissionRoster::Current)
+            for (auto* list : {&mm->AIAirForces, &mm->AIGroundForces})
+                for (auto& h : *list)
+                    if (AIForce* u = h.Get()) {
+                        if (!Finite(u->transform())) ++nonFinite_;
+                        // What the HUD markers would say: in front, inside the view's cone.
+                        u->IsInsight = p && !u->IsDead && engine::VecUtil::Angle(look, u->transform()->Position() - eye) < 30.f;
+                    }
+    }
     if (!p || GameManager::GameMode != GameMODE::Strike) return;
     const engine::Vec3 pos = p->transform()->Position();
     const engine::Quat rot = p->transform()->Rotation();

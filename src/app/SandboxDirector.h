@@ -15,6 +15,8 @@ public:
 
     static std::uint64_t TrajectoryHash();
     static long long TrajectorySteps();
+    // Positions and rotations of units found not finite, over the run.
+    static long long NonFinite();
 
     void OnFirstRun() override;
     void Update() override;

@@ -12,6 +12,7 @@
 #include "app/RunReport.h"
 #include "app/ReportMembers.h"
 #include "app/Sandbox.h"
+#include "database/StaticClass.h"
 #include "app/TestScene.h"
 #include "engine/app/App.h"
 #include "engine/app/Services.h"
@@ -86,7 +87,11 @@ int main(int argc, char** argv) {
         GameDic::SetOverrideLang(*k.storage, options.lang);
     }
 
-    if (options.seed) engine::SeedRandomGenerators(*options.seed);
+    if (options.seed) {
+        engine::SeedRandomGenerators(*options.seed);
+        // The game's own shuffle (enemy lists) too, so a seeded battle replays exactly.
+        StaticClass::Seed(*options.seed);
+    }
     engine::RegisterAnimAudioComponents();
     RegisterTestScene(renderWorld);
     RegisterGameScenes(&renderWorld);
@@ -94,6 +99,9 @@ int main(int argc, char** argv) {
     SandboxSetup sandbox;
     if (options.camera == "cockpit") sandbox.camera = CameraView::Cockpit;
     if (options.camera == "chase") sandbox.camera = CameraView::ThirdPerson;
+    sandbox.enemies = options.enemies;
+    sandbox.allies = options.allies;
+    sandbox.autopilot = options.autopilot;
     if (!options.sandbox.empty()) {
         if (!ParseSandbox(options.sandbox, sandbox, error)) {
             std::fprintf(stderr, "skylance: %s\n", error.c_str());

@@ -8,7 +8,10 @@
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
 #include "core/MissionState.h"
+#include "forces/AbstractMissile.h"
 #include "forces/MissionRoster.h"
+#include "forces/Munitions.h"
+#include "forces/SafeRotation.h"
 #include "profile/GameClient.h"
 
 using engine::Mathf;
@@ -32,6 +35,8 @@ void AIForce::ResetFromDataBase(FORCE_KIND kind, PilotPtr pilot, InstrumentProps
     } else {
         NextAntiMslTime = 5;
     }
+    // Gun rounds find the unit through its hit volume.
+    if (Munitions* m = Munitions::Me()) m->RegisterTarget(this, HitRadius);
 }
 
 void AIForce::InitializeForStrike(const engine::Vec3& teamPosition) {
@@ -186,17 +191,41 @@ void AIForce::ShootTurret() {
     if (rng.Range(0, 10) == 0) rng.Range(0.9f, 1.1f);  // the gun sound's pitch (sound comes with the weapons)
     const float x = rng.Range(-1.f, 1.f), y = rng.Range(-1.f, 1.f), z = rng.Range(-1.f, 1.f);
     ++ShotCount;
-    Record(1, EnemyToTurret.Get(), turretQuat * QuatUtil::Euler(x, y, z));
+    const engine::Quat aim = turretQuat * QuatUtil::Euler(x, y, z);
+    Record(1, EnemyToTurret.Get(), aim);
+    if (!MyAIProps) return;
+    const int id = MyAIProps->TurretID;
+    if (id < 0) return;
+    TurretBullet b;
+    b.SenderPilot = MyPilot;
+    b.SenderInstrument = this;
+    b.TurretId = id;
+    b.Damage = id < static_cast<int>(CommonDB::Missiles.size()) ? CommonDB::Missiles[static_cast<std::size_t>(id)].Damage
+                                                                : 0.f;
+    b.Speed = Speed;
+    b.Position = (PrimMissileTrans ? PrimMissileTrans : transform())->Position();
+    b.Rotation = aim;
+    b.GoalBody = EnemyToTurret.Get();
+    b.PlayerFiredMe = false;
+    if (Munitions* m = Munitions::Me()) m->FireBullet(std::move(b));
 }
 
 void AIForce::LaunchPrimMissile(Instrument* enemy) {
-    const engine::Quat rot = enemy ? QuatUtil::LookRotation(enemy->transform()->Position() - transform()->Position())
+    const engine::Vec3 from = transform()->Position();
+    const engine::Quat rot = enemy ? safe_rotation::Look(transform()->Rotation(), enemy->transform()->Position() - from)
                                    : transform()->Rotation();
     ++MissileCount;
     Record(2, enemy, rot);
+    Munitions* m = Munitions::Me();
+    if (!m || !MyAIProps) return;
+    const engine::Vec3 at = (PrimMissileTrans ? PrimMissileTrans : transform())->Position();
+    if (AbstractMissile* missile = m->SpawnMissile(at, rot))
+        missile->FireMissile(MyPilot, this, Speed, enemy, this, MyAIProps->MissileID, 1.f, 1.f);
 }
 
 void AIForce::ShowFlaresEffect() {
     ++FlareCount;
     Record(4, nullptr, transform()->Rotation());
+    Munitions::CountShot("flare");
+    Munitions::Effect("Flare", transform()->Position(), transform()->Forward() * (0.9f * Speed));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The base of every AI-driven unit: its enemy list and the weapon rules by
 // which it decides, a few times a second, whether to fire its gun, launch a
-// missile, evade or drop flares. The firing itself is recorded as a request
-// (WeaponRequest) that the weapons code turns into bullets and missiles.
+// missile, evade or drop flares. Shots fire real rounds and missiles through
+// the munitions; each is also recorded (WeaponRequest) for the realtime
+// channel and the tests.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     engine::Handle<Instrument> CandidatedEnemy;
     std::vector<Instrument*> AllEnemies;
     int FixedUpdateChecker = 0;
+    float HitRadius = 6;  // radius of the volume gun rounds hit
     // Recent weapon requests, oldest first (at most MaxRecordedRequests).
     std::deque<WeaponRequest> Requests;
     int ShotCount = 0, MissileCount = 0, FlareCount = 0, EvadeCount = 0;

@@ -1,5 +1,7 @@
 #include "profile/GameClient.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <random>
@@ -331,3 +333,16 @@ template void GameClient::DeserializeData(std::vector<ClientFighter>&, const std
                                           const std::vector<ClientFighter>&) const;
 template void GameClient::DeserializeData(std::vector<ClientMissile>&, const std::string&,
                                           const std::vector<ClientMissile>&) const;
+
+int GameClient::MissileAmmo(int missileId) const {
+    if (missileId < 0 || missileId >= static_cast<int>(missiles_data.size())) return 0;
+    return std::max(0, missiles_data[static_cast<std::size_t>(missileId)].Ammo);
+}
+
+int GameClient::SpendMissileAmmo(int missileId, int count) {
+    if (missileId < 0 || missileId >= static_cast<int>(missiles_data.size()) || count <= 0) return 0;
+    int& ammo = missiles_data[static_cast<std::size_t>(missileId)].Ammo;
+    const int taken = std::min(count, std::max(0, ammo));
+    ammo -= taken;
+    return taken;
+}

@@ -63,6 +63,12 @@ public:
     // Forgets the default profile (tests, and a database swap before the first profile).
     static void ResetDefaultClient();
 
+    // The stock of a missile id (guns, missiles, 15 flares, 16 support calls); 0 for an id out of range.
+    int MissileAmmo(int missileId) const;
+    // Takes `count` from that stock only while it is above 0: the stock never goes negative.
+    // Returns how many were taken.
+    int SpendMissileAmmo(int missileId, int count = 1);
+
     void UpdateMongoClient();
     // Fields from the document. Returns false when an item array did not parse:
     // that array keeps its previous records and the failure is logged.

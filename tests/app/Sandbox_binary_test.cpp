@@ -118,3 +118,23 @@ TEST_F(SandboxRun, ABadLevelOrWeatherIsRefused) {
     EXPECT_EQ(Exec("--sandbox 2:Fog --seconds 1"), 2);
     EXPECT_EQ(Exec("--sandbox 2:Night --seconds 1"), 0);
 }
+
+TEST_F(SandboxRun, AnAutopilotBattleScoresOnBothSidesReproduciblyAndStaysFinite) {
+    const std::string args = "--sandbox 2 --enemies 8 --allies 7 --autopilot --seconds 60 --seed 7";
+    json a = Run(args);
+    json b = Run(args);
+    ASSERT_TRUE(a["battle"].is_object());
+    EXPECT_EQ(a["battle"], b["battle"]);
+    EXPECT_EQ(a["battle"]["non_finite"], 0);
+    EXPECT_GT(a["battle"]["teams"]["0"]["kills"].get<int>(), 0);
+    EXPECT_GT(a["battle"]["teams"]["1"]["kills"].get<int>(), 0);
+    EXPECT_GT(a["battle"]["weapons"]["gun"]["hits"].get<int>(), 0);
+    EXPECT_GT(a["battle"]["weapons"]["missile"]["shots"].get<int>(), 0);
+    EXPECT_EQ(a["errors"], 0);
+}
+
+TEST_F(SandboxRun, BattleFlagsNeedTheSandboxAndFitTheAirSlots) {
+    EXPECT_NE(Exec("--enemies 3"), 0);
+    EXPECT_NE(Exec("--sandbox 2 --enemies 30 --allies 20"), 0);
+    EXPECT_NE(Exec("--sandbox 2 --enemies x"), 0);
+}

@@ -1,0 +1,65 @@
+#include "app/SandboxAutopilot.h"
+
+#include <cmath>
+
+#include "aircraft/InputControls.h"
+#include "aircraft/Player.h"
+#include "aircraft/PlayerWeapons.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/MathUtil.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "forces/AIForce.h"
+#include "forces/MissionRoster.h"
+#include "forces/Munitions.h"
+
+using engine::Mathf;
+using engine::VecUtil;
+
+void SandboxAutopilot::FixedStep() {
+    Player* p = Player::Me;
+    if (!p || p->IsDead || GameManager::GameMode != GameMODE::Strike) {
+        InputControls::ClearOutputs();
+        return;
+    }
+    engine::Transform* t = p->transform();
+    const engine::Vec3 me = t->Position();
+    AIForce* target = p->LockedEnemy.Get();
+    if (!target || target->IsDead) {
+        target = nullptr;
+        float best = 1e30f;
+        if (MissionRoster* mm = MissionRoster::Current)
+            for (auto& h : mm->AIAirForces) {
+                AIForce* u = h.Get();
+                if (!u || u->IsDead || u->Team() == p->Team()) continue;
+                const float d = VecUtil::SqrMagnitude(u->transform()->Position() - me);
+                if (d < best) best = d, target = u;
+            }
+    }
+    float roll = 0, pitch = 0;
+    bool gun = false, missile = false, salvo = false;
+    if (target) {
+        const engine::Vec3 to = target->transform()->Position() - me;
+        const engine::Vec3 local = t->InverseTransformDirection(VecUtil::Normalize(to));
+        // A positive bank turns left: bank against the target's side.
+        const float wantBank = -Mathf::Clamp(std::atan2(local.x, std::max(local.z, 0.05f)) * 90.f, -70.f, 70.f);
+        roll = Mathf::Clamp((wantBank - p->BankAngle()) / 25.f, -1.f, 1.f);
+        pitch = Mathf::Clamp(-local.y * 3.f, -1.f, 1.f);
+        const float angle = VecUtil::Angle(t->Forward(), to);
+        const float dist = VecUtil::Magnitude(to);
+        gun = angle < GunAngle && dist < GunRange;
+        missile = p->LockPercent >= 1;
+        salvo = target->IsInsight && angle < 20;
+    }
+    const float ground = LevelManager::Me ? LevelManager::Me->TerrainY(me) : 0.f;
+    if (me.y < ground + MinHeight) pitch = -1;  // pull up, whatever the fight wants
+    if (me.y > Player::LevelMaxAltitude - 40 && pitch < 0) pitch = 0.5f;
+    InputControls::Axis = {roll, pitch};
+    InputControls::RollFast = 0;
+    InputControls::TurretButtonDown = gun;
+    InputControls::PrimMissleButtonDown = missile;
+    InputControls::SecMissleButtonDown = salvo;
+    const Munitions* m = Munitions::Existing();
+    InputControls::AntiMissile = m && !m->IncomingTo(p).empty();
+    InputControls::CallSupport = false;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The sandbox's autopilot: the air AI's judgement at the player's controls.
+// It picks the locked enemy (else the nearest one), banks and pulls toward
+// it, and holds the gun, missile, salvo and flare buttons as a pilot would,
+// so the player's own flight, targeting and weapons fight the battle.
+#include "engine/scene/Component.h"
+
+class SandboxAutopilot : public engine::Behaviour {
+public:
+    float GunAngle = 6, GunRange = 380;
+    float MinHeight = 90;  // above the terrain: below it the stick pulls up
+    void FixedStep() override;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// An AI aircraft: enemy fighters, wingmen, support aircraft and server bots.
+// It turns toward a goal point at a rate limited by skill, rolls into its
+// turns, keeps clear of the terrain, and behaves as its state machine (data:
+// anim/ai_air.json) says: patrol, chase, dogfight. It evades, drops flares,
+// smokes when damaged and spins down when dead.
+#include <memory>
+
+#include "engine/anim/Animator.h"
+#include "engine/base/MathTypes.h"
+#include "engine/math/Curve.h"
+#include "forces/AIForce.h"
+
+// The model's flight values (one per aircraft; NormalSpeed set at every reset).
+struct AIFighter {
+    float Acceleration = 100, BrakeAcc = 100, NormalSpeed = 30;
+    float PatrolRotSpeed = 120, PatrolPitchSpeed = 10, PatrolRotSaturation = 90;
+    float ChaseRotSpeed = 120, ChasePitchSpeed = 10, ChaseRotSaturation = 90;
+    float DFCRotSpeed = 120, DFCPitchSpeed = 10, DFCRotSaturation = 90;
+    float RotSpeed = 120, PitchSpeed = 10, RotSaturation = 90;
+};
+
+class AIAirForce : public AIForce {
+public:
+    AIFighter MyFighter;
+    float GoalDist = 50;
+    float ChaseAngle = 60;
+    float DFCAngle = 20;
+    float DFCPosLerp = 3, DFCRotLerp = 3;
+    float EvadeDuration = 1.5f;
+    engine::Curve curvEvade = engine::Curve::EaseInOut(0, 0, 1, 1);
+    int AISkipFrames = 10;
+    int AIFrames = 0;
+    engine::Vec3 GoalPos{0.f};
+    float StateTimer = 0;
+    int Evading = 0;
+    float DeltaAngleSpeed = 0;
+    float DesSpeed = 0;
+    float NoiseDifficultyLocked = 10, NoiseDifficulty = 0.5f, NoiseInterval = 2, NoiseLerp = 0.5f;
+    engine::Vec3 EscapeNoise{0.f}, DesEscapeNoise{0.f};
+    float NoiseTimer = 0;
+    float PassiveRoll = 0;
+    float PassiveRollEffect = 5;
+    float RollSpeedAfterDeath = 1, PitchSpeedAfterDeath = 1, YawSpeedAfterDeath = 1;
+    engine::Transform* Model = nullptr;   // the skin: rolls into turns and during evasion
+    engine::GameObject* Smoke1 = nullptr;  // damage smoke and fire (optional)
+    engine::GameObject* Fire1 = nullptr;
+    // Whether the behaviour states run (off for remote humans, who follow their messages).
+    engine::Animator AIStateMachine;
+    // Tells the player's side this unit is in its dogfight ("DFC" tag).
+    bool InDFCState() const { return AIStateMachine.CurrentStateHasTag("DFC"); }
+
+    // Called by the spawn; the fighter row is aiProps->UID.
+    void ResetFromDataBase(PilotPtr pilot, InstrumentPropsPtr aiProps);
+    void FixedStep() override;
+
+    void Evade() override;
+    void LaunchFlares(bool forceShow) override;
+    void ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, float damage, int missileIndex) override;
+    void OnDead(const PilotPtr& killer, Instrument* killerIns, int missileIndex) override;
+
+    void CandidateNewEnemy(float angle);
+    void FixGoalPosProblems();
+    void AI_Patrol_Update(float dt);
+    void AI_Chase_Update(float dt);
+    void AI_DFC_Update(float dt);
+    void FlightStep(float dt);
+    void DeadFlightStep(float dt);
+
+    // Registers the three behaviours by name (once; idempotent).
+    static void RegisterBehaviours();
+
+private:
+    engine::Routine Co_Evade(int lr, bool fake);
+    void UseTriple(float rot, float pitch, float sat);
+};
