@@ -6,6 +6,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { start } from '../src/server.js';
+import { createDatabase } from '../scripts/services.js';
 
 export const repoCodes = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'data', 'codes.json');
 export const PROJECT = 'Skylance';
@@ -33,15 +34,31 @@ export function makeFixture(dbOptions) {
   return { root, files, data: path.join(root, 'data'), jpeg };
 }
 
+// The back end the suites run on: SQLite in the fixture's data folder, or,
+// when test/with-services.js started them, a fresh PostgreSQL database and a
+// key prefix of its own on the shared test Redis.
+export const onPostgres = Boolean(process.env.SKYLANCE_TEST_POSTGRES);
+let databases = 0;
+export async function backendConfig() {
+  if (!onPostgres) return {};
+  const name = `t${process.pid}_${++databases}_${Date.now() % 100000}`;
+  return {
+    DATABASE_URL: await createDatabase(process.env.SKYLANCE_TEST_POSTGRES, name),
+    REDIS_URL: process.env.SKYLANCE_TEST_REDIS ?? '',
+    REDIS_PREFIX: `${name}:`,
+  };
+}
+
 // options: db (constants of the served database), logger (a createLogger result).
 export async function startServer(config = {}, { db, logger } = {}) {
   const fx = makeFixture(db);
+  const backend = await backendConfig();
   const server = await start({
     env: {},
     logger,
     config: {
       HOST: '127.0.0.1', PORT: 0, TLS_PORT: 0, DATA_DIR: fx.data, FILES_DIR: fx.files, CODES_FILE: repoCodes,
-      PROJECT_NAME: PROJECT, ACCESS_PARAM: P, LOG_LEVEL: 'silent', RATE_LIMIT_RPS: 0, ACCOUNTS_PER_MINUTE: 100000, ...config,
+      PROJECT_NAME: PROJECT, ACCESS_PARAM: P, LOG_LEVEL: 'silent', RATE_LIMIT_RPS: 0, ACCOUNTS_PER_MINUTE: 100000, ...backend, ...config,
     },
   });
   const base = server.http;
@@ -51,6 +68,12 @@ export async function startServer(config = {}, { db, logger } = {}) {
     store: server.app.store,
     api: (route, extra = '') => `/api/${PROJECT}/${route}?p=${P}${extra}`,
     request: (method, target, options) => request(base.port, method, target, options),
+    // Makes every store call fail from now on, as a lost database would.
+    async breakStore() {
+      const store = server.app.store;
+      if (store.kind === 'sqlite') store.db.close();
+      else await store.close();
+    },
     async stop() {
       await server.close(200);
       fs.rmSync(fx.root, { recursive: true, force: true });
