@@ -184,12 +184,14 @@ class Shared {
     };
   }
 
+  // Quits politely when connected; a connection being retried is just dropped.
   async close() {
-    try {
-      if (this.client.isOpen) await this.client.quit();
-    } catch {
+    if (!this.client.isOpen) return;
+    if (!this.client.isReady) {
       await this.client.disconnect().catch(() => {});
+      return;
     }
+    await this.client.quit().catch(() => this.client.disconnect().catch(() => {}));
   }
 }
 

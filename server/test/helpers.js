@@ -1,5 +1,6 @@
 // Shared test fixture: a served-files folder, a fresh data folder and a server
 // on a free loopback port, plus a small HTTP client that sends targets as given.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -8,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { start } from '../src/server.js';
 import { createDatabase } from '../scripts/services.js';
 
+export const serverRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 export const repoCodes = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'data', 'codes.json');
 export const PROJECT = 'Skylance';
 export const P = 'test-access';
@@ -130,4 +132,47 @@ export async function newAccount(t, doc = fullDocument()) {
   const res = await t.request('PUT', t.api('client'), { body: JSON.stringify(doc) });
   if (res.status !== 200) throw new Error(`client: ${res.status} ${res.text}`);
   return json(res);
+}
+
+// A server in a process of its own (node src/index.js) with the fixture's files
+// and the settings given; resolves once it listens. Its log lines are kept in
+// `lines` (LOG_LEVEL warn unless set).
+export function spawnServer(fx, settings = {}) {
+  const env = {
+    ...process.env, HOST: '127.0.0.1', PORT: '0', TLS_PORT: '0', DATA_DIR: fx.data, FILES_DIR: fx.files, CODES_FILE: repoCodes,
+    PROJECT_NAME: PROJECT, ACCESS_PARAM: P, LOG_LEVEL: 'warn', RATE_LIMIT_RPS: '0', ACCOUNTS_PER_MINUTE: '100000', ...settings,
+  };
+  const child = spawn(process.execPath, ['src/index.js'], { cwd: serverRoot, env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const lines = [];
+  let err = '';
+  child.stderr.on('data', (d) => { err += d; });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      let nl;
+      while ((nl = out.indexOf('\n')) >= 0) {
+        const line = out.slice(0, nl);
+        out = out.slice(nl + 1);
+        lines.push(line);
+        const m = /"msg":"listening","url":"http:\/\/127\.0\.0\.1:(\d+)"/.exec(line);
+        if (m) {
+          const port = Number(m[1]);
+          resolve({
+            child, lines, port,
+            api: (route, extra = '') => `/api/${PROJECT}/${route}?p=${P}${extra}`,
+            request: (method, target, options) => request(port, method, target, options),
+            kill: (signal = 'SIGTERM') => new Promise((done) => {
+              if (child.exitCode !== null || child.signalCode !== null) done();
+              else {
+                child.once('exit', () => done());
+                child.kill(signal);
+              }
+            }),
+          });
+        }
+      }
+    });
+    child.once('exit', (code) => reject(Object.assign(new Error(`server exited (${code}): ${err.slice(-600)}`), { code, stderr: err })));
+  });
 }
