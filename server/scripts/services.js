@@ -55,19 +55,36 @@ function waitFor(check, what, child, ms = 20000) {
   });
 }
 
-function stopper(child, signal) {
+// target(signal) signals the service itself: for PostgreSQL under runuser that
+// is the postmaster, since runuser does not pass every signal on.
+function stopper(child, signal, target = (sig) => child.kill(sig)) {
   return () => new Promise((resolve) => {
     if (child.exitCode !== null || child.signalCode !== null) {
       resolve();
       return;
     }
-    const force = setTimeout(() => child.kill('SIGKILL'), 10000);
+    const force = setTimeout(() => target('SIGKILL'), 10000);
     child.once('exit', () => {
       clearTimeout(force);
       resolve();
     });
-    child.kill(signal);
+    target(signal);
   });
+}
+
+function postmasterSignal(data, child) {
+  return (sig) => {
+    try {
+      const pid = Number(fs.readFileSync(path.join(data, 'postmaster.pid'), 'utf8').split('\n')[0]);
+      if (pid > 0) {
+        process.kill(pid, sig);
+        return;
+      }
+    } catch {
+      // no pid file yet or any more: the wrapper is all there is
+    }
+    child.kill(sig);
+  };
 }
 
 // { url, port, stop() }: a fresh cluster in dir with the superuser "skylance".
@@ -105,7 +122,7 @@ export async function startPostgres(dir, { port } = {}) {
     }
   }, 'PostgreSQL', child);
   // Fast shutdown: open sessions are ended, the data is consistent.
-  return { url, port, child, stop: stopper(child, 'SIGINT') };
+  return { url, port, child, stop: stopper(child, 'SIGINT', postmasterSignal(data, child)) };
 }
 
 // A new empty database on a running server; its URL.
