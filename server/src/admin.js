@@ -2,13 +2,13 @@
 //   node src/admin.js lock <account id> | unlock <account id>
 //   node src/admin.js later <account id> set|add <document key> string|int|float <value>
 //   node src/admin.js support <account id> <answer text>
-// Settings as for the server (DATA_DIR, ACCOUNT_KEY).
+// Settings as for the server (DATA_DIR, ACCOUNT_KEY, or DATABASE_URL).
 import fs from 'node:fs';
 import path from 'node:path';
 import { loadConfig } from './config.js';
 import { DOCUMENT_KEYS, parseInt32, parseValue, sanitiseName, valueKind } from './document.js';
 import { readDocumentLimits } from './gamedb.js';
-import { openStore } from './store.js';
+import { openConfiguredStore } from './server.js';
 
 // Texts the game reads without unescaping: no quotes, backslashes or control characters.
 // eslint-disable-next-line no-control-regex -- control characters are what this removes
@@ -23,7 +23,7 @@ function checkFits(key, value, limits, what) {
 
 // A deferred change is refused unless the value, and for "add" the field's
 // value after every queued change, fits the field as the server would store it.
-function checkLater(store, account, kind, key, type, value, limits) {
+async function checkLater(store, account, kind, key, type, value, limits) {
   const fieldKind = valueKind(key);
   const wanted = TYPE_OF_KIND[fieldKind];
   if (type !== wanted) throw new Error(`${key} takes ${wanted} values, not ${type}`);
@@ -34,7 +34,7 @@ function checkLater(store, account, kind, key, type, value, limits) {
       return;
     }
     let result = account.doc[key] ?? 0;
-    for (const r of store.pendingLater(account.uid, key)) result = r.kind === 'set' ? Number(r.value) : result + Number(r.value);
+    for (const r of await store.pendingLater(account.uid, key)) result = r.kind === 'set' ? Number(r.value) : result + Number(r.value);
     result += Number(value);
     checkFits(key, result, limits, `${key} after the queued changes (${result})`);
     return;
@@ -53,14 +53,14 @@ function checkLater(store, account, kind, key, type, value, limits) {
 }
 
 // limits: the served database's ranges (readDocumentLimits); empty: the game's capacities.
-export function runAdmin(store, args, limits = {}) {
+export async function runAdmin(store, args, limits = {}) {
   const [cmd, id, ...rest] = args;
-  const account = id && store.byId(String(id).toLowerCase());
+  const account = id && await store.byId(String(id).toLowerCase());
   if (!account) throw new Error('no such account');
   switch (cmd) {
     case 'lock':
     case 'unlock':
-      store.setLocked(account.uid, cmd === 'lock');
+      await store.setLocked(account.uid, cmd === 'lock');
       return `${cmd}ed`;
     case 'later': {
       const [kind, key, type, value] = rest;
@@ -68,14 +68,14 @@ export function runAdmin(store, args, limits = {}) {
       if (!DOCUMENT_KEYS.includes(key)) throw new Error('not a document key');
       if (!['string', 'int', 'float'].includes(type)) throw new Error('type must be string, int or float');
       if (value === undefined || !PLAIN.test(value)) throw new Error('value must be a plain text');
-      checkLater(store, account, kind, key, type, value, limits);
-      store.addLater(account.uid, kind, key, type, value);
+      await checkLater(store, account, kind, key, type, value, limits);
+      await store.addLater(account.uid, kind, key, type, value);
       return 'queued';
     }
     case 'support': {
       const textValue = rest.join(' ');
       if (!textValue || !PLAIN.test(textValue)) throw new Error('answer must be a plain text');
-      store.addLater(account.uid, 'support', '', 'text', textValue);
+      await store.addLater(account.uid, 'support', '', 'text', textValue);
       return 'queued';
     }
     default:
@@ -85,7 +85,7 @@ export function runAdmin(store, args, limits = {}) {
 
 if (import.meta.url === `file://${process.argv[1]}`) {
   const config = loadConfig();
-  const store = openStore(config.DATA_DIR, config.ACCOUNT_KEY);
+  const store = await openConfiguredStore(config);
   let limits = {};
   try {
     limits = readDocumentLimits(fs.readFileSync(path.join(config.FILES_DIR, config.DB_FILE), 'utf8'));
@@ -93,11 +93,11 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     console.error(`served database not read (${e.message}); checking against the game's capacities`);
   }
   try {
-    console.log(runAdmin(store, process.argv.slice(2), limits));
+    console.log(await runAdmin(store, process.argv.slice(2), limits));
   } catch (e) {
     console.error(e.message);
     process.exitCode = 1;
   } finally {
-    store.close();
+    await store.close();
   }
 }

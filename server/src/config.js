@@ -13,6 +13,14 @@ const SETTINGS = {
   TLS_KEY: ['', 'string'],
   TLS_CERT: ['', 'string'],
   DATA_DIR: [path.join(serverRoot, 'var'), 'path'],
+  // PostgreSQL (postgres://user:password@host:port/database) instead of SQLite
+  // in DATA_DIR, and the connections each process keeps to it.
+  DATABASE_URL: ['', 'string'],
+  DATABASE_POOL_SIZE: [10, 'int'],
+  // Redis (redis://host:port) for the state several processes share: rate
+  // limits, request keys and the restore back-off; the prefix of every key.
+  REDIS_URL: ['', 'string'],
+  REDIS_PREFIX: ['skylance:', 'string'],
   FILES_DIR: [path.join(serverRoot, '..', 'data'), 'path'],
   CODES_FILE: [path.join(serverRoot, '..', 'data', 'codes.json'), 'path'],
   DB_FILE: ['commondb.dat', 'string'],

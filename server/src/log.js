@@ -1,9 +1,49 @@
 // Structured log lines, one JSON object a line. Callers pass only redacted
 // values: account ids, restore codes and the access parameter never reach here.
 // "notice" (start and stop of the server) is written at every level but silent.
+import fs from 'node:fs';
+
 const LEVELS = { debug: 10, info: 20, warn: 30, error: 40, notice: 50, silent: 100 };
 
-export function createLogger(level = 'info', write = (line) => process.stdout.write(line)) {
+// Standard output, written in batches: the lines of one turn of the event loop
+// go out together after it (or at 64 KB), and whatever is left at exit is
+// written before the process ends. A write per request line costs a fifth of
+// the server's throughput; a batch costs almost nothing.
+function bufferedStdout() {
+  let pending = [];
+  let size = 0;
+  let scheduled = false;
+  const flush = () => {
+    scheduled = false;
+    if (!pending.length) return;
+    const text = pending.join('');
+    pending = [];
+    size = 0;
+    process.stdout.write(text);
+  };
+  process.once('exit', () => {
+    if (!pending.length) return;
+    try {
+      fs.writeSync(1, pending.join(''));
+    } catch {
+      // standard output is gone: nothing left to tell
+    }
+    pending = [];
+  });
+  return (line) => {
+    pending.push(line);
+    size += line.length;
+    if (size >= 65536) flush();
+    else if (!scheduled) {
+      scheduled = true;
+      setImmediate(flush);
+    }
+  };
+}
+
+let stdoutWriter;
+
+export function createLogger(level = 'info', write = (stdoutWriter ??= bufferedStdout())) {
   const min = LEVELS[level] ?? LEVELS.info;
   const emit = (lvl, msg, fields) => {
     if (LEVELS[lvl] < min) return;

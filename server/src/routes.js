@@ -4,8 +4,10 @@
 import { clientNoToInvId } from './codes.js';
 import { asTexts, filterDocument, orderedDocument, parseInt32, parseIntIn, sanitiseName } from './document.js';
 import { readDocumentLimits, readInviteConstants } from './gamedb.js';
-import { RateLimiter, ReplayCache, allowAll } from './limits.js';
+import { RateLimiter } from './limits.js';
 import { sanitiseForLog } from './log.js';
+import { inProcess } from './shared.js';
+import { now } from './store.js';
 
 export class HttpError extends Error {
   constructor(status, message) {
@@ -49,13 +51,15 @@ export function utcStamp(date = new Date()) {
   return date.toISOString().slice(0, 19).replace('T', ' ');
 }
 
-export function createRoutes({ config, store, files, codes, log }) {
+// shared: where limits, request keys and the restore back-off live (src/shared.js).
+export function createRoutes({ config, store, files, codes, log, shared = inProcess }) {
   // Resent packets by their request key, one memory per route kind.
-  const replay = new ReplayCache(config.REPLAY_WINDOW_SECONDS);
+  const replay = shared.replay(config.REPLAY_WINDOW_SECONDS);
+  const guard = shared.backoff(store);
   const replayKey = (kind, requestKey) => (requestKey === undefined ? undefined : `${kind}:${requestKey}`);
-  const perMinute = (n) => new RateLimiter(n / 60, n);
-  const sourceAccounts = perMinute(config.ACCOUNTS_PER_MINUTE);
-  const allAccounts = perMinute(config.GLOBAL_ACCOUNTS_PER_MINUTE);
+  const perMinute = (n, name) => Object.assign(new RateLimiter(n / 60, n), { name });
+  const sourceAccounts = perMinute(config.ACCOUNTS_PER_MINUTE, 'accounts');
+  const allAccounts = perMinute(config.GLOBAL_ACCOUNTS_PER_MINUTE, 'all_accounts');
 
   // Invitation constants and document ranges follow the served database; read
   // again when its stamp changes.
@@ -71,16 +75,16 @@ export function createRoutes({ config, store, files, codes, log }) {
   }
   const inviteConstants = served;
 
-  function knownAccount(seg) {
+  async function knownAccount(seg) {
     const id = accountId(seg);
-    const account = id && store.byId(id);
+    const account = id && await store.byId(id);
     return { id, account };
   }
 
   // An account a request may read: the account, or the answer that refuses it
   // ("none" for an unknown id, "locked" for a locked account).
-  function openAccount(seg) {
-    const { account } = knownAccount(seg);
+  async function openAccount(seg) {
+    const { account } = await knownAccount(seg);
     if (!account) return { refusal: NONE };
     if (account.locked) return { refusal: LOCKED };
     return { account };
@@ -94,18 +98,18 @@ export function createRoutes({ config, store, files, codes, log }) {
     client: {
       PUT: {
         segments: [0, 0], account: true,
-        handler: ({ body, source, requestKey }) => {
+        handler: async ({ body, source, requestKey }) => {
           // A resend of the same packet gets the same account, not an orphan;
           // without a key every creation is a new player.
           const key = replayKey('client', requestKey);
-          const seen = key && replay.get(key);
+          const seen = key && await replay.get(key);
           if (seen) return json(seen);
-          if (!allowAll([[sourceAccounts, source], [allAccounts, '']])) throw new HttpError(429, 'too many new accounts');
+          if (!await shared.allow([[sourceAccounts, source], [allAccounts, '']])) throw new HttpError(429, 'too many new accounts');
           const { accepted, rejected } = filterDocument(body, served().limits);
           if (rejected.length) log.warn('document entries ignored', { route: 'client', keys: rejected });
-          const made = store.createAccount(accepted, (no, pw) => clientNoToInvId(codes, no) + '-' + pw);
+          const made = await store.createAccount(accepted, (no, pw) => clientNoToInvId(codes, no) + '-' + pw);
           const answer = { client_id: made.id, client_un: made.clientUn, client_no: String(made.clientNo) };
-          if (key) replay.set(key, answer);
+          if (key) await replay.set(key, answer);
           return json(answer);
         },
       },
@@ -114,26 +118,26 @@ export function createRoutes({ config, store, files, codes, log }) {
     client_id: {
       PUT: {
         segments: [1, 1], account: true,
-        handler: ({ segs, body }) => {
+        handler: async ({ segs, body }) => {
           const id = accountId(segs[0]);
           if (!id) return NONE;
           const { accepted, rejected } = filterDocument(body, served().limits);
           if (rejected.length) log.warn('document entries ignored', { route: 'client_id', keys: rejected });
           // "ok" means something was stored: entries offered and none valid are refused.
           if (rejected.length > 0 && Object.keys(accepted).length === 0) {
-            const account = store.byId(id);
+            const account = await store.byId(id);
             if (!account) return NONE;
             if (account.locked) return LOCKED;
             throw bad('no entry of the document is valid');
           }
-          const result = store.updateDocument(id, accepted);
+          const result = await store.updateDocument(id, accepted);
           return result === 'ok' ? OK : result === 'locked' ? LOCKED : NONE;
         },
       },
       GET: {
         segments: [1, 1], account: true,
-        handler: ({ segs }) => {
-          const { account, refusal } = openAccount(segs[0]);
+        handler: async ({ segs }) => {
+          const { account, refusal } = await openAccount(segs[0]);
           return refusal ?? json(orderedDocument(account.doc, account));
         },
       },
@@ -142,9 +146,9 @@ export function createRoutes({ config, store, files, codes, log }) {
     later: {
       GET: {
         segments: [1, 1], account: true,
-        handler: ({ segs }) => {
-          const { account, refusal } = openAccount(segs[0]);
-          return refusal ?? json(laterAnswer(store.takeLater(account.uid)));
+        handler: async ({ segs }) => {
+          const { account, refusal } = await openAccount(segs[0]);
+          return refusal ?? json(laterAnswer(await store.takeLater(account.uid)));
         },
       },
     },
@@ -160,11 +164,11 @@ export function createRoutes({ config, store, files, codes, log }) {
     find_opp: {
       GET: {
         segments: [3, 3], account: true,
-        handler: ({ segs }) => {
-          const { account, refusal } = openAccount(segs[0]);
+        handler: async ({ segs }) => {
+          const { account, refusal } = await openAccount(segs[0]);
           const mm = clamp(intSegment(segs[1], 'mm_score'), 0, 100);
           const count = clamp(intSegment(segs[2], 'count'), 0, MAX_OPPONENTS);
-          return refusal ?? json(store.opponents(account.uid, mm, count));
+          return refusal ?? json(await store.opponents(account.uid, mm, count));
         },
       },
     },
@@ -172,13 +176,13 @@ export function createRoutes({ config, store, files, codes, log }) {
     leader_board: {
       GET: {
         segments: [3, 3], account: true,
-        handler: ({ segs }) => {
+        handler: async ({ segs }) => {
           const no = intSegment(segs[0], 'board');
           if (no !== 0 && no !== 1) throw bad('board must be 0 or 1');
           const count = clamp(intSegment(segs[1], 'count'), 0, MAX_BOARD_ROWS);
-          const { account } = knownAccount(segs[2]);
+          const { account } = await knownAccount(segs[2]);
           if (account?.locked) return LOCKED;
-          const { myRank, rows } = store.board(no, count, account?.uid);
+          const { myRank, rows } = await store.board(no, count, account?.uid);
           return json([{ myRank }, ...rows]);
         },
       },
@@ -232,7 +236,7 @@ export function createRoutes({ config, store, files, codes, log }) {
     };
   }
 
-  function multiLoad(body) {
+  async function multiLoad(body) {
     const ids = body.userIds ?? [];
     if (!Array.isArray(ids) || ids.length > MAX_MULTI_IDS) throw bad(`userIds must be an array of at most ${MAX_MULTI_IDS}`);
     if (!ids.every((h) => typeof h === 'string' && ID.test(h))) throw bad('userIds entries must be opponent handles');
@@ -248,7 +252,7 @@ export function createRoutes({ config, store, files, codes, log }) {
 
     const found = [];
     for (const handle of new Set(ids)) {
-      const acc = store.resolveHandle(handle);
+      const acc = await store.resolveHandle(handle);
       if (!acc) continue;
       const row = {};
       for (const f of fields) {
@@ -270,19 +274,20 @@ export function createRoutes({ config, store, files, codes, log }) {
   // Failures pause the source for that account number (and, many of them, the
   // source for every number) with a growing pause; the account itself is never
   // locked, so nobody can lock its owner out by guessing.
-  function restoreOld({ segs, body, source }) {
+  async function restoreOld({ segs, body, source }) {
     const code = segs.length === 2 ? segs[1] : body.code;
     const no = /^\d{1,10}$/.test(segs[0]) ? parseInt32(segs[0]) : undefined;
     const pair = `${source}|${no}`;
-    if (store.guardBlocked('source', source) || (no !== undefined && store.guardBlocked('pair', pair))) return NONE;
+    const t = now();
+    if (await guard.guardBlocked('source', source, t) || (no !== undefined && await guard.guardBlocked('pair', pair, t))) return NONE;
     const account = no === undefined || typeof code !== 'string' || !/^[0-9a-z]{7}-\d{4}$/.test(code)
-      ? undefined : store.byNo(no);
+      ? undefined : await store.byNo(no);
     if (!account || account.locked || !store.usernameMatches(account, code)) {
-      store.guardFail('source', source, backoff(config.RESTORE_SOURCE_MAX_FAILS));
-      if (account) store.guardFail('pair', pair, backoff(config.RESTORE_MAX_FAILS));
+      await guard.guardFail('source', source, backoff(config.RESTORE_SOURCE_MAX_FAILS), t);
+      if (account) await guard.guardFail('pair', pair, backoff(config.RESTORE_MAX_FAILS), t);
       return NONE;
     }
-    store.guardClear('pair', pair);
+    await guard.guardClear('pair', pair);
     return json({
       ...asTexts(orderedDocument(account.doc, account)),
       _id: store.accountId(account),
@@ -293,32 +298,32 @@ export function createRoutes({ config, store, files, codes, log }) {
 
   // The redeemer names its own account in the body ({"id"}): no id, an unknown
   // or locked one, the inviter's own, or one that redeemed before gets "none".
-  function invitation({ segs, body, requestKey }) {
+  async function invitation({ segs, body, requestKey }) {
     const key = replayKey('client_inv', requestKey);
-    const seen = key && replay.get(key);
+    const seen = key && await replay.get(key);
     if (seen) return text(seen);
-    const answer = redeem(segs, body);
-    if (key) replay.set(key, answer);
+    const answer = await redeem(segs, body);
+    if (key) await replay.set(key, answer);
     return text(answer);
   }
 
-  function redeem(segs, body) {
+  async function redeem(segs, body) {
     const no = /^\d{1,10}$/.test(segs[0]) ? parseInt32(segs[0]) : undefined;
     if (no === undefined) return 'none';
-    const inviter = store.byNo(no);
+    const inviter = await store.byNo(no);
     if (!inviter || inviter.locked) return 'none';
     const redeemerId = typeof body.id === 'string' ? accountId(body.id) : undefined;
-    const redeemer = redeemerId && store.byId(redeemerId);
+    const redeemer = redeemerId && await store.byId(redeemerId);
     if (!redeemer || redeemer.locked || redeemer.doc.inv_redeem === true || redeemer.uid === inviter.uid) return 'none';
     // The gold amount in the path is the client's; the served database decides.
     const c = inviteConstants();
     const max = c.maxInviteCount > 0 ? c.maxInviteCount : config.DEFAULT_MAX_INVITES;
     const gold = c.inviteRedeemGold > 0 ? c.inviteRedeemGold : 0;
-    return store.redeemInvitation(inviter, redeemer.uid, max, gold) === undefined ? 'none' : 'ok';
+    return await store.redeemInvitation(inviter, redeemer.uid, max, gold) === undefined ? 'none' : 'ok';
   }
 
-  function gameOver(body) {
-    const { account } = knownAccount(typeof body._id === 'string' ? body._id : undefined);
+  async function gameOver(body) {
+    const { account } = await knownAccount(typeof body._id === 'string' ? body._id : undefined);
     const { limits } = served();
     const upper = { league_no: limits.leagues, avatar_no: limits.avatars };
     const row = {};
@@ -330,11 +335,11 @@ export function createRoutes({ config, store, files, codes, log }) {
     if (name === undefined) throw bad('name must be a text');
     if (!account) return NONE;
     if (account.locked) return LOCKED;
-    store.putBoardRow({ uid: account.uid, name, ...row });
+    await store.putBoardRow({ uid: account.uid, name, ...row });
     return OK;
   }
 
-  function analytics({ query, body, requestKey }) {
+  async function analytics({ query, body, requestKey }) {
     const filename = query.filename;
     if (typeof filename !== 'string' || !/^DA_[A-Za-z0-9_]{1,64}$/.test(filename)) throw bad('filename must be DA_ and up to 64 letters, digits or _');
     const entries = Object.entries(body);
@@ -349,19 +354,19 @@ export function createRoutes({ config, store, files, codes, log }) {
     }
     let uid;
     if (body.id !== undefined) {
-      const { account } = knownAccount(String(body.id));
+      const { account } = await knownAccount(String(body.id));
       if (account?.locked) return LOCKED;
       uid = account?.uid;
     }
     const key = replayKey('analytics', requestKey);
-    if (!key || !replay.get(key)) {
-      store.addAnalytics(filename, uid, stored);
-      if (key) replay.set(key, true);
+    if (!key || !await replay.get(key)) {
+      await store.addAnalytics(filename, uid, stored);
+      if (key) await replay.set(key, true);
     }
     return OK;
   }
 
-  function adFinished(body) {
+  async function adFinished(body) {
     const network = body.network;
     const country = body.country ?? '';
     if (typeof network !== 'string' || !/^[A-Za-z0-9_]{1,32}$/.test(network)) throw bad('network must be a short name');
@@ -369,7 +374,7 @@ export function createRoutes({ config, store, files, codes, log }) {
     const league = parseInt32(body.league);
     const level = parseInt32(body.level);
     if (league === undefined || level === undefined) throw bad('league and level must be integers');
-    store.addAdReport({ network, country, league, level });
+    await store.addAdReport({ network, country, league, level });
     return OK;
   }
 

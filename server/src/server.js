@@ -8,9 +8,11 @@ import https from 'node:https';
 import { loadCodeTables } from './codes.js';
 import { loadConfig } from './config.js';
 import { FileServer } from './files.js';
-import { RateLimiter, allowAll } from './limits.js';
+import { RateLimiter } from './limits.js';
 import { createLogger, redactRawPath, sanitiseForLog } from './log.js';
 import { HttpError, REQUEST_KEY_HEADER, createRoutes, requestKeyOf } from './routes.js';
+import { isPostgresUrl, openPgStore } from './pgstore.js';
+import { connectShared, inProcess } from './shared.js';
 import { openStore } from './store.js';
 
 function decodeSegment(s) {
@@ -121,19 +123,38 @@ export function parseJsonObject(buf) {
   return v;
 }
 
-export function createApp(config, log) {
-  const store = openStore(config.DATA_DIR, config.ACCOUNT_KEY, log);
+// The account store the settings name: PostgreSQL when DATABASE_URL is set
+// (never SQLite instead when it cannot be reached), else SQLite in DATA_DIR.
+export async function openConfiguredStore(config, log) {
+  if (config.DATABASE_URL) {
+    if (!isPostgresUrl(config.DATABASE_URL)) throw new Error('DATABASE_URL must be a postgres:// address');
+    return openPgStore({ url: config.DATABASE_URL, dataDir: config.DATA_DIR, accountKeySetting: config.ACCOUNT_KEY,
+      poolSize: config.DATABASE_POOL_SIZE, log });
+  }
+  return openStore(config.DATA_DIR, config.ACCOUNT_KEY, log);
+}
+
+export async function createApp(config, log) {
+  const store = await openConfiguredStore(config, log);
+  let shared = inProcess;
+  try {
+    if (config.REDIS_URL) shared = await connectShared(config.REDIS_URL, config.REDIS_PREFIX, log);
+  } catch (e) {
+    await store.close();
+    throw e;
+  }
   const files = new FileServer(config.FILES_DIR, config.DB_FILE, log);
   const codes = loadCodeTables(config.CODES_FILE);
-  const { routes } = createRoutes({ config, store, files, codes, log });
-  const clientLimiter = new RateLimiter(config.CLIENT_RATE_LIMIT_RPS, config.CLIENT_RATE_LIMIT_BURST);
-  const sourceLimiter = new RateLimiter(config.RATE_LIMIT_RPS, config.RATE_LIMIT_BURST);
-  const globalLimiter = new RateLimiter(config.GLOBAL_RATE_LIMIT_RPS, config.GLOBAL_RATE_LIMIT_BURST);
+  const { routes } = createRoutes({ config, store, files, codes, log, shared });
+  const limiter = (rate, burst, name) => Object.assign(new RateLimiter(rate, burst), { name });
+  const clientLimiter = limiter(config.CLIENT_RATE_LIMIT_RPS, config.CLIENT_RATE_LIMIT_BURST, 'client');
+  const sourceLimiter = limiter(config.RATE_LIMIT_RPS, config.RATE_LIMIT_BURST, 'source');
+  const globalLimiter = limiter(config.GLOBAL_RATE_LIMIT_RPS, config.GLOBAL_RATE_LIMIT_BURST, 'global');
   const project = config.PROJECT_NAME.toLowerCase();
-  const maintenance = setInterval(() => {
+  const maintenance = setInterval(async () => {
     try {
-      store.maintain(config.RESTORE_FORGET_SECONDS);
       for (const l of [clientLimiter, sourceLimiter, globalLimiter]) l.prune();
+      await store.maintain(config.RESTORE_FORGET_SECONDS);
     } catch (e) {
       log.error('maintenance failed', { error: e.message });
     }
@@ -191,7 +212,7 @@ export function createApp(config, log) {
     const segs = target.segments;
     if (segs.length === 1 && segs[0] === 'healthz' && req.method === 'GET') {
       info.route = 'healthz';
-      const ok = store.healthy();
+      const ok = await store.healthy();
       send(res, ok ? 200 : 503, 'application/json', JSON.stringify({ status: ok ? 'ok' : 'store unavailable', uptime_s: Math.round(process.uptime()) }));
       return;
     }
@@ -206,7 +227,7 @@ export function createApp(config, log) {
     const requestKey = requestKeyOf(req.headers[REQUEST_KEY_HEADER]);
     const named = rest.find((seg) => /^[0-9a-fA-F]{24}$/.test(seg))?.toLowerCase() ?? requestKey;
     const levels = [[clientLimiter, named && `${info.source}|${named}`], [sourceLimiter, info.source], [globalLimiter, '']];
-    if (!allowAll(levels)) throw new HttpError(429, 'too many requests');
+    if (!await shared.allow(levels)) throw new HttpError(429, 'too many requests');
     if (typeof target.query.p !== 'string' || !sameText(target.query.p, config.ACCESS_PARAM)) throw new HttpError(403, 'forbidden');
 
     if (name === 'files') {
@@ -228,7 +249,7 @@ export function createApp(config, log) {
       }
     }
     const body = req.method === 'PUT' ? parseJsonObject(rawBody) : {};
-    const result = handling.handler({ segs: rest, query: target.query, body, source: info.source, requestKey });
+    const result = await handling.handler({ segs: rest, query: target.query, body, source: info.source, requestKey });
     info.answer = result.body.length <= 8 ? result.body : undefined;
     send(res, result.status, result.type, result.body);
   }
@@ -261,9 +282,11 @@ export function createApp(config, log) {
 
   return {
     store,
+    shared,
     handle,
     async close() {
       clearInterval(maintenance);
+      await shared.close();
       await store.close();
     },
   };
@@ -295,6 +318,9 @@ export const serverOptions = (config) => ({
 
 function harden(server, config, log) {
   server.keepAliveTimeout = 5000;
+  // A client may close its sending side right after its request; the answer,
+  // which may wait on the store or on Redis, still goes out before the close.
+  server.httpAllowHalfOpen = true;
   server.on('clientError', (err, socket) => {
     log.debug('bad request line', { error: err.code });
     // Closed for good once the answer is out: a peer that never reads nor
@@ -367,7 +393,7 @@ const urlOf = (scheme, addr) => `${scheme}://${addr.family === 'IPv6' ? `[${addr
 export async function start(options = {}) {
   const config = loadConfig({ env: options.env ?? process.env, argv: options.argv ?? [], overrides: options.config ?? {} });
   const log = options.logger ?? createLogger(config.LOG_LEVEL);
-  const app = createApp(config, log);
+  const app = await createApp(config, log);
   const servers = [];
   const sockets = new Set();
   const track = (server) => server.on('connection', (s) => {
@@ -383,7 +409,8 @@ export async function start(options = {}) {
     servers.push(plain);
     result.httpServer = plain;
     result.http = { host: addr.address, port: addr.port, url: urlOf('http', addr) };
-    log.notice('listening', { url: result.http.url, project: config.PROJECT_NAME, data: config.DATA_DIR, files: config.FILES_DIR });
+    log.notice('listening', { url: result.http.url, project: config.PROJECT_NAME, store: app.store.kind,
+      shared: config.REDIS_URL ? 'redis' : 'process', data: config.DATA_DIR, files: config.FILES_DIR });
     if (config.tlsEnabled) {
       const secure = https.createServer({ ...serverOptions(config), key: fs.readFileSync(config.TLS_KEY), cert: fs.readFileSync(config.TLS_CERT) },
         (req, res) => app.handle(req, res, true));

@@ -1,5 +1,7 @@
-// The account store: one SQLite file in WAL mode, every statement prepared once
-// and parameterised. An account id is found by its hash and kept encrypted under
+// The account store on SQLite (the embedded default; src/pgstore.js is the same
+// interface on PostgreSQL): one file in WAL mode, every statement prepared once
+// and parameterised. Its methods answer at once; the PostgreSQL store's answer
+// with promises, so callers await every store call. An account id is found by its hash and kept encrypted under
 // a key held outside the database, so a copy of the database file alone holds
 // no usable credential.
 import crypto from 'node:crypto';
@@ -13,11 +15,11 @@ import { MIGRATIONS } from './migrations.js';
 // One-shot hashing where node has it (cheaper per request than a Hash object).
 const sha256Hex = crypto.hash ? (s) => crypto.hash('sha256', s, 'hex') : (s) => crypto.createHash('sha256').update(s).digest('hex');
 export const hashId = (id) => sha256Hex('skylance-account:' + id);
-const hashUn = (salt, un) => sha256Hex(salt + ':' + un);
-const now = () => Math.floor(Date.now() / 1000);
+export const hashUn = (salt, un) => sha256Hex(salt + ':' + un);
+export const now = () => Math.floor(Date.now() / 1000);
 
-const HANDLE_SECONDS = 15 * 60;
-const MAX_CLIENT_NO = 2147483647;
+export const HANDLE_SECONDS = 15 * 60;
+export const MAX_CLIENT_NO = 2147483647;
 
 function migrate(db) {
   db.exec(`CREATE TABLE IF NOT EXISTS schema_migrations (
@@ -31,14 +33,46 @@ function migrate(db) {
       record.run(m.version, m.name, now());
     })();
   }
-  const newest = Math.max(0, ...db.prepare('SELECT version FROM schema_migrations').pluck().all());
+  checkSchemaVersion(db.prepare('SELECT version FROM schema_migrations').pluck().all());
+}
+
+export function checkSchemaVersion(versions) {
+  const newest = Math.max(0, ...versions.map(Number));
   const known = Math.max(...MIGRATIONS.map((m) => m.version));
   if (newest > known) throw new Error(`the store has schema version ${newest}, newer than this server (${known})`);
 }
 
+// A store remembers a fingerprint of the key its ids were sealed with, so a
+// process started with another key (another machine's key file, a mistyped
+// ACCOUNT_KEY) is refused instead of writing ids nobody can open again.
+export const keyFingerprint = (key) => sha256Hex('skylance-account-key:' + key.toString('hex'));
+export function checkKeyFingerprint(stored, fingerprint) {
+  if (stored !== undefined && stored !== fingerprint) {
+    throw new Error('ACCOUNT_KEY (or DATA_DIR/account.key) is not the key this store was made with');
+  }
+}
+
+// The restore back-off rule shared by every place that keeps the counters:
+// the new failure count and the time until which the key is paused (0: not).
+export function backoffStep(row, { maxFails, baseSeconds, maxSeconds, forgetSeconds }, t) {
+  const fails = row && row.last_fail + forgetSeconds > t ? row.fails + 1 : 1;
+  const over = fails - Math.max(1, maxFails);
+  // 2^over grows past any pause long before it leaves the safe integers.
+  const pause = over < 0 ? 0 : Math.min(maxSeconds, baseSeconds * 2 ** Math.min(over, 40));
+  return { fails, until: pause > 0 ? t + pause : 0 };
+}
+
+// Opponent candidates nearest a match-making score first, ties in random order.
+export function pickOpponents(picked, mm, count) {
+  const candidates = [...picked].map(([u, score]) => ({ u, d: Math.abs(score - mm), r: Math.random() }));
+  candidates.sort((a, b) => a.d - b.d || a.r - b.r);
+  return candidates.slice(0, count).map(({ u }) => u);
+}
+export const OPPONENT_WIDTHS = [5, 15, 40, 100];
+
 // The key that encrypts account ids: the ACCOUNT_KEY setting (64 hex digits),
 // else a key file made once beside the database.
-function accountKey(dataDir, setting) {
+export function accountKey(dataDir, setting) {
   if (setting) {
     if (!/^[0-9a-fA-F]{64}$/.test(setting)) throw new Error('ACCOUNT_KEY must be 64 hexadecimal digits');
     return Buffer.from(setting, 'hex');
@@ -54,7 +88,7 @@ function accountKey(dataDir, setting) {
   return Buffer.from(text, 'hex');
 }
 
-function sealer(key) {
+export function sealer(key) {
   return {
     seal(text) {
       const iv = crypto.randomBytes(12);
@@ -73,7 +107,8 @@ function sealer(key) {
 
 export function openStore(dataDir, accountKeySetting = '', log = undefined) {
   fs.mkdirSync(dataDir, { recursive: true, mode: 0o700 });
-  const seal = sealer(accountKey(dataDir, accountKeySetting));
+  const key = accountKey(dataDir, accountKeySetting);
+  const seal = sealer(key);
   const file = path.join(dataDir, 'skylance.sqlite');
   const db = new Database(file);
   try {
@@ -83,6 +118,9 @@ export function openStore(dataDir, accountKeySetting = '', log = undefined) {
     db.pragma('foreign_keys = ON');
     db.pragma('busy_timeout = 2000');
     migrate(db);
+    const stored = db.prepare("SELECT value FROM store_settings WHERE name = 'key_fingerprint'").pluck().get();
+    checkKeyFingerprint(stored, keyFingerprint(key));
+    if (stored === undefined) db.prepare("INSERT INTO store_settings (name, value) VALUES ('key_fingerprint', ?)").run(keyFingerprint(key));
     const store = new Store(db, seal);
     if (log) {
       // Checkpoints move to a worker; the built-in one stays as a backstop for a far larger log.
@@ -97,6 +135,8 @@ export function openStore(dataDir, accountKeySetting = '', log = undefined) {
 }
 
 class Store {
+  kind = 'sqlite';
+
   constructor(db, seal) {
     this.db = db;
     this.seal = seal;
@@ -156,6 +196,12 @@ class Store {
     if (this.checkpointer) await this.checkpointer.stop();
     this.checkpointer = undefined;
     if (this.db.open) this.db.close();
+  }
+
+  // Raw SQL for operators' checks and tests: rows as plain objects.
+  sql(text, params = []) {
+    const st = this.db.prepare(text);
+    return st.reader ? st.all(...params) : (st.run(...params), []);
   }
 
   healthy() {
@@ -277,14 +323,12 @@ class Store {
   // players' account ids are their credentials and are never handed out.
   opponents(uid, mm, count) {
     const picked = new Map();
-    for (const width of [5, 15, 40, 100]) {
+    for (const width of OPPONENT_WIDTHS) {
       for (const r of this.s.opponents.all(uid, mm - width, mm + width)) picked.set(r.uid, r.mm_score);
       if (picked.size >= count * 3) break;
     }
-    const candidates = [...picked].map(([u, score]) => ({ u, d: Math.abs(score - mm), r: Math.random() }));
-    candidates.sort((a, b) => a.d - b.d || a.r - b.r);
     const expires = now() + HANDLE_SECONDS;
-    return this.db.transaction(() => candidates.slice(0, count).map(({ u }) => {
+    return this.db.transaction(() => pickOpponents(picked, mm, count).map((u) => {
       const handle = crypto.randomBytes(12).toString('hex');
       this.s.insertHandle.run(handle, u, expires);
       return handle;
@@ -306,13 +350,8 @@ class Store {
   }
 
   // Counts one failure; returns the time until which the key is paused (0: not paused).
-  guardFail(scope, key, { maxFails, baseSeconds, maxSeconds, forgetSeconds }, t = now()) {
-    const row = this.s.guardGet.get(scope, String(key));
-    const fails = row && row.last_fail + forgetSeconds > t ? row.fails + 1 : 1;
-    const over = fails - Math.max(1, maxFails);
-    // 2^over grows past any pause long before it leaves the safe integers.
-    const pause = over < 0 ? 0 : Math.min(maxSeconds, baseSeconds * 2 ** Math.min(over, 40));
-    const until = pause > 0 ? t + pause : 0;
+  guardFail(scope, key, rules, t = now()) {
+    const { fails, until } = backoffStep(this.s.guardGet.get(scope, String(key)), rules, t);
     this.s.guardPut.run(scope, String(key), fails, t, until);
     return until;
   }

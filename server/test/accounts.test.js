@@ -135,13 +135,13 @@ describe('accounts and profile documents', () => {
 
   test('a locked account answers "locked" and is not changed', async () => {
     const acc = await newAccount(t);
-    assert.equal(runAdmin(t.store, ['lock', acc.client_id]), 'locked');
+    assert.equal(await runAdmin(t.store, ['lock', acc.client_id]), 'locked');
     assert.equal((await t.request('PUT', t.api(`client_id/${acc.client_id}`), { body: '{"gold":1}' })).text, 'locked');
     assert.equal((await t.request('GET', t.api(`client_id/${acc.client_id}`))).text, 'locked');
     assert.equal((await t.request('GET', t.api(`later/${acc.client_id}`))).text, 'locked');
     assert.equal((await t.request('GET', t.api(`find_opp/${acc.client_id}/40/8`))).text, 'locked');
     assert.equal((await t.request('GET', t.api(`leader_board/0/100/${acc.client_id}`))).text, 'locked');
-    runAdmin(t.store, ['unlock', acc.client_id]);
+    await runAdmin(t.store, ['unlock', acc.client_id]);
     assert.equal(json(await t.request('GET', t.api(`client_id/${acc.client_id}`))).gold, 1500);
   });
 
@@ -149,12 +149,12 @@ describe('accounts and profile documents', () => {
     const acc = await newAccount(t);
     const empty = { later_set: '', later_add: '', later_support: '' };
     assert.deepEqual(json(await t.request('GET', t.api(`later/${acc.client_id}`))), empty);
-    runAdmin(t.store, ['later', acc.client_id, 'set', 'name', 'string', 'Pilot 1234']);
-    runAdmin(t.store, ['later', acc.client_id, 'add', 'gold', 'int', '500']);
-    runAdmin(t.store, ['later', acc.client_id, 'add', 'gold', 'int', '250']);
-    runAdmin(t.store, ['support', acc.client_id, 'We', 'fixed', 'it']);
-    assert.throws(() => runAdmin(t.store, ['later', acc.client_id, 'set', 'name', 'string', 'a"b']));
-    assert.throws(() => runAdmin(t.store, ['later', acc.client_id, 'set', 'nokey', 'int', '1']));
+    await runAdmin(t.store, ['later', acc.client_id, 'set', 'name', 'string', 'Pilot 1234']);
+    await runAdmin(t.store, ['later', acc.client_id, 'add', 'gold', 'int', '500']);
+    await runAdmin(t.store, ['later', acc.client_id, 'add', 'gold', 'int', '250']);
+    await runAdmin(t.store, ['support', acc.client_id, 'We', 'fixed', 'it']);
+    await assert.rejects(runAdmin(t.store, ['later', acc.client_id, 'set', 'name', 'string', 'a"b']));
+    await assert.rejects(runAdmin(t.store, ['later', acc.client_id, 'set', 'nokey', 'int', '1']));
     const res = await t.request('GET', t.api(`later/${acc.client_id}`));
     assert.equal(res.text,
       '{"later_set":"{\\"name\\":\\"string$Pilot 1234\\"}","later_add":"{\\"gold\\":\\"int$750\\"}","later_support":"We fixed it"}');
@@ -165,7 +165,7 @@ describe('accounts and profile documents', () => {
     const broken = await startServer();
     try {
       const acc = await newAccount(broken);
-      broken.store.db.close();
+      await broken.breakStore();
       const answers = [
         await broken.request('PUT', broken.api(`client_id/${acc.client_id}`), { body: '{"gold":1}' }),
         await broken.request('GET', broken.api(`client_id/${acc.client_id}`)),

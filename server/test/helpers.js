@@ -1,12 +1,15 @@
 // Shared test fixture: a served-files folder, a fresh data folder and a server
 // on a free loopback port, plus a small HTTP client that sends targets as given.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { start } from '../src/server.js';
+import { createDatabase } from '../scripts/services.js';
 
+export const serverRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 export const repoCodes = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'data', 'codes.json');
 export const PROJECT = 'Skylance';
 export const P = 'test-access';
@@ -33,15 +36,31 @@ export function makeFixture(dbOptions) {
   return { root, files, data: path.join(root, 'data'), jpeg };
 }
 
+// The back end the suites run on: SQLite in the fixture's data folder, or,
+// when test/with-services.js started them, a fresh PostgreSQL database and a
+// key prefix of its own on the shared test Redis.
+export const onPostgres = Boolean(process.env.SKYLANCE_TEST_POSTGRES);
+let databases = 0;
+export async function backendConfig() {
+  if (!onPostgres) return {};
+  const name = `t${process.pid}_${++databases}_${Date.now() % 100000}`;
+  return {
+    DATABASE_URL: await createDatabase(process.env.SKYLANCE_TEST_POSTGRES, name),
+    REDIS_URL: process.env.SKYLANCE_TEST_REDIS ?? '',
+    REDIS_PREFIX: `${name}:`,
+  };
+}
+
 // options: db (constants of the served database), logger (a createLogger result).
 export async function startServer(config = {}, { db, logger } = {}) {
   const fx = makeFixture(db);
+  const backend = await backendConfig();
   const server = await start({
     env: {},
     logger,
     config: {
       HOST: '127.0.0.1', PORT: 0, TLS_PORT: 0, DATA_DIR: fx.data, FILES_DIR: fx.files, CODES_FILE: repoCodes,
-      PROJECT_NAME: PROJECT, ACCESS_PARAM: P, LOG_LEVEL: 'silent', RATE_LIMIT_RPS: 0, ACCOUNTS_PER_MINUTE: 100000, ...config,
+      PROJECT_NAME: PROJECT, ACCESS_PARAM: P, LOG_LEVEL: 'silent', RATE_LIMIT_RPS: 0, ACCOUNTS_PER_MINUTE: 100000, ...backend, ...config,
     },
   });
   const base = server.http;
@@ -51,6 +70,12 @@ export async function startServer(config = {}, { db, logger } = {}) {
     store: server.app.store,
     api: (route, extra = '') => `/api/${PROJECT}/${route}?p=${P}${extra}`,
     request: (method, target, options) => request(base.port, method, target, options),
+    // Makes every store call fail from now on, as a lost database would.
+    async breakStore() {
+      const store = server.app.store;
+      if (store.kind === 'sqlite') store.db.close();
+      else await store.close();
+    },
     async stop() {
       await server.close(200);
       fs.rmSync(fx.root, { recursive: true, force: true });
@@ -107,4 +132,47 @@ export async function newAccount(t, doc = fullDocument()) {
   const res = await t.request('PUT', t.api('client'), { body: JSON.stringify(doc) });
   if (res.status !== 200) throw new Error(`client: ${res.status} ${res.text}`);
   return json(res);
+}
+
+// A server in a process of its own (node src/index.js) with the fixture's files
+// and the settings given; resolves once it listens. Its log lines are kept in
+// `lines` (LOG_LEVEL warn unless set).
+export function spawnServer(fx, settings = {}) {
+  const env = {
+    ...process.env, HOST: '127.0.0.1', PORT: '0', TLS_PORT: '0', DATA_DIR: fx.data, FILES_DIR: fx.files, CODES_FILE: repoCodes,
+    PROJECT_NAME: PROJECT, ACCESS_PARAM: P, LOG_LEVEL: 'warn', RATE_LIMIT_RPS: '0', ACCOUNTS_PER_MINUTE: '100000', ...settings,
+  };
+  const child = spawn(process.execPath, ['src/index.js'], { cwd: serverRoot, env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const lines = [];
+  let err = '';
+  child.stderr.on('data', (d) => { err += d; });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      let nl;
+      while ((nl = out.indexOf('\n')) >= 0) {
+        const line = out.slice(0, nl);
+        out = out.slice(nl + 1);
+        lines.push(line);
+        const m = /"msg":"listening","url":"http:\/\/127\.0\.0\.1:(\d+)"/.exec(line);
+        if (m) {
+          const port = Number(m[1]);
+          resolve({
+            child, lines, port,
+            api: (route, extra = '') => `/api/${PROJECT}/${route}?p=${P}${extra}`,
+            request: (method, target, options) => request(port, method, target, options),
+            kill: (signal = 'SIGTERM') => new Promise((done) => {
+              if (child.exitCode !== null || child.signalCode !== null) done();
+              else {
+                child.once('exit', () => done());
+                child.kill(signal);
+              }
+            }),
+          });
+        }
+      }
+    });
+    child.once('exit', (code) => reject(Object.assign(new Error(`server exited (${code}): ${err.slice(-600)}`), { code, stderr: err })));
+  });
 }

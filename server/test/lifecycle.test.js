@@ -151,7 +151,7 @@ test('a store from a newer server version is refused, an existing store is reope
   try {
     const res = await request(again.http.port, 'GET', `/api/${PROJECT}/client_id/${acc.client_id}?p=${P}`);
     assert.equal(JSON.parse(res.text).name, 'Keep');
-    again.app.store.db.prepare("INSERT INTO schema_migrations (version, name, applied_at) VALUES (999, 'future', 0)").run();
+    await again.app.store.sql("INSERT INTO schema_migrations (version, name, applied_at) VALUES (999, 'future', 0)");
   } finally {
     await again.close(100);
   }

@@ -11,7 +11,7 @@ import { fullDocument, json, newAccount, startServer } from './helpers.js';
 const KEY_A = '0123456789abcdef0123456789abcdef';
 const KEY_B = 'fedcba9876543210fedcba9876543210';
 
-const accountCount = (t) => t.store.db.prepare('SELECT count(*) FROM accounts').pluck().get();
+const accountCount = async (t) => (await t.store.sql('SELECT count(*) AS n FROM accounts'))[0].n;
 
 test('account creation is de-duplicated on X-Request-Key alone, never on the body or the address', async () => {
   const t = await startServer({ REPLAY_WINDOW_SECONDS: 30 });
@@ -27,7 +27,7 @@ test('account creation is de-duplicated on X-Request-Key alone, never on the bod
       [['00ff'.repeat(8), '00ff'.repeat(8)], true],
     ];
     for (const [keys, same] of cases) {
-      const before = accountCount(t);
+      const before = await accountCount(t);
       const answers = [];
       for (const key of keys) {
         const headers = key === undefined ? {} : { 'X-Request-Key': key };
@@ -35,7 +35,7 @@ test('account creation is de-duplicated on X-Request-Key alone, never on the bod
         assert.equal(res.status, 200);
         answers.push(json(res));
       }
-      assert.equal(accountCount(t) - before, same ? 1 : 2, JSON.stringify(keys));
+      assert.equal(await accountCount(t) - before, same ? 1 : 2, JSON.stringify(keys));
       if (same) assert.deepEqual(answers[1], answers[0]);
       else assert.notEqual(answers[1].client_id, answers[0].client_id, JSON.stringify(keys));
     }
@@ -110,9 +110,9 @@ test('failed restores pause only the failing source for that account, never its 
     });
     const restore = (source, code) => routes.client_restore.PUT.handler({ segs: [acc.client_no, code], body: {}, source });
     const wrong = acc.client_un.slice(0, 8) + (acc.client_un.endsWith('1') ? '2' : '1').repeat(4);
-    for (let i = 0; i < 10; ++i) assert.equal(restore('guesser', wrong).body, 'none');
-    assert.equal(restore('guesser', acc.client_un).body, 'none', 'the guessing source is paused');
-    assert.equal(JSON.parse(restore('owner', acc.client_un).body)._id, acc.client_id, 'the owner restores from elsewhere');
+    for (let i = 0; i < 10; ++i) assert.equal((await restore('guesser', wrong)).body, 'none');
+    assert.equal((await restore('guesser', acc.client_un)).body, 'none', 'the guessing source is paused');
+    assert.equal(JSON.parse((await restore('owner', acc.client_un)).body)._id, acc.client_id, 'the owner restores from elsewhere');
   } finally {
     await t.stop();
   }
@@ -126,15 +126,15 @@ test('restore back-off: free failures, then a pause that doubles up to the longe
     const pauses = [];
     for (let i = 0; i < 7; ++i) {
       const at = t0 + i * 100;
-      const until = t.store.guardFail('pair', 's|1', rules, at);
+      const until = await t.store.guardFail('pair', 's|1', rules, at);
       pauses.push(until === 0 ? 0 : until - at);
-      assert.equal(t.store.guardBlocked('pair', 's|1', at), until > at);
+      assert.equal(await t.store.guardBlocked('pair', 's|1', at), until > at);
     }
     assert.deepEqual(pauses, [0, 0, 10, 20, 40, 50, 50]);
-    assert.equal(t.store.guardBlocked('pair', 's|1', t0 + 600 + 49), true);
-    assert.equal(t.store.guardBlocked('pair', 's|1', t0 + 600 + 50), false);
-    assert.equal(t.store.guardBlocked('pair', 's|2', t0), false, 'other keys are free');
-    assert.equal(t.store.guardFail('pair', 's|1', rules, t0 + 600 + 1000), 0, 'a quiet time starts the count over');
+    assert.equal(await t.store.guardBlocked('pair', 's|1', t0 + 600 + 49), true);
+    assert.equal(await t.store.guardBlocked('pair', 's|1', t0 + 600 + 50), false);
+    assert.equal(await t.store.guardBlocked('pair', 's|2', t0), false, 'other keys are free');
+    assert.equal(await t.store.guardFail('pair', 's|1', rules, t0 + 600 + 1000), 0, 'a quiet time starts the count over');
   } finally {
     await t.stop();
   }

@@ -120,13 +120,13 @@ test('deferred changes that do not fit their field are refused with a message', 
       [['set', 'inv_redeem', 'string', 'yes'], /true or false/],
       [['set', 'missiles_data', 'string', 'NaN'], /does not fit missiles_data/],
     ];
-    for (const [args, message] of refused) assert.throws(() => later(...args), message, args.join(' '));
-    assert.equal(later('add', 'gold', 'int', '2147480000'), 'queued');
-    assert.throws(() => later('add', 'gold', 'int', '2147480000'), /after the queued changes/, 'queued adds count');
-    assert.equal(later('set', 'gold', 'int', '100'), 'queued');
-    assert.equal(later('add', 'gold', 'int', '2147480000'), 'queued', 'a queued set replaces the value');
-    assert.equal(later('set', 'fighter_id', 'int', '14'), 'queued');
-    assert.equal(later('set', 'name', 'string', 'Ace Pilot'), 'queued');
+    for (const [args, message] of refused) await assert.rejects(later(...args), message, args.join(' '));
+    assert.equal(await later('add', 'gold', 'int', '2147480000'), 'queued');
+    await assert.rejects(later('add', 'gold', 'int', '2147480000'), /after the queued changes/, 'queued adds count');
+    assert.equal(await later('set', 'gold', 'int', '100'), 'queued');
+    assert.equal(await later('add', 'gold', 'int', '2147480000'), 'queued', 'a queued set replaces the value');
+    assert.equal(await later('set', 'fighter_id', 'int', '14'), 'queued');
+    assert.equal(await later('set', 'name', 'string', 'Ace Pilot'), 'queued');
   } finally {
     await t.stop();
   }
@@ -137,7 +137,7 @@ test('the operator command exits non-zero with the reason when a deferred change
   const acc = await newAccount(t);
   const config = t.server.config;
   await t.server.close(100);
-  const env = { ...process.env, DATA_DIR: config.DATA_DIR, FILES_DIR: config.FILES_DIR, ACCOUNT_KEY: '' };
+  const env = { ...process.env, DATA_DIR: config.DATA_DIR, FILES_DIR: config.FILES_DIR, ACCOUNT_KEY: '', DATABASE_URL: config.DATABASE_URL };
   const run = (...args) => {
     try {
       return { code: 0, out: execFileSync(process.execPath, ['src/admin.js', ...args], { cwd: serverRoot, env, stdio: 'pipe' }).toString() };

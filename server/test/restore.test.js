@@ -56,7 +56,7 @@ describe('restore by the old code', () => {
 
   test('a locked account cannot be restored', async () => {
     const acc = await newAccount(t);
-    runAdmin(t.store, ['lock', acc.client_id]);
+    await runAdmin(t.store, ['lock', acc.client_id]);
     assert.equal((await restore(acc.client_no, acc.client_un)).text, 'none');
   });
 

@@ -44,7 +44,7 @@ describe('invitations', () => {
 
   test('unknown, locked and malformed inviters get "none"', async () => {
     const locked = await newAccount(t);
-    runAdmin(t.store, ['lock', locked.client_id]);
+    await runAdmin(t.store, ['lock', locked.client_id]);
     for (const no of [locked.client_no, '2147483646', '-1', 'abc', '1e3']) assert.equal((await redeem(no)).text, 'none', no);
     assert.equal((await redeem('5', 'lots')).text, 'none');
   });
@@ -62,7 +62,7 @@ describe('invitations', () => {
     const inviter = await newAccount(t);
     const friend = await newAccount(t);
     const locked = await newAccount(t);
-    runAdmin(t.store, ['lock', locked.client_id]);
+    await runAdmin(t.store, ['lock', locked.client_id]);
     const refused = ['', '{}', '{"id":""}', '{"id":"-"}', JSON.stringify({ id: UNKNOWN }), JSON.stringify({ id: 5 }),
       JSON.stringify({ id: inviter.client_id }), JSON.stringify({ id: locked.client_id }),
       JSON.stringify({ id: inviter.client_id.toUpperCase() })];
@@ -136,7 +136,7 @@ describe('leader boards, opponents and reports', () => {
     const locked = await newAccount(t);
     await gameOver(locked, { name: 'Hidden', trophy: 99999 });
     assert.equal((await board(0, 100))[1].name, 'Hidden');
-    runAdmin(t.store, ['lock', locked.client_id]);
+    await runAdmin(t.store, ['lock', locked.client_id]);
     assert.equal((await gameOver(locked, { trophy: 5 })).text, 'locked');
     assert.notEqual((await board(0, 100))[1].name, 'Hidden');
     assert.deepEqual((await board(0, 100, accounts[1]))[0], { myRank: 1 });
@@ -197,7 +197,7 @@ describe('leader boards, opponents and reports', () => {
     const body = JSON.stringify({ id: accounts[0].client_id, gold: 100, fighter_equipped: '3', extra: 'NA' });
     const headers = { 'X-Request-Key': 'c3'.repeat(16) };
     for (let i = 0; i < 2; ++i) assert.equal((await t.request('PUT', t.api('analytics', '&filename=DA_first_win'), { body, headers })).text, 'ok');
-    const rows = t.store.db.prepare("SELECT uid, body FROM analytics WHERE filename = 'DA_first_win'").all();
+    const rows = await t.store.sql("SELECT uid, body FROM analytics WHERE filename = 'DA_first_win'");
     assert.equal(rows.length, 1);
     assert.deepEqual(JSON.parse(rows[0].body), { gold: 100, fighter_equipped: '3', extra: 'NA' });
     assert.ok(rows[0].uid > 0);
@@ -213,7 +213,7 @@ describe('leader boards, opponents and reports', () => {
     const ad = { network: 'ConsentAds', country: '', league: 2, level: 7 };
     assert.equal((await t.request('PUT', t.api('ad_finished'), { body: JSON.stringify(ad) })).text, 'ok');
     assert.equal((await t.request('PUT', t.api('ad_finished'), { body: JSON.stringify(ad) })).text, 'ok');
-    assert.equal(t.store.db.prepare("SELECT count FROM ad_reports WHERE network = 'ConsentAds'").pluck().get(), 2);
+    assert.equal((await t.store.sql("SELECT count FROM ad_reports WHERE network = 'ConsentAds'"))[0].count, 2);
     for (const b of [{ ...ad, network: 'x y' }, { ...ad, level: 'high' }, {}]) {
       assert.equal((await t.request('PUT', t.api('ad_finished'), { body: JSON.stringify(b) })).status, 400);
     }

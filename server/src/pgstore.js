@@ -1,0 +1,320 @@
+// The account store on PostgreSQL (DATABASE_URL), for several server processes
+// on one database: the same methods as the SQLite store, answering with
+// promises, through a pool of connections. Every change that touches several
+// rows runs in one transaction; a document update is one UPDATE that merges
+// the new entries into the stored JSONB key by key, so two processes updating
+// different keys of one account never lose each other's writes.
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import pg from 'pg';
+import { MIGRATIONS } from './migrations.js';
+import {
+  HANDLE_SECONDS, MAX_CLIENT_NO, OPPONENT_WIDTHS, accountKey, backoffStep, checkKeyFingerprint, checkSchemaVersion,
+  hashId, hashUn, keyFingerprint, now, pickOpponents, sealer,
+} from './store.js';
+
+// BIGINT columns (times, counts) hold far less than 2^53: read them as numbers.
+pg.types.setTypeParser(pg.types.builtins.INT8, (v) => Number(v));
+
+// One number for every server's migration run, so processes starting together
+// apply each step once.
+const MIGRATION_LOCK = 0x736b796c;
+const UNIQUE_VIOLATION = '23505';
+
+export function isPostgresUrl(url) {
+  return /^postgres(ql)?:\/\//i.test(url);
+}
+
+// The address without its password, for messages.
+export function redactUrl(url) {
+  try {
+    const u = new URL(url);
+    if (u.password) u.password = '***';
+    return u.toString();
+  } catch {
+    return '(unparsable address)';
+  }
+}
+
+async function migrate(pool) {
+  const client = await pool.connect();
+  try {
+    await client.query('BEGIN');
+    await client.query('SELECT pg_advisory_xact_lock($1)', [MIGRATION_LOCK]);
+    await client.query(`CREATE TABLE IF NOT EXISTS schema_migrations (
+      version INTEGER PRIMARY KEY, name TEXT NOT NULL, applied_at BIGINT NOT NULL)`);
+    const applied = new Set((await client.query('SELECT version FROM schema_migrations')).rows.map((r) => r.version));
+    for (const m of MIGRATIONS) {
+      if (applied.has(m.version)) continue;
+      await client.query(m.postgres);
+      await client.query('INSERT INTO schema_migrations (version, name, applied_at) VALUES ($1, $2, $3)', [m.version, m.name, now()]);
+    }
+    checkSchemaVersion((await client.query('SELECT version FROM schema_migrations')).rows.map((r) => r.version));
+    await client.query('COMMIT');
+  } catch (e) {
+    await client.query('ROLLBACK').catch(() => {});
+    throw e;
+  } finally {
+    client.release();
+  }
+}
+
+// Opens the pool, checks that the database answers (an unreachable one is an
+// error naming the setting), applies the migrations and checks the account key.
+export async function openPgStore({ url, dataDir, accountKeySetting = '', poolSize = 10, log }) {
+  if (!isPostgresUrl(url)) throw new Error('DATABASE_URL must be a postgres:// address');
+  const key = accountKey((fs.mkdirSync(dataDir, { recursive: true, mode: 0o700 }), dataDir), accountKeySetting);
+  const pool = new pg.Pool({ connectionString: url, max: poolSize, connectionTimeoutMillis: 5000 });
+  // An idle connection that breaks (the database restarted) is dropped and replaced on the next query.
+  pool.on('error', (e) => log?.warn('database connection lost', { error: e.message }));
+  try {
+    try {
+      await pool.query('SELECT 1');
+    } catch (e) {
+      throw new Error(`DATABASE_URL: cannot reach the database at ${redactUrl(url)} (${e.message})`);
+    }
+    await migrate(pool);
+    const fingerprint = keyFingerprint(key);
+    await pool.query("INSERT INTO store_settings (name, value) VALUES ('key_fingerprint', $1) ON CONFLICT (name) DO NOTHING", [fingerprint]);
+    const stored = (await pool.query("SELECT value FROM store_settings WHERE name = 'key_fingerprint'")).rows[0]?.value;
+    checkKeyFingerprint(stored, fingerprint);
+    return new PgStore(pool, sealer(key));
+  } catch (e) {
+    await pool.end().catch(() => {});
+    throw e;
+  }
+}
+
+const ACCOUNT_COLUMNS = 'uid, client_no, doc, inv_cnt, client_old_id, locked';
+
+class PgStore {
+  kind = 'postgres';
+
+  constructor(pool, seal) {
+    this.pool = pool;
+    this.seal = seal;
+    this.closed = false;
+  }
+
+  async q(text, params) {
+    return (await this.pool.query(text, params)).rows;
+  }
+
+  async one(text, params) {
+    return (await this.pool.query(text, params)).rows[0];
+  }
+
+  // Runs fn(client) in one transaction; a thrown error rolls it back.
+  async tx(fn) {
+    const client = await this.pool.connect();
+    try {
+      await client.query('BEGIN');
+      const result = await fn(client);
+      await client.query('COMMIT');
+      return result;
+    } catch (e) {
+      await client.query('ROLLBACK').catch(() => {});
+      throw e;
+    } finally {
+      client.release();
+    }
+  }
+
+  async close() {
+    if (this.closed) return;
+    this.closed = true;
+    await this.pool.end();
+  }
+
+  async sql(text, params = []) {
+    return this.q(text.replace(/\?/g, (() => { let i = 0; return () => `$${++i}`; })()), params);
+  }
+
+  async healthy() {
+    try {
+      return (await this.one('SELECT 1 AS one'))?.one === 1;
+    } catch {
+      return false;
+    }
+  }
+
+  // The account number is random (so invitation codes do not enumerate
+  // accounts); a number already taken is simply drawn again.
+  async createAccount(doc, makeUsername) {
+    for (;;) {
+      const clientNo = crypto.randomInt(0, MAX_CLIENT_NO);
+      const id = crypto.randomBytes(12).toString('hex');
+      const clientUn = makeUsername(clientNo, crypto.randomInt(1000, 10000));
+      const salt = crypto.randomBytes(16).toString('hex');
+      const t = now();
+      const row = await this.one(`INSERT INTO accounts (id_hash, id_enc, client_no, un_salt, un_hash, doc, mm_score, created_at, updated_at)
+        VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $8) ON CONFLICT (client_no) DO NOTHING RETURNING uid`,
+      [hashId(id), this.seal.seal(id), clientNo, salt, hashUn(salt, clientUn), JSON.stringify(doc), doc.mm_score ?? 0, t]);
+      if (row) return { id, clientNo, clientUn };
+    }
+  }
+
+  static account(row) {
+    return row && { ...row, locked: row.locked !== 0 };
+  }
+
+  async byId(id) {
+    return PgStore.account(await this.one(`SELECT ${ACCOUNT_COLUMNS} FROM accounts WHERE id_hash = $1`, [hashId(id)]));
+  }
+
+  async byNo(no) {
+    return PgStore.account(await this.one(`SELECT id_enc, un_salt, un_hash, ${ACCOUNT_COLUMNS} FROM accounts WHERE client_no = $1`, [no]));
+  }
+
+  async byUid(uid) {
+    return PgStore.account(await this.one(`SELECT ${ACCOUNT_COLUMNS} FROM accounts WHERE uid = $1`, [uid]));
+  }
+
+  // 'ok', 'none' or 'locked'. One statement: the entries are merged into the
+  // stored document under the row's lock, never written back whole.
+  async updateDocument(id, entries) {
+    const h = hashId(id);
+    const r = await this.pool.query(`UPDATE accounts SET doc = doc || $1::jsonb, mm_score = coalesce($2, mm_score), updated_at = $3
+      WHERE id_hash = $4 AND locked = 0`, [JSON.stringify(entries), entries.mm_score ?? null, now(), h]);
+    if (r.rowCount > 0) return 'ok';
+    const row = await this.one('SELECT locked FROM accounts WHERE id_hash = $1', [h]);
+    return row === undefined ? 'none' : 'locked';
+  }
+
+  accountId(account) {
+    return this.seal.open(account.id_enc);
+  }
+
+  usernameMatches(account, code) {
+    return crypto.timingSafeEqual(Buffer.from(account.un_hash, 'hex'), Buffer.from(hashUn(account.un_salt, code), 'hex'));
+  }
+
+  async setLocked(uid, locked) {
+    await this.tx(async (c) => {
+      await c.query('UPDATE accounts SET locked = $1 WHERE uid = $2', [locked ? 1 : 0, uid]);
+      await c.query('UPDATE leaderboard SET hidden = $1 WHERE uid = $2', [locked ? 1 : 0, uid]);
+    });
+  }
+
+  // Deferred changes, handed out once: taken and removed in one statement, so
+  // two processes answering the same account never hand out one change twice.
+  async takeLater(uid) {
+    const rows = await this.q('DELETE FROM later_changes WHERE uid = $1 RETURNING seq, kind, key, type, value', [uid]);
+    return rows.sort((a, b) => a.seq - b.seq);
+  }
+
+  async pendingLater(uid, key) {
+    return this.q("SELECT kind, value FROM later_changes WHERE uid = $1 AND key = $2 AND kind IN ('set', 'add') ORDER BY seq", [uid, key]);
+  }
+
+  async addLater(uid, kind, key, type, value, client = this.pool) {
+    await client.query('INSERT INTO later_changes (uid, kind, key, type, value, created_at) VALUES ($1, $2, $3, $4, $5, $6)',
+      [uid, kind, key, type, String(value), now()]);
+  }
+
+  // The inviter's row is locked for the transaction, so concurrent redemptions
+  // count one after the other and never pass the cap; a second redemption by
+  // the same account meets the unique redeemer and is refused.
+  async redeemInvitation(inviter, redeemerUid, maxInvites, rewardGold) {
+    try {
+      return await this.tx(async (c) => {
+        const fresh = (await c.query('SELECT inv_cnt, locked FROM accounts WHERE uid = $1 FOR UPDATE', [inviter.uid])).rows[0];
+        if (!fresh || fresh.locked !== 0 || fresh.inv_cnt >= maxInvites) return undefined;
+        if (redeemerUid !== undefined && (await c.query('SELECT 1 FROM invitations WHERE redeemer_uid = $1', [redeemerUid])).rowCount) return undefined;
+        await c.query('UPDATE accounts SET inv_cnt = inv_cnt + 1 WHERE uid = $1', [inviter.uid]);
+        await c.query('INSERT INTO invitations (inviter_uid, redeemer_uid, created_at) VALUES ($1, $2, $3)', [inviter.uid, redeemerUid ?? null, now()]);
+        const count = fresh.inv_cnt + 1;
+        await this.addLater(inviter.uid, 'set', 'inv_cnt', 'int', count, c);
+        if (rewardGold > 0) await this.addLater(inviter.uid, 'add', 'gold', 'int', rewardGold, c);
+        return count;
+      });
+    } catch (e) {
+      if (e.code === UNIQUE_VIOLATION) return undefined;
+      throw e;
+    }
+  }
+
+  async putBoardRow(r) {
+    await this.pool.query(`INSERT INTO leaderboard (uid, name, trophy, wave, mm_score, xp, league_no, avatar_no, updated_at)
+      VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)
+      ON CONFLICT (uid) DO UPDATE SET name = excluded.name, trophy = excluded.trophy, wave = excluded.wave,
+        mm_score = excluded.mm_score, xp = excluded.xp, league_no = excluded.league_no, avatar_no = excluded.avatar_no,
+        updated_at = excluded.updated_at`, [r.uid, r.name, r.trophy, r.wave, r.mm_score, r.xp, r.league_no, r.avatar_no, now()]);
+  }
+
+  async board(no, count, uid) {
+    const column = no === 0 ? 'trophy' : 'wave';
+    const rows = await this.q(`SELECT name, ${column} AS score, xp, league_no, avatar_no FROM leaderboard
+      WHERE hidden = 0 ORDER BY ${column} DESC, updated_at ASC LIMIT $1`, [count]);
+    let myRank = -1;
+    const mine = uid === undefined ? undefined : await this.one('SELECT trophy, wave, hidden FROM leaderboard WHERE uid = $1', [uid]);
+    if (mine && !mine.hidden) {
+      const above = await this.one(`SELECT count(*)::int AS n FROM leaderboard WHERE hidden = 0 AND ${column} > $1`, [mine[column]]);
+      myRank = 1 + above.n;
+    }
+    return { myRank, rows };
+  }
+
+  async opponents(uid, mm, count) {
+    const picked = new Map();
+    for (const width of OPPONENT_WIDTHS) {
+      const rows = await this.q(`SELECT uid, mm_score FROM accounts WHERE locked = 0 AND uid <> $1 AND mm_score BETWEEN $2 AND $3
+        ORDER BY updated_at DESC LIMIT 200`, [uid, mm - width, mm + width]);
+      for (const r of rows) picked.set(r.uid, r.mm_score);
+      if (picked.size >= count * 3) break;
+    }
+    const uids = pickOpponents(picked, mm, count);
+    if (!uids.length) return [];
+    const handles = uids.map(() => crypto.randomBytes(12).toString('hex'));
+    await this.pool.query('INSERT INTO opponent_handles (handle, uid, expires_at) SELECT unnest($1::text[]), unnest($2::int[]), $3',
+      [handles, uids, now() + HANDLE_SECONDS]);
+    return handles;
+  }
+
+  async resolveHandle(handle) {
+    const row = await this.one(`SELECT a.uid, a.doc, a.locked FROM opponent_handles h JOIN accounts a ON a.uid = h.uid
+      WHERE h.handle = $1 AND h.expires_at >= $2`, [handle, now()]);
+    return row && row.locked === 0 ? { uid: row.uid, doc: row.doc } : undefined;
+  }
+
+  async guardBlocked(scope, key, t = now()) {
+    const row = await this.one('SELECT blocked_until FROM restore_backoff WHERE scope = $1 AND key = $2', [scope, String(key)]);
+    return Boolean(row && row.blocked_until > t);
+  }
+
+  // Read and written under the row's lock, so failures counted by two
+  // processes at once are both counted.
+  async guardFail(scope, key, rules, t = now()) {
+    return this.tx(async (c) => {
+      await c.query('INSERT INTO restore_backoff (scope, key, fails, last_fail, blocked_until) VALUES ($1, $2, 0, 0, 0) ON CONFLICT DO NOTHING',
+        [scope, String(key)]);
+      const row = (await c.query('SELECT fails, last_fail FROM restore_backoff WHERE scope = $1 AND key = $2 FOR UPDATE', [scope, String(key)])).rows[0];
+      const { fails, until } = backoffStep(row.fails > 0 ? row : undefined, rules, t);
+      await c.query('UPDATE restore_backoff SET fails = $3, last_fail = $4, blocked_until = $5 WHERE scope = $1 AND key = $2',
+        [scope, String(key), fails, t, until]);
+      return until;
+    });
+  }
+
+  async guardClear(scope, key) {
+    await this.pool.query('DELETE FROM restore_backoff WHERE scope = $1 AND key = $2', [scope, String(key)]);
+  }
+
+  async addAnalytics(filename, uid, body) {
+    await this.pool.query('INSERT INTO analytics (filename, uid, body, created_at) VALUES ($1, $2, $3, $4)',
+      [filename, uid ?? null, JSON.stringify(body), now()]);
+  }
+
+  async addAdReport(r) {
+    const day = new Date().toISOString().slice(0, 10);
+    await this.pool.query(`INSERT INTO ad_reports (day, network, country, league, level, count) VALUES ($1, $2, $3, $4, $5, 1)
+      ON CONFLICT (day, network, country, league, level) DO UPDATE SET count = ad_reports.count + 1`,
+    [day, r.network, r.country, r.league, r.level]);
+  }
+
+  async maintain(forgetSeconds) {
+    const t = now();
+    await this.pool.query('DELETE FROM opponent_handles WHERE expires_at < $1', [t]);
+    await this.pool.query('DELETE FROM restore_backoff WHERE last_fail < $1 AND blocked_until < $2', [t - forgetSeconds, t]);
+  }
+}
