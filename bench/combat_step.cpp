@@ -88,7 +88,8 @@ void BM_CombatStep(benchmark::State& state) {
     auto pilot = std::make_shared<Pilot>("s", "S", 2, PILOT::AI, AI_MODE::None);
     auto topUp = [&] {
         for (int i = mun->LiveMissileCount(); i < missiles; ++i) {
-            AIForce* target = units.empty() ? nullptr : units[static_cast<std::size_t>(rng.Range(0, int(units.size())))];
+            AIForce* target = units.empty() ? nullptr
+                                            : units[static_cast<std::size_t>(rng.Range(0, int(units.size())))];
             AbstractMissile* m = mun->SpawnMissile(spot(400), engine::QuatUtil::Euler(0, rng.Range(0.f, 360.f), 0));
             m->Lifetime = 1e6f;
             m->FireMissile(pilot, nullptr, 80, target, nullptr, 5, 1, 1);

@@ -88,7 +88,9 @@ void PlayerFighter::HidePylon(bool primary, int index, float seconds) {
     engine::GameObject* c = copies[static_cast<std::size_t>(index)];
     c->SetActive(false);
     const engine::Handle<engine::GameObject> h(c);
-    Invoke([h] {
-        if (engine::GameObject* g = h.Get()) g->SetActive(true);
-    }, seconds > 0 ? seconds : 0.0);
+    Invoke(
+        [h] {
+            if (engine::GameObject* g = h.Get()) g->SetActive(true);
+        },
+        seconds > 0 ? seconds : 0.0);
 }

@@ -31,8 +31,9 @@ std::function<bool(const engine::Vec3&)> PlayerWeapons::OnScreen;
 
 namespace {
 const MissileData* Record(int id) {
-    return id >= 0 && id < static_cast<int>(CommonDB::Missiles.size()) ? &CommonDB::Missiles[static_cast<std::size_t>(id)]
-                                                                        : nullptr;
+    return id >= 0 && id < static_cast<int>(CommonDB::Missiles.size())
+               ? &CommonDB::Missiles[static_cast<std::size_t>(id)]
+               : nullptr;
 }
 float Reload(int id, float fallback) {
     const MissileData* r = Record(id);
@@ -262,5 +263,6 @@ void PlayerWeapons::LaunchFlare() {
 }
 
 void PlayerWeapons::ShowFlaresEffect() {
-    if (Player* p = Player::Me) Munitions::Effect("Flare", p->transform()->Position(), p->transform()->Forward() * p->Speed);
+    if (Player* p = Player::Me)
+        Munitions::Effect("Flare", p->transform()->Position(), p->transform()->Forward() * p->Speed);
 }

@@ -29,8 +29,8 @@ public:
     std::vector<engine::Handle<AIForce>> AllInsightEnemies;
     PlayerFighter* myFighter = nullptr;
     float DamageMltplyr = 1;
-    bool MuzzleFlash = false;  // the muzzle effect is shown (the gun sound plays with it)
-    float ShellRate = 0;       // shells and tracer streaks per second
+    bool MuzzleFlash = false;    // the muzzle effect is shown (the gun sound plays with it)
+    float ShellRate = 0;         // shells and tracer streaks per second
     float TurretEff = 0;         // 0..1 while the gun fires
     float SecCamEffPercent = 0;  // 0..1 during the salvo's camera effect
     int Resets = 0;

@@ -219,14 +219,16 @@ void Player::DoAntiDFC() {
     const int i = engine::SharedRandom().Range(0, static_cast<int>(AntiDFCAnimDurs.size()));
     const double now = engine::Time::Now();
     AntiDFC = 1;
-    AntiDFCAnimDur = AntiDFCAnimDurs[static_cast<std::size_t>(i)] > 0 ? AntiDFCAnimDurs[static_cast<std::size_t>(i)] : 1.f;
+    AntiDFCAnimDur = AntiDFCAnimDurs[static_cast<std::size_t>(i)] > 0 ? AntiDFCAnimDurs[static_cast<std::size_t>(i)]
+                                                                      : 1.f;
     AntiDFCNormT = 0;
     AntiDFCStartTime = now;
     AntiDFCEndTime = now + AntiDFCAnimDur;
     DropLock();
     DFCPercent = DFCPercentUnclamped = 0;
     TarvikAnalytics::MakeUse("antidfc");
-    if (static_cast<std::size_t>(i) < AntiDFCTriggers.size()) FarCameraTrigger = AntiDFCTriggers[static_cast<std::size_t>(i)];
+    if (static_cast<std::size_t>(i) < AntiDFCTriggers.size())
+        FarCameraTrigger = AntiDFCTriggers[static_cast<std::size_t>(i)];
 }
 
 void Player::AntiDFC_Step(engine::Transform* myTrans) {

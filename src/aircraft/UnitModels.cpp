@@ -177,7 +177,7 @@ void Ship(const std::string& name, float length, float beam, bool carrier) {
 // thickness, fin layout and the colour of the nose band.
 engine::Mesh MissileBody(int id) {
     const int family = ((id % 5) + 5) % 5;
-    const float L = 2.4f + 0.3f * static_cast<float>(family);   // half-length scale
+    const float L = 2.4f + 0.3f * static_cast<float>(family);  // half-length scale
     const float r = 0.11f + 0.015f * static_cast<float>(family);
     static const Color bands[5] = {Color(0.85f, 0.2f, 0.15f), Color(0.95f, 0.75f, 0.1f), Color(0.2f, 0.45f, 0.9f),
                                    Color(0.25f, 0.7f, 0.3f), Color(0.9f, 0.9f, 0.9f)};
@@ -198,8 +198,9 @@ engine::Mesh MissileBody(int id) {
         body.Append(fin, glm::rotate(Mat4(1.f), glm::radians(45.f + 360.f / fins * k), Vec3(0, 0, 1)));
         if (family >= 3) {  // canards on the long-range kinds
             engine::Mesh canard;
-            lowpoly::Panel(canard, Vec3(0.1f, 0, nose - 0.7f), Vec3(0.1f, 0, nose - 0.95f), Vec3(r + 0.12f, 0, nose - 0.8f),
-                           Vec3(r + 0.12f, 0, nose - 0.95f), 0.02f, Vec3(0, 1, 0), Color(0.3f, 0.3f, 0.32f));
+            lowpoly::Panel(canard, Vec3(0.1f, 0, nose - 0.7f), Vec3(0.1f, 0, nose - 0.95f),
+                           Vec3(r + 0.12f, 0, nose - 0.8f), Vec3(r + 0.12f, 0, nose - 0.95f), 0.02f, Vec3(0, 1, 0),
+                           Color(0.3f, 0.3f, 0.32f));
             body.Append(canard, glm::rotate(Mat4(1.f), glm::radians(45.f + 360.f / fins * k), Vec3(0, 0, 1)));
         }
     }
@@ -265,7 +266,8 @@ engine::GameObject* BuildMissileDisplay(int missileId, engine::Transform* parent
     static std::vector<engine::MeshPtr> meshes;
     static MaterialPtr mat = UnitMaterial("Missile/Display");
     const int id = missileId >= 0 && missileId < MissileKindCount() ? missileId : 0;
-    if (meshes.size() < static_cast<std::size_t>(MissileKindCount())) meshes.resize(static_cast<std::size_t>(MissileKindCount()));
+    if (meshes.size() < static_cast<std::size_t>(MissileKindCount()))
+        meshes.resize(static_cast<std::size_t>(MissileKindCount()));
     engine::MeshPtr& mesh = meshes[static_cast<std::size_t>(id)];
     if (!mesh) {
         engine::Mesh body = MissileBody(id);

@@ -11,7 +11,8 @@ struct Look {
     engine::Color color;
 };
 Look LookOf(const std::string& e) {
-    if (e == "ExplosionBig" || e == "ExplosionBigPlayer") return {90, 1.4f, 16, 6, 3.5f, -0.05f, {1.f, 0.55f, 0.15f, 0.95f}};
+    if (e == "ExplosionBig" || e == "ExplosionBigPlayer")
+        return {90, 1.4f, 16, 6, 3.5f, -0.05f, {1.f, 0.55f, 0.15f, 0.95f}};
     if (e == "ExplosionSmall" || e == "ExplosionSmallPlayer") return {50, 0.9f, 11, 4, 3, 0, {1.f, 0.6f, 0.2f, 0.9f}};
     if (e == "TurretSpark") return {12, 0.25f, 22, 0.5f, 0.5f, 0, {1.f, 0.9f, 0.5f, 1.f}};
     if (e == "TurretDerbis") return {10, 1.f, 12, 0.6f, 1, 1, {0.3f, 0.28f, 0.25f, 0.9f}};
@@ -52,8 +53,10 @@ void BattleEffects::Show(const std::string& effect, const engine::Vec3& pos, con
     e->maxParticles = static_cast<int>(l.count) + 8;
     ++Shown;
     const engine::Handle<engine::ParticleEmitter> h(e);
-    Invoke([h] {
-        if (engine::ParticleEmitter* em = h.Get()) em->SetEmitting(false);
-    }, burst);
+    Invoke(
+        [h] {
+            if (engine::ParticleEmitter* em = h.Get()) em->SetEmitting(false);
+        },
+        burst);
     engine::GameObject::Destroy(go, burst + 1.5 * l.lifetime + 0.5);
 }

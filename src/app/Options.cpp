@@ -83,7 +83,8 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
         } else if (a == "--enemies" || a == "--allies") {
             unsigned n;
             if (!value(v)) return false;
-            if (!ParseUnsigned(v, n) || n > 39) return error = a + " takes a whole number 0..39, not '" + v + "'", false;
+            if (!ParseUnsigned(v, n) || n > 39)
+                return error = a + " takes a whole number 0..39, not '" + v + "'", false;
             (a == "--enemies" ? enemies : allies) = static_cast<int>(n);
         } else if (a == "--autopilot") {
             autopilot = true;

@@ -137,8 +137,8 @@ void SpawnBattle(const SandboxSetup& setup, MissionManager& mm) {
         auto pilot = std::make_shared<Pilot>((rec ? rec->Name : std::string("AI")) + " " + std::to_string(i), id, team,
                                              PILOT::AI, AI_MODE::Patroling);
         const float diff = rng.Range(0.4f, 0.9f);
-        auto props = std::make_shared<InstrumentProps>(uid, rec ? rec->Health : 100.f, gun, missile, -1, 6.f, 30.f, 1.5f,
-                                                       9.f, 0.f, 7.f, 4.f, 8.f, 25.f, 320.f, 700.f, diff);
+        auto props = std::make_shared<InstrumentProps>(uid, rec ? rec->Health : 100.f, gun, missile, -1, 6.f, 30.f,
+                                                       1.5f, 9.f, 0.f, 7.f, 4.f, 8.f, 25.f, 320.f, 700.f, diff);
         u->ResetFromDataBase(pilot, props);
         if (!mm.AddUnit(u, true)) TarvikDebug::LogWarning("Sandbox: no free air slot for " + pilot->Name);
     };
@@ -150,7 +150,8 @@ void SpawnBattle(const SandboxSetup& setup, MissionManager& mm) {
     }
     for (int i = 0; i < allies; ++i) {
         const float side = (i % 2) ? 1.f : -1.f;
-        const engine::Vec3 pos(side * 40.f * static_cast<float>(1 + i / 2), 300, -900 - 30.f * static_cast<float>(1 + i / 2));
+        const engine::Vec3 pos(side * 40.f * static_cast<float>(1 + i / 2), 300,
+                               -900 - 30.f * static_cast<float>(1 + i / 2));
         spawn(0, i, pos, engine::Vec3(0, 0, 1));
     }
 }
@@ -240,10 +241,12 @@ bool StartSandbox(const SandboxSetup& setup) {
             const FighterData* rec = fighterUID >= 0 && fighterUID < static_cast<int>(CommonDB::Fighters.size())
                                          ? &CommonDB::Fighters[static_cast<std::size_t>(fighterUID)]
                                          : nullptr;
-            auto pilot = std::make_shared<Pilot>("Support", PilotIds::AISupport(), p->Team(), PILOT::AI, AI_MODE::Patroling);
-            u->ResetFromDataBase(pilot, std::make_shared<InstrumentProps>(
-                                            fighterUID, rec ? rec->Health : 100.f, turretId, missileId, -1, 4.f, 30.f,
-                                            1.5f, 9.f, 0.f, 7.f, 4.f, 8.f, 25.f, 320.f, 700.f, 0.8f));
+            auto pilot = std::make_shared<Pilot>("Support", PilotIds::AISupport(), p->Team(), PILOT::AI,
+                                                 AI_MODE::Patroling);
+            u->ResetFromDataBase(pilot,
+                                 std::make_shared<InstrumentProps>(fighterUID, rec ? rec->Health : 100.f, turretId,
+                                                                   missileId, -1, 4.f, 30.f, 1.5f, 9.f, 0.f, 7.f, 4.f,
+                                                                   8.f, 25.f, 320.f, 700.f, 0.8f));
             if (mm->AddUnit(u, true)) return true;
             engine::GameObject::Destroy(go);
             return false;
@@ -327,7 +330,9 @@ void AddSandboxReportMembers() {
                 for (auto& h : *list)
                     if (AIForce* u = h.Get(); u && !u->IsDead) ++units;
         const Munitions* m = Munitions::Existing();
-        j["alive"] = {{"units", units}, {"missiles", m ? m->LiveMissileCount() : 0}, {"bullets", m ? m->LiveBulletCount() : 0}};
+        j["alive"] = {{"units", units},
+                      {"missiles", m ? m->LiveMissileCount() : 0},
+                      {"bullets", m ? m->LiveBulletCount() : 0}};
         j["non_finite"] = Munitions::NonFinite + SandboxDirector::NonFinite();
         return j.dump();
     });

@@ -81,7 +81,8 @@ void SandboxDirector::FixedStep() {
                     if (AIForce* u = h.Get()) {
                         if (!Finite(u->transform())) ++nonFinite_;
                         // What the HUD markers would say: in front, inside the view's cone.
-                        u->IsInsight = p && !u->IsDead && engine::VecUtil::Angle(look, u->transform()->Position() - eye) < 30.f;
+                        u->IsInsight = p && !u->IsDead &&
+                                       engine::VecUtil::Angle(look, u->transform()->Position() - eye) < 30.f;
                     }
     }
     if (!p || GameManager::GameMode != GameMODE::Strike) return;

@@ -136,8 +136,8 @@ void AIAirForce::FlightStep(float dt) {
     if (target > 180) target -= 360;
     PassiveRoll += Mathf::Clamp01(dt * PassiveRollEffect) * (target - PassiveRoll);
     if (Model && Evading == 0)
-        Model->SetLocalRotation(QuatUtil::Slerp(Model->LocalRotation(),
-                                                QuatUtil::Euler(0, 0, Mathf::Clamp(PassiveRoll * 90, -90.f, 90.f)), dt * 3));
+        Model->SetLocalRotation(QuatUtil::Slerp(
+            Model->LocalRotation(), QuatUtil::Euler(0, 0, Mathf::Clamp(PassiveRoll * 90, -90.f, 90.f)), dt * 3));
 
     Acceleration = std::min(MyFighter.Acceleration, std::max(DesSpeed - Speed, -MyFighter.BrakeAcc));
     Speed += dt * Acceleration;

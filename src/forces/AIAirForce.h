@@ -42,7 +42,7 @@ public:
     float PassiveRoll = 0;
     float PassiveRollEffect = 5;
     float RollSpeedAfterDeath = 1, PitchSpeedAfterDeath = 1, YawSpeedAfterDeath = 1;
-    engine::Transform* Model = nullptr;   // the skin: rolls into turns and during evasion
+    engine::Transform* Model = nullptr;    // the skin: rolls into turns and during evasion
     engine::GameObject* Smoke1 = nullptr;  // damage smoke and fire (optional)
     engine::GameObject* Fire1 = nullptr;
     // Whether the behaviour states run (off for remote humans, who follow their messages).

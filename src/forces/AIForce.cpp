@@ -200,8 +200,9 @@ void AIForce::ShootTurret() {
     b.SenderPilot = MyPilot;
     b.SenderInstrument = this;
     b.TurretId = id;
-    b.Damage = id < static_cast<int>(CommonDB::Missiles.size()) ? CommonDB::Missiles[static_cast<std::size_t>(id)].Damage
-                                                                : 0.f;
+    b.Damage = id < static_cast<int>(CommonDB::Missiles.size())
+                   ? CommonDB::Missiles[static_cast<std::size_t>(id)].Damage
+                   : 0.f;
     b.Speed = Speed;
     b.Position = (PrimMissileTrans ? PrimMissileTrans : transform())->Position();
     b.Rotation = aim;

@@ -58,7 +58,8 @@ void AbstractMissile::FireMissile(const PilotPtr& senderPilot, Instrument* sende
     const double now = engine::Time::FixedTime();
     MissileID = missileID;
     const bool known = missileID >= 0 && missileID < static_cast<int>(CommonDB::Missiles.size());
-    if (!known) TarvikDebug::LogWarning("A missile of unknown kind " + std::to_string(missileID) + " flies without damage");
+    if (!known)
+        TarvikDebug::LogWarning("A missile of unknown kind " + std::to_string(missileID) + " flies without damage");
     const MissileData rec = known ? CommonDB::Missiles[static_cast<std::size_t>(missileID)] : MissileData{};
     Damage = rec.Damage * damageMltplyr;
     Acceleration = BaseAcceleration * 10 * CommonDB::FighterSpeedMltplyr;
@@ -98,7 +99,8 @@ void AbstractMissile::MakeOnline() {
 
 float AbstractMissile::TurnRate(double now) const {
     if (!IsOnline) return 0;
-    const float ramp = ForwardDuration > 0 ? Mathf::Clamp01(static_cast<float>((now - OnlineTime) / ForwardDuration)) : 1.f;
+    const float ramp = ForwardDuration > 0 ? Mathf::Clamp01(static_cast<float>((now - OnlineTime) / ForwardDuration))
+                                           : 1.f;
     return SatDirection * ramp;
 }
 

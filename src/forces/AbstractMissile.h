@@ -48,8 +48,8 @@ public:
     int FixedUpdateChecker = 0;
 
     // ---- our own bookkeeping ----
-    bool Spent = true;         // destroyed (or never fired): the step does nothing
-    std::uint64_t Serial = 0;  // launch number, in creation order
+    bool Spent = true;             // destroyed (or never fired): the step does nothing
+    std::uint64_t Serial = 0;      // launch number, in creation order
     std::string Kind = "missile";  // the report's weapon kind
     // The template's launch values, restored when a pooled copy flies again.
     float BaseAcceleration = 50, BaseForwardDuration = 1;
@@ -64,8 +64,8 @@ public:
     void FixedStep() override;
 
     // Called on a copy placed by the caller at the launch point.
-    void FireMissile(const PilotPtr& senderPilot, Instrument* senderInstrument, float fighterSpeed, Instrument* goalBody,
-                     Instrument* sender, int missileID, float damageMltplyr, float dfcPercent);
+    void FireMissile(const PilotPtr& senderPilot, Instrument* senderInstrument, float fighterSpeed,
+                     Instrument* goalBody, Instrument* sender, int missileID, float damageMltplyr, float dfcPercent);
     void MakeOnline();
     // Idempotent: the second call does nothing.
     void DestroyMissile();

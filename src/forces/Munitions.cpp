@@ -80,7 +80,8 @@ AbstractMissile* Munitions::SpawnMissile(const engine::Vec3& pos, const engine::
         return m;
     }
     engine::GameObject* tpl = engine::Prefabs::Get("Missile");
-    engine::GameObject* go = tpl ? engine::GameObject::Instantiate(tpl, pos, rot) : engine::GameObject::Create("Missile");
+    engine::GameObject* go = tpl ? engine::GameObject::Instantiate(tpl, pos, rot)
+                                 : engine::GameObject::Create("Missile");
     go->SetTag("Missile");
     go->SetActive(true);
     m = go->GetComponent<AbstractMissile>();
@@ -123,9 +124,11 @@ void Munitions::Retired(AbstractMissile* m, double poolAfter) {
     }
     const engine::Handle<AbstractMissile> h(m);
     const std::uint64_t serial = m->Serial;
-    Invoke([this, h, serial] {
-        if (AbstractMissile* mm = h.Get(); mm && mm->Spent && mm->Serial == serial) ReturnToPool(mm);
-    }, poolAfter);
+    Invoke(
+        [this, h, serial] {
+            if (AbstractMissile* mm = h.Get(); mm && mm->Spent && mm->Serial == serial) ReturnToPool(mm);
+        },
+        poolAfter);
 }
 
 void Munitions::ReturnToPool(AbstractMissile* m) {
@@ -305,7 +308,8 @@ void Munitions::LateUpdate() {
         }
         engine::GameObject* go = tracers_[shown].Get();
         if (!go) {
-            tracers_[shown] = engine::GameObject::Instantiate(tpl ? tpl : engine::Prefabs::Get("Bullet"), b.Position, b.Rotation);
+            tracers_[shown] = engine::GameObject::Instantiate(tpl ? tpl : engine::Prefabs::Get("Bullet"), b.Position,
+                                                              b.Rotation);
             go = tracers_[shown].Get();
             if (!go) break;
         }

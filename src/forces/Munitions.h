@@ -50,7 +50,7 @@ class Munitions : public engine::Behaviour {
 public:
     // The template values of a round (scene values of the bullet template).
     struct BulletTemplate {
-        float Speed = 100;   // scaled at firing by 10 × FighterSpeedMltplyr
+        float Speed = 100;  // scaled at firing by 10 × FighterSpeedMltplyr
         float LifeTime = 1;
         float Radius = 0.4f;
     };

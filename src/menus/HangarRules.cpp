@@ -86,11 +86,11 @@ char32_t Next(const std::string& s, std::size_t& i) {
 }
 
 bool Dropped(char32_t cp) {
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return true;              // controls
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return true;  // controls
     if (cp == ':' || cp == ',' || cp == ';' || cp == '"' || cp == '\'' || cp == '#' || cp == '\\') return true;
-    if (cp == '<' || cp == '>' || cp == 0xFFFD) return true;              // markup, broken bytes
+    if (cp == '<' || cp == '>' || cp == 0xFFFD) return true;  // markup, broken bytes
     if ((cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069))
-        return true;                                                      // bidirectional controls
+        return true;  // bidirectional controls
     return cp == 0xFEFF || cp == 0x061C;
 }
 }  // namespace
@@ -163,7 +163,8 @@ float CareerScrollFor(int m, const std::vector<ScrollPair>& pairs) {
         const auto& a = pairs[i];
         const auto& b = pairs[i + 1];
         if (a.MissionNo < m && m <= b.MissionNo)
-            return a.ScrollPos + float(m - a.MissionNo) * (b.ScrollPos - a.ScrollPos) / float(b.MissionNo - a.MissionNo);
+            return a.ScrollPos +
+                   float(m - a.MissionNo) * (b.ScrollPos - a.ScrollPos) / float(b.MissionNo - a.MissionNo);
     }
     return pairs.back().ScrollPos;
 }

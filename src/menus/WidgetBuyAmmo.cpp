@@ -36,7 +36,10 @@ void WidgetBuyAmmo::SetData(const std::string& serializedData) {
         const std::string name = GameDic::db(m.Name);
         if (MissileID < 15) SetSprite(go, "sprMissile", GameDic::Format("Missile {0}", {std::to_string(m.SprNo)}));
         else SetSprite(go, "sprMissile", MissileID == 15 ? "icon anti missile" : "icon support");
-        const Dic title = MissileID < 5 ? Dic::ammo_title : MissileID < 15 ? Dic::missile_title : MissileID == 15 ? Dic::buy_title : Dic::ammo_title;
+        const Dic title = MissileID < 5     ? Dic::ammo_title
+                          : MissileID < 15  ? Dic::missile_title
+                          : MissileID == 15 ? Dic::buy_title
+                                            : Dic::ammo_title;
         SetText(go, "lblTitle", GameDic::Format(GameDic::tr(title), {name}));
     }
     if (auto* s = engine::FindWidget<engine::Slider>(go, "sldAmount")) s->SetValue(0);
@@ -87,6 +90,7 @@ void WidgetBuyAmmo::btnBuyAmmo_Clicked() {
     PacketManager::MissileBuyAmmo(MissileID, Packs);
     GUIManager::UpdateGUIGold();
     GUIManager::ShowToast(GameDic::Format(GameDic::tr("ammo_bought"), {N0((long long)m.MinAmmo * Packs), N0(gold)}), 2);
-    if (auto* s = GUIManager::Section<WidgetMissilesShowcase>(); s && s->gameObject()->ActiveInHierarchy()) s->UpdateGUIInfo();
+    if (auto* s = GUIManager::Section<WidgetMissilesShowcase>(); s && s->gameObject()->ActiveInHierarchy())
+        s->UpdateGUIInfo();
     if (auto* h = GUIManager::Section<WidgetHome>(); h && h->gameObject()->ActiveInHierarchy()) h->UpdateGUIInfo();
 }

@@ -64,7 +64,9 @@ void WidgetCareerSelectMission::SetData(const std::string& serializedData) {
     }
 }
 
-bool WidgetCareerSelectMission::Open(int missionNo) { return missionNo == 1 || NotificationManager::CareerDone(missionNo - 1); }
+bool WidgetCareerSelectMission::Open(int missionNo) {
+    return missionNo == 1 || NotificationManager::CareerDone(missionNo - 1);
+}
 
 void WidgetCareerSelectMission::UpdateGUIInfo() {
     for (int k = 0; k < int(items_.size()); ++k) {
@@ -102,8 +104,8 @@ void WidgetCareerSelectMission::btnMain_Clicked(int missionNo) {
         return;
     }
     const std::string data = std::to_string(missionNo) + "#0";
-    if (playerNo >= FighterNoOf(m.RecFighterUID) && c->missile_slot_1 >= m.RecTurret && c->missile_slot_2 >= m.RecMissile &&
-        c->missile_slot_3 >= m.RecMissile4) {
+    if (playerNo >= FighterNoOf(m.RecFighterUID) && c->missile_slot_1 >= m.RecTurret &&
+        c->missile_slot_2 >= m.RecMissile && c->missile_slot_3 >= m.RecMissile4) {
         if (!start_.Take()) return;
         GUIManager::GoToSection(SECTION::LoadScene, "0#" + data);
     } else {

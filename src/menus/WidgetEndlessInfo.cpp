@@ -12,8 +12,10 @@
 using namespace MenuParts;
 
 void WidgetEndlessInfo::OnCreate() {
-    Bind<WidgetEndlessInfo>(this, gameObject(), "btnStartMission", [](WidgetEndlessInfo& w) { w.btnStartMission_Clicked(); });
-    Bind<WidgetEndlessInfo>(this, gameObject(), "btnUnlockSooner", [](WidgetEndlessInfo& w) { w.btnUnlockSooner_Clicked(); });
+    Bind<WidgetEndlessInfo>(this, gameObject(), "btnStartMission",
+                            [](WidgetEndlessInfo& w) { w.btnStartMission_Clicked(); });
+    Bind<WidgetEndlessInfo>(this, gameObject(), "btnUnlockSooner",
+                            [](WidgetEndlessInfo& w) { w.btnUnlockSooner_Clicked(); });
 }
 
 void WidgetEndlessInfo::SetData(const std::string& serializedData) {
@@ -31,7 +33,8 @@ void WidgetEndlessInfo::UpdateGUIInfo() {
     SetText(go, "lblName", GameDic::db(m.Name));
     SetBar(go, "barPrize", m.Stars / 5.f);
     const bool open = WidgetEndlessSelectMission::EnoughScore(MissionNo);
-    SetText(go, "lblUnlockText", open ? GameDic::tr("energy_cost") : GameDic::Format(GameDic::tr(Dic::unlock_sooner), {N0(m.Score)}));
+    SetText(go, "lblUnlockText",
+            open ? GameDic::tr("energy_cost") : GameDic::Format(GameDic::tr(Dic::unlock_sooner), {N0(m.Score)}));
     SetText(go, "lblPrice", N0(m.Cost));
     SetColor(go, "lblPrice", c && c->gold >= m.Cost ? EnoughGold : NotEnoughGold);
     SetActive(go, "btnStartMission", open);
@@ -62,7 +65,7 @@ void WidgetEndlessInfo::btnUnlockSooner_Clicked() {
         return;
     }
     // A large spend: the unlock dialog asks before paying.
-    GUIManager::ShowPopupMessage(POPUP::UnlockSooner, "Mission#" + std::to_string(m.Cost) + "#" +
-                                                          std::to_string(MissionNo) + "#" +
-                                                          GameDic::Format(GameDic::tr(Dic::unlock_sooner), {N0(m.Score)}));
+    GUIManager::ShowPopupMessage(POPUP::UnlockSooner,
+                                 "Mission#" + std::to_string(m.Cost) + "#" + std::to_string(MissionNo) + "#" +
+                                     GameDic::Format(GameDic::tr(Dic::unlock_sooner), {N0(m.Score)}));
 }

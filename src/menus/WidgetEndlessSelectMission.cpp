@@ -70,8 +70,8 @@ void WidgetEndlessSelectMission::Select(int missionNo) {
     if (auto* icon = engine::FindWidget<engine::Widget>(gameObject(), "MissionIcon" + std::to_string(missionNo)))
         at = icon->Position();
     UpdateGUIInfo();
-    GUIManager::ShowPopupMessage(POPUP::EndlessInfo,
-                                 std::to_string(missionNo) + "#" + std::to_string(int(at.x)) + "#" + std::to_string(int(at.y)));
+    GUIManager::ShowPopupMessage(POPUP::EndlessInfo, std::to_string(missionNo) + "#" + std::to_string(int(at.x)) + "#" +
+                                                         std::to_string(int(at.y)));
 }
 
 void WidgetEndlessSelectMission::DeselectAll() {

@@ -116,9 +116,10 @@ void WidgetHome::FillFighter() {
     SetColor(go, "lblPrice", c->gold >= f.UpgradeCost ? EnoughGold : NotEnoughGold);
     // A purchase is disabled while it cannot be paid and once it was made in this showing.
     MenuParts::SetEnabled(go, "btnStartMissionOrBuyFighter",
-               action == HangarRules::FighterAction::Start ||
-                   (action == HangarRules::FighterAction::Price && c->gold >= f.UpgradeCost && !buy_.Taken()) ||
-                   action == HangarRules::FighterAction::Locked);
+                          action == HangarRules::FighterAction::Start ||
+                              (action == HangarRules::FighterAction::Price && c->gold >= f.UpgradeCost &&
+                               !buy_.Taken()) ||
+                              action == HangarRules::FighterAction::Locked);
     DesPlaneSelPos = HangarRules::CarouselTarget(CurrentFighterID);
 }
 
@@ -175,8 +176,7 @@ void WidgetHome::btnDailyReward_Clicked() {
     if (!c) return;
     if (HangarRules::DailyRewardDue(c->reward_finish, GameManager::CurrentTimeRough()))
         GUIManager::ShowPopupMessage(POPUP::DailyRewardPopup);
-    else
-        GUIManager::ShowToast(GameDic::tr("come_back_tomorrow"), 1.5f);
+    else GUIManager::ShowToast(GameDic::tr("come_back_tomorrow"), 1.5f);
 }
 
 void WidgetHome::btnTarvikGames_Clicked() {

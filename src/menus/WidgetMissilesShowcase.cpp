@@ -16,8 +16,10 @@ void WidgetMissilesShowcase::OnCreate() {
     for (int i = 0; i < ItemSlots; ++i) {
         engine::GameObject* item = gameObject()->FindDeep("Item" + std::to_string(i));
         if (!item) continue;
-        Bind<WidgetMissilesShowcase>(this, item, "btnEquipt", [i](WidgetMissilesShowcase& w) { w.btnEquipt_Clicked(i); });
-        Bind<WidgetMissilesShowcase>(this, item, "btnBuyAmmo", [i](WidgetMissilesShowcase& w) { w.btnBuyAmmo_Clicked(i); });
+        Bind<WidgetMissilesShowcase>(this, item, "btnEquipt",
+                                     [i](WidgetMissilesShowcase& w) { w.btnEquipt_Clicked(i); });
+        Bind<WidgetMissilesShowcase>(this, item, "btnBuyAmmo",
+                                     [i](WidgetMissilesShowcase& w) { w.btnBuyAmmo_Clicked(i); });
     }
 }
 
@@ -53,7 +55,8 @@ bool WidgetMissilesShowcase::Locked(int missileId) { return CommonDB::MissileCon
 std::string WidgetMissilesShowcase::UnlockData(int id) {
     const MissileData& m = CommonDB::Missiles[id];
     const int league = std::max(0, CommonDB::TrophyToLeague(m.UnlockScore));
-    const std::string leagueName = league < int(CommonDB::Leagues.size()) ? GameDic::db(CommonDB::Leagues[league].Name) : "-";
+    const std::string leagueName = league < int(CommonDB::Leagues.size()) ? GameDic::db(CommonDB::Leagues[league].Name)
+                                                                          : "-";
     return "Missile#" + std::to_string(m.UnlockPrice) + "#" + std::to_string(id) + "#" +
            GameDic::Format(GameDic::tr(Dic::league_needed), {N0(m.UnlockScore), leagueName});
 }

@@ -15,7 +15,7 @@ public:
     void Update() override;
     void btnEquipt_Clicked(int item);
     void btnBuyAmmo_Clicked(int item);
-    static bool Locked(int missileId) ;
+    static bool Locked(int missileId);
     // The unlock-sooner data for a locked missile.
     static std::string UnlockData(int missileId);
 

@@ -67,7 +67,8 @@ void WidgetOperations::UpdateGUIInfo() {
 void WidgetOperations::BtnMain_Clicked(int operationUID) {
     if (operationUID < 0 || operationUID >= OperationCount) return;
     if (Locked(operationUID)) {
-        GUIManager::ShowPopupMessage(POPUP::FighterNeeded, std::to_string(CommonDB::Fighters[NeededFighter(operationUID)].UID));
+        GUIManager::ShowPopupMessage(POPUP::FighterNeeded,
+                                     std::to_string(CommonDB::Fighters[NeededFighter(operationUID)].UID));
         return;
     }
     const GameClient* c = GameManager::Client.get();

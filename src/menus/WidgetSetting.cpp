@@ -26,8 +26,7 @@ void ShowOnOff(engine::GameObject* button, bool on) {
 
 void WidgetSetting::OnCreate() {
     engine::GameObject* go = gameObject();
-    for (int i = 0; i < 4; ++i)
-        Bind<WidgetSetting>(this, go, kTabs[i], [i](WidgetSetting& w) { w.ShowTab(Tab(i)); });
+    for (int i = 0; i < 4; ++i) Bind<WidgetSetting>(this, go, kTabs[i], [i](WidgetSetting& w) { w.ShowTab(Tab(i)); });
     Bind<WidgetSetting>(this, go, "btnSound", [](WidgetSetting& w) { w.ToggleSound(); });
     Bind<WidgetSetting>(this, go, "btnMusic", [](WidgetSetting& w) { w.ToggleMusic(); });
     Bind<WidgetSetting>(this, go, "btnGraphics", [](WidgetSetting& w) { w.CycleGraphics(); });
@@ -96,7 +95,8 @@ void WidgetSetting::CycleGraphics() {
     // States 1, 2, 3 are quality levels 0, 1, 2.
     const int q = TarvikAnalytics::GetTagInt("Graphics", 2);
     TarvikAnalytics::SetTag("Graphics", q >= 3 || q < 1 ? 1 : q + 1);
-    if (GUIManager::RenderTarget) GUIManager::RenderTarget->SetQualityLevel(TarvikAnalytics::GetTagInt("Graphics", 2) - 1);
+    if (GUIManager::RenderTarget)
+        GUIManager::RenderTarget->SetQualityLevel(TarvikAnalytics::GetTagInt("Graphics", 2) - 1);
     UpdateGUIInfo();
 }
 

@@ -56,7 +56,8 @@ void WidgetUnlockSooner::btnUnlock_Clicked() {
     else PacketManager::MissionUnlock(UnlockID);
     GUIManager::UpdateGUIGold();
     GUIManager::ShowToast(GameDic::Format(GameDic::tr("spent_gold"), {N0(SpendGoldAmount)}), 2);
-    if (MenuWidget* s = GUIManager::SectionWidget(GUIManager::CurrentSection()); s && s->gameObject()->ActiveInHierarchy())
+    if (MenuWidget* s = GUIManager::SectionWidget(GUIManager::CurrentSection());
+        s && s->gameObject()->ActiveInHierarchy())
         s->UpdateGUIInfo();
     for (POPUP p : GUIManager::OpenPopups())
         if (MenuWidget* w = GUIManager::PopupWidget(p)) w->UpdateGUIInfo();

@@ -40,10 +40,11 @@ void WidgetWheelOfFortune::UpdateGUIInfo() {
         const WheelPrize p = CommonDB::WheelInfo(s, c->xp);
         SetText(sec, "lblValue", N0((long long)p.Reward * BetAmount));
         const bool missile = p.Kind >= 0 && p.Kind < 15 && p.Kind < int(CommonDB::Missiles.size());
-        SetSprite(sec, "sprMain", missile ? GameDic::Format("Missile {0}", {std::to_string(CommonDB::Missiles[p.Kind].SprNo)})
-                                 : p.Kind == 15 ? "icon anti missile"
-                                 : p.Kind == 16 ? "icon support"
-                                                : "icon gold");
+        SetSprite(sec, "sprMain",
+                  missile        ? GameDic::Format("Missile {0}", {std::to_string(CommonDB::Missiles[p.Kind].SprNo)})
+                  : p.Kind == 15 ? "icon anti missile"
+                  : p.Kind == 16 ? "icon support"
+                                 : "icon gold");
     }
     const bool ready = Stage == STAGE::ReadyToSpin;
     MenuParts::SetEnabled(go, "btnSpin", ready && c->sw_spins >= BetAmount);

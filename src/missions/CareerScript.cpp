@@ -128,8 +128,7 @@ void CheckAirPoint(LineReader& r, const CareerLimits& l, const Vec3& p, const ch
         return;
     }
     const float g = Ground(l, p.x, p.z);
-    if (!(p.y > g))
-        r.Fail(std::string(what) + " height " + Num(p.y) + " is not above the terrain (" + Num(g) + ")");
+    if (!(p.y > g)) r.Fail(std::string(what) + " height " + Num(p.y) + " is not above the terrain (" + Num(g) + ")");
     else if (p.y > l.MaxAltitude)
         r.Fail(std::string(what) + " height " + Num(p.y) + " is above the ceiling " + Num(l.MaxAltitude));
 }
@@ -149,17 +148,14 @@ void ReadBatch(const std::vector<std::string>& t, int line, const CareerTask& fi
                    std::to_string(std::min(l.FighterRows, l.AISkins)) + ")");
     } else if (b.Media == "Ground") {
         const bool row = b.UID >= 0 && b.UID < static_cast<int>(l.GroundSkins.size());
-        if (!row)
-            r.Fail("ground UID " + std::to_string(b.UID) + " has no ground-unit row");
+        if (!row) r.Fail("ground UID " + std::to_string(b.UID) + " has no ground-unit row");
         else if (l.GroundSkins[b.UID] < 0 || l.GroundSkins[b.UID] >= l.GroundSkinCount)
             r.Fail("ground UID " + std::to_string(b.UID) + " has no skin (skin " +
                    std::to_string(l.GroundSkins[b.UID]) + ")");
     }
     b.Name = r.Text(3, "Name", true);
-    if (auto rel = RelativeOf(t[4]))
-        b.Relative = *rel;
-    else
-        r.Fail("RelativeTo '" + t[4] + "' is not abs, relPlyr or relPnt");
+    if (auto rel = RelativeOf(t[4])) b.Relative = *rel;
+    else r.Fail("RelativeTo '" + t[4] + "' is not abs, relPlyr or relPnt");
     const float far = 2.f * l.TerrainSize;  // offsets from the player span at most the whole area
     b.Position = Vec3(r.Real(5, "x", -far, far), r.Real(6, "y", -far, far), r.Real(7, "z", -far, far));
     if (b.Relative == RelativeTo::relPnt) {
@@ -188,8 +184,7 @@ void ReadBatch(const std::vector<std::string>& t, int line, const CareerTask& fi
     interval(b.AAIntrvl > 0.f, b.AAIntrvl, "AAIntrvl");
     interval(b.EvadeIntrvl > 0.f, b.EvadeIntrvl, "EvadeIntrvl");
     if (b.Relative != RelativeTo::relPlyr) {
-        if (air)
-            CheckAirPoint(r, l, b.Position, "air position");
+        if (air) CheckAirPoint(r, l, b.Position, "air position");
         else if (!Inside(l, b.Position.x, b.Position.z))
             r.Fail("ground position (" + Num(b.Position.x) + ", " + Num(b.Position.z) +
                    ") is outside the playing area ±" + Num(l.TerrainSize));
@@ -284,10 +279,8 @@ CareerParse CareerScript::ParseMission(std::string_view text, int missionNo, int
             case CareerCommand::DIALOG:
                 if (!need(4, " (a comma inside a text splits it)")) continue;
                 task.Objective = r.Text(1, "objective", true);
-                if (auto a = AssistantOf(t[2]))
-                    task.Assistant = *a;
-                else
-                    r.Fail("ASSISTANT '" + t[2] + "' is not Blank, Girl, Pilot, Ground, Enemy or Admiral (0-5)");
+                if (auto a = AssistantOf(t[2])) task.Assistant = *a;
+                else r.Fail("ASSISTANT '" + t[2] + "' is not Blank, Girl, Pilot, Ground, Enemy or Admiral (0-5)");
                 task.Message = r.Text(3, "message", false);
                 break;
             case CareerCommand::MOVE:
@@ -295,8 +288,8 @@ CareerParse CareerScript::ParseMission(std::string_view text, int missionNo, int
                 task.Objective = r.Text(1, "objective", true);
                 task.GoalTime = r.Real(2, "goal time", -CareerLimits::MaxSeconds, CareerLimits::MaxSeconds);
                 task.SkipTime = r.Real(3, "skip time", -CareerLimits::MaxSeconds, CareerLimits::MaxSeconds);
-                task.WayPoint =
-                    Vec3(r.Real(4, "x", -1e5f, 1e5f), r.Real(5, "y", -1e5f, 1e5f), r.Real(6, "z", -1e5f, 1e5f));
+                task.WayPoint = Vec3(r.Real(4, "x", -1e5f, 1e5f), r.Real(5, "y", -1e5f, 1e5f),
+                                     r.Real(6, "z", -1e5f, 1e5f));
                 CheckAirPoint(r, l, task.WayPoint, "waypoint");
                 break;
             case CareerCommand::KILL:

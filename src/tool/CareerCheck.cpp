@@ -57,12 +57,9 @@ Tally Count(const CareerMission& m) {
 int CareerCheckCommand(const std::vector<std::string>& args, ToolIO& io) {
     std::string file, db = engine::AssetPath("commondb.dat"), levels;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--db" && i + 1 < args.size())
-            db = args[++i];
-        else if (args[i] == "--levels" && i + 1 < args.size())
-            levels = args[++i];
-        else if (file.empty() && args[i].rfind("--", 0) != 0)
-            file = args[i];
+        if (args[i] == "--db" && i + 1 < args.size()) db = args[++i];
+        else if (args[i] == "--levels" && i + 1 < args.size()) levels = args[++i];
+        else if (file.empty() && args[i].rfind("--", 0) != 0) file = args[i];
         else {
             io.err << kUsage;
             return 2;

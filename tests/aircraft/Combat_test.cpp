@@ -50,8 +50,8 @@ protected:
         go->transform()->SetPositionAndRotation(at, t->Rotation());
         auto* u = go->AddComponent<AIForce>();
         u->ResetFromDataBase(kind, std::make_shared<Pilot>("E", "AIA1", 1, PILOT::AI, AI_MODE::Patroling),
-                             std::make_shared<InstrumentProps>(0, 100.f, -1, -1, -1, 0.f, 0.f, 1.f, 1.f, 1.f, -1.f, -1.f,
-                                                               30.f, 60.f, 0.f, 0.f, 0.5f));
+                             std::make_shared<InstrumentProps>(0, 100.f, -1, -1, -1, 0.f, 0.f, 1.f, 1.f, 1.f, -1.f,
+                                                               -1.f, 30.f, 60.f, 0.f, 0.f, 0.5f));
         u->Speed = 0;
         mm->AddUnit(u, kind == FORCE_KIND::Air);
         return u;
@@ -141,7 +141,7 @@ TEST_F(CombatTest, TheSalvoLaunchesOnlyWhileTheStockIsAboveZero) {
         SetAmmo(5, c.stock);
         Munitions::ResetStats();
         weapons->LaunchSecMissile(5);
-        Steps(70);            // 1.4 s: every delayed launch has run
+        Steps(70);  // 1.4 s: every delayed launch has run
         EXPECT_EQ(Munitions::Stats["salvo"].shots, c.launched);
         EXPECT_EQ(Ammo(5), c.left);
         EXPECT_GE(Ammo(5), 0);

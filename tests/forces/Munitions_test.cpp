@@ -57,7 +57,7 @@ TEST_F(MunitionsTest, TheTurnRateIsZeroInTheDropAndRampsToFullOverForwardDuratio
         AbstractMissile* m = Fire(shooter, target, {0, 0, 0}, {0, 0, 1}, c.dfc);
         const double launch = engine::Time::Now();
         EXPECT_EQ(m->TurnRate(launch + 0.5), 0.f);  // unpowered
-        Steps(45);  // 0.9 s: still dropping, nose unchanged
+        Steps(45);                                  // 0.9 s: still dropping, nose unchanged
         EXPECT_LT(VecUtil::Angle(m->transform()->Forward(), {0, 0, 1}), 1e-3f);
         Steps(10);
         ASSERT_TRUE(m->IsOnline);

@@ -11,7 +11,9 @@ namespace {
 using namespace HangarRules;
 
 TEST(HangarRules, CarouselSkipsTheTrainerAndWraps) {
-    struct Case { int from, count, next, prev; };
+    struct Case {
+        int from, count, next, prev;
+    };
     for (const Case& c : std::vector<Case>{
              {0, 10, 2, 9},   // the trainer (1) is never shown
              {2, 10, 3, 0},   // previous of 2 lands on 1, which gives 0
@@ -19,7 +21,7 @@ TEST(HangarRules, CarouselSkipsTheTrainerAndWraps) {
              {0, 2, 0, 0},    // only the first and the trainer
              {-1, 10, 0, 9},  // out of range in: into range out
              {42, 10, 0, 9},
-             {0, 0, 0, 0},    // no database yet
+             {0, 0, 0, 0},  // no database yet
          }) {
         EXPECT_EQ(NextFighter(c.from, c.count), c.next) << c.from << "/" << c.count;
         EXPECT_EQ(PrevFighter(c.from, c.count), c.prev) << c.from << "/" << c.count;
@@ -43,9 +45,18 @@ TEST(HangarRules, FighterActionAndBars) {
 }
 
 TEST(HangarRules, AmmoSliderStepsRoundHalfToEven) {
-    struct Case { float slider; int packs; };
-    for (const Case& c : std::vector<Case>{{0.f, 1}, {0.5f, 50}, {1.f, 500}, {1.5f / 13.f, 10}, {2.5f / 13.f, 10},
-                                           {-3.f, 1}, {7.f, 500}, {std::nanf(""), 1}})
+    struct Case {
+        float slider;
+        int packs;
+    };
+    for (const Case& c : std::vector<Case>{{0.f, 1},
+                                           {0.5f, 50},
+                                           {1.f, 500},
+                                           {1.5f / 13.f, 10},
+                                           {2.5f / 13.f, 10},
+                                           {-3.f, 1},
+                                           {7.f, 500},
+                                           {std::nanf(""), 1}})
         EXPECT_EQ(PacksAt(c.slider), c.packs) << c.slider;
 }
 
@@ -80,13 +91,16 @@ TEST(HangarRules, WheelSlowsDownStopsAtTheStopAngleAndSnapsToThePrize) {
 }
 
 TEST(HangarRules, DailyRewardClock) {
-    struct Case { long long finish, now; bool due; long long countdown; };
+    struct Case {
+        long long finish, now;
+        bool due;
+        long long countdown;
+    };
     for (const Case& c : std::vector<Case>{{1000, 999, false, 1},
                                            {1000, 1000, true, 0},
                                            {1000, 5000, true, 0},  // the countdown clamps at 0
                                            {0, 1000, true, 0},
-                                           {90000, 3600, false, 86400}})
-    {
+                                           {90000, 3600, false, 86400}}) {
         EXPECT_EQ(DailyRewardDue(c.finish, c.now), c.due) << c.finish << " at " << c.now;
         EXPECT_EQ(DailyRewardCountdown(c.finish, c.now), c.countdown) << c.finish << " at " << c.now;
     }
@@ -95,19 +109,24 @@ TEST(HangarRules, DailyRewardClock) {
 }
 
 TEST(HangarRules, NamesAreCleanedThenMeasured) {
-    struct Case { std::string raw, clean; bool valid; };
+    struct Case {
+        std::string raw, clean;
+        bool valid;
+    };
     for (const Case& c : std::vector<Case>{
              {"  Maverick  ", "Maverick", true},
              {"a#b:c,d;e'f\"g", "abcdefg", true},
              {"<b>bold</b>", "bbold/b", true},
-             {"\xE2\x80\xAE" "evil", "evil", true},      // right-to-left override
+             {"\xE2\x80\xAE"
+              "evil",
+              "evil", true},  // right-to-left override
              {"ab\ncd\x01", "abcd", true},
              {"   ", "", false},
              {"#:;", "", false},
              {std::string(20, 'x'), std::string(20, 'x'), true},
              {std::string(21, 'x'), std::string(21, 'x'), false},
              {"\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", true},  // 4 Persian letters
-             {"\xFF\xFEok", "ok", true},                 // broken bytes dropped
+             {"\xFF\xFEok", "ok", true},                                                      // broken bytes dropped
          }) {
         EXPECT_EQ(SanitizeName(c.raw), c.clean) << c.raw;
         EXPECT_EQ(ValidOwnName(c.raw), c.valid) << c.raw;
@@ -128,8 +147,7 @@ TEST(HangarRules, LeaderboardIsReadAllOrNothing) {
                             R"([{"myRank":1},{"name":"a","score":"1","xp":0,"league_no":0,"avatar_no":0}])",
                             R"([{"myRank":1},{"name":3,"score":1,"xp":0,"league_no":0,"avatar_no":0}])",
                             R"([{"myRank":1},{"name":"a","score":1,"xp":-1,"league_no":0,"avatar_no":0}])",
-                            R"([{"myRank":1},{"name":"a","score":1,"xp":0,"league_no":0}])",
-                            R"([{"myRank":1},5])"})
+                            R"([{"myRank":1},{"name":"a","score":1,"xp":0,"league_no":0}])", R"([{"myRank":1},5])"})
         EXPECT_FALSE(ParseBoard(bad)) << bad;
     EXPECT_EQ(RankText(3, false), "3.");
     EXPECT_EQ(RankText(3, true), ".3");

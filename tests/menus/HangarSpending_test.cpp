@@ -68,7 +68,13 @@ protected:
 };
 
 TEST_F(HangarSpendingTest, AFighterIsBoughtOnceHoweverOftenTheButtonIsTapped) {
-    struct Case { int gold; bool ownFighter2; int show; bool bought; const char* what; };
+    struct Case {
+        int gold;
+        bool ownFighter2;
+        int show;
+        bool bought;
+        const char* what;
+    };
     for (const Case& k : std::vector<Case>{
              {5000, false, 2, true, "affordable, predecessor owned"},
              {999, false, 2, false, "one gold short"},
@@ -128,7 +134,11 @@ TEST_F(HangarSpendingTest, AmmunitionIsPaidOncePerShowingAndLargePacksAskFirst) 
 
 TEST_F(HangarSpendingTest, EnergyIsRefilledOnlyBelowFullAndOnce) {
     const int cost = CommonDB::FillEnergyCost;
-    struct Case { int energyPoints; int gold; bool charged; };
+    struct Case {
+        int energyPoints;
+        int gold;
+        bool charged;
+    };
     for (const Case& k : std::vector<Case>{{0, cost * 3, true}, {8, cost * 3, false}, {0, cost - 1, false}}) {
         SCOPED_TRACE(k.energyPoints);
         c->gold = k.gold;
@@ -231,7 +241,8 @@ TEST_F(HangarSpendingTest, SettingsTabsShowExactlyOneContainer) {
     const char* conts[] = {"contProfile", "contSetting", "contAvatar", "contSaveRestore"};
     for (int t : {1, 0, 2, 3, 1}) {
         if (t != 1 || w->Current != WidgetSetting::Tab::Setting) w->ShowTab(WidgetSetting::Tab(t));
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(w->gameObject()->FindDeep(conts[i])->ActiveSelf(), i == t) << t << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(w->gameObject()->FindDeep(conts[i])->ActiveSelf(), i == t) << t << " " << i;
     }
     w->ShowTab(WidgetSetting::Tab::Setting);
     w->CycleGraphics();
@@ -243,7 +254,9 @@ TEST_F(HangarSpendingTest, SettingsTabsShowExactlyOneContainer) {
 }
 
 TEST_F(HangarSpendingTest, ANewNameIsStoredCleanedAndOnlyWithOneToTwentyCharacters) {
-    struct Case { std::string typed, stored; };
+    struct Case {
+        std::string typed, stored;
+    };
     for (const Case& k : std::vector<Case>{{"  Ace#Pilot  ", "AcePilot"}, {"   ", "Old"}, {"#;:", "Old"}}) {
         c->name = "Old";
         auto* w = Open<WidgetChangeName>(POPUP::ChangeName, "");

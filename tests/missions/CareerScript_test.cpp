@@ -198,10 +198,10 @@ TEST(CareerScriptParse, WeaponIntervalsMatterOnlyForWeaponsThatExist) {
 
 TEST(CareerScriptParse, FightLimitsCountPerMedium) {
     // 40 air and 20 ground fit in one fight together.
-    const CareerParse p =
-        Parse(Fight("(40, Air, 3, x, abs, (500, 500, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)\n"
-                    "(20, Ground, 1, x, abs, (500, 0, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)",
-                    "KILL, %o%, -1, -1, False, 2"));
+    const CareerParse p = Parse(
+        Fight("(40, Air, 3, x, abs, (500, 500, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)\n"
+              "(20, Ground, 1, x, abs, (500, 0, 0), 1, 1, -1, -1, 1, 1, 1, 1, -1, -1, 0)",
+              "KILL, %o%, -1, -1, False, 2"));
     EXPECT_TRUE(p.Mission) << (p.Errors.empty() ? "" : p.Errors[0].Text());
 }
 
