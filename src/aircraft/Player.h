@@ -141,6 +141,9 @@ public:
 
     // Phases of the physics step, in their order.
     void FindTarget_Step(AIForce* oldLockedEnemy);
+    // Where the locked enemy shows across the main view: -0.5 (left edge) to
+    // 0.5 (right edge), 0 without one (and when it is exactly abeam).
+    float LockedEnemyScreenSide() const;
     void Lock_DFC_Step(engine::Transform* myTrans);
     void DFC_Step(engine::Transform* myTrans);
     void EnemyLocked_Step(engine::Transform* myTrans);

@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Time.h"
+#include "forces/AIForce.h"
 #include "services/TarvikAnalytics.h"
 
 using engine::Mathf;
@@ -145,7 +146,13 @@ void Player::CameraLerp_Step() {
     DesCamEffDirNoise += engine::Vec3(r1, r2, r3) * (n * DFCFOV * OtherFOV * 90);
     DesCamEffDirNoise = Lerp3(DesCamEffDirNoise, engine::Vec3(0.f), Mathf::Clamp01(dt));
 
-    // The dogfight anchor side comes with the targeting's screen position of the enemy.
+    // The dogfight anchor side: the camera moves to the side of the aircraft
+    // where the locked enemy shows on screen.
+    if (DFCPercent > 0.01f && MyFighter) {
+        const float side = LockedEnemyScreenSide();
+        if (side > 0.05f) DesCamDFCPos = MyFighter->DFCAnchorLocal(0);
+        else if (side < -0.05f) DesCamDFCPos = MyFighter->DFCAnchorLocal(1);
+    }
     DFCFOV = Mathf::Lerp(DFCFOV, curvDFCFOV.Evaluate(DFCPercent) * Mathf::Clamp(1 + 0.02f * EnemyAngle * DFCPercent, 1.f, 1.5f), c2);
     DFCFOV = Mathf::Lerp(DFCFOV, SecMissileFOV, Mathf::Clamp01(secEff));
     OtherFOV = Mathf::Lerp(OtherFOV, (1 + 0.2f * InputControls::UserAccBrake) * (1 + turretEff * (TurretFOV - 1)),
@@ -219,4 +226,18 @@ void Player::Late_Step(engine::Transform* /*fightersTrans*/) {
     }
     if (PlayerCamera) PlayerCamera->fieldOfView = NormalFOV * FinalFOVFrac;
     if (FighterCamera) FighterCamera->fieldOfView = NormalFighterFOV * FinalFOVFrac;
+}
+
+float Player::LockedEnemyScreenSide() const {
+    const AIForce* enemy = LockedEnemy.Get();
+    const FlightCamera* cam = PlayerCamera;
+    if (!enemy || !cam) return 0;
+    // The enemy in the view camera's frame, projected: s = x / screen width - 0.5.
+    const engine::Vec3 local = QuatUtil::Inverse(cam->transform()->Rotation()) *
+                               (enemy->transform()->Position() - cam->transform()->Position());
+    const float halfHeight = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    const float aspect = ScreenAspect > 0 ? ScreenAspect : 16.f / 9.f;
+    if (std::fabs(local.z) < 1e-5f || !(halfHeight > 0)) return 0;
+    const float s = 0.5f * (local.x / local.z) / (halfHeight * aspect);
+    return std::isfinite(s) ? Mathf::Clamp(s, -0.5f, 0.5f) : 0.f;
 }

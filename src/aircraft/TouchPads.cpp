@@ -130,3 +130,74 @@ void GUIMoveTouchPad::Update() {
     BackAlpha += (desAlpha - BackAlpha) * Mathf::Clamp01(5 * dt);
     KnobAlpha = BackAlpha;
 }
+
+// ---- fixed floating stick ----
+
+void GUIMoveTouchPadDy::OnCreate() {
+    PxRadiusWalk = Limit > 0 ? Limit : 1.f;
+    Sensitivity = 1.f / PxRadiusWalk;
+}
+
+void GUIMoveTouchPadDy::OnEnable() {
+    AxisX = AxisY = NewAxisX = NewAxisY = 0;
+    IsTouched = false;
+    FingerID = -1;
+    center_ = CenterTouchPos;
+    KnobPos = engine::Vec2(0.f);
+    BackgroundAlpha = 0;
+}
+
+void GUIMoveTouchPadDy::Update() {
+    const float dt = engine::Time::Delta();
+    const engine::IInput* in = engine::Kernel().input;
+    const engine::Touch* held = nullptr;
+    if (in) {
+        if (!IsTouched) {
+            // The began-touch nearest the centre presses the stick and re-centres it.
+            const engine::Touch* nearest = nullptr;
+            float best = 0;
+            for (const engine::Touch& t : in->Touches()) {
+                if (t.phase != engine::TouchPhase::Began) continue;
+                const engine::Vec2 d = t.position - CenterTouchPos;
+                const float d2 = d.x * d.x + d.y * d.y;
+                if (!nearest || d2 < best) nearest = &t, best = d2;
+            }
+            if (nearest) {
+                IsTouched = true;
+                FingerID = nearest->fingerId;
+                center_ = nearest->position;
+            }
+        }
+        if (IsTouched)
+            for (const engine::Touch& t : in->Touches())
+                if (t.fingerId == FingerID) held = &t;
+        if (IsTouched && held && held->phase == engine::TouchPhase::Ended) {
+            IsTouched = false;
+            FingerID = -1;
+            held = nullptr;
+            KnobPos = engine::Vec2(0.f);
+            NewAxisX = NewAxisY = 0;
+            center_ = CenterTouchPos;
+        }
+    }
+    if (IsTouched) {
+        BackgroundAlpha = 1;
+        if (held) {
+            engine::Vec2 offset = held->position - center_;
+            const float len = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+            if (len > PxRadiusWalk) offset *= PxRadiusWalk / len;
+            KnobPos = offset;
+            NewAxisX = Distribution.Evaluate(offset.x * Sensitivity);
+            NewAxisY = Distribution.Evaluate(offset.y * Sensitivity);
+        }
+    } else {
+        BackgroundAlpha = std::max(0.f, BackgroundAlpha - 2 * dt);
+    }
+    if (GameManager::GameMode == GameMODE::Strike) {
+        const float k = Mathf::Clamp01(Sharpness * dt);
+        AxisX = XScale * Mathf::Lerp(AxisX, NewAxisX, k);
+        AxisY = YScale * Mathf::Lerp(AxisY, NewAxisY, k);
+    } else {
+        AxisX = AxisY = 0;
+    }
+}

@@ -60,3 +60,30 @@ public:
 protected:
     void OnTouchBegan(const engine::Touch& t) override;
 };
+
+// A floating-stick variant that stays where it is laid out: the touch that
+// began nearest its centre presses it and re-centres it there; the offset from
+// the centre, clamped to the limit, gives the new axes through `Distribution`,
+// and the axes ease towards them in the strike. Nothing reads its axes yet:
+// the mixer takes the plain floating stick.
+class GUIMoveTouchPadDy : public engine::Behaviour {
+public:
+    engine::Vec2 CenterTouchPos{640.f, 360.f};  // its screen position, pixels (origin bottom-left)
+    float Limit = 90;                           // pixel distance from the centre to the Limit marker
+    float XScale = 1, YScale = 1;
+    engine::Curve Distribution = engine::Curve::Linear(-1, -1, 1, 1);
+    float Sharpness = 1;
+    float AxisX = 0, AxisY = 0, NewAxisX = 0, NewAxisY = 0;
+    bool IsTouched = false;
+    int FingerID = -1;
+    float Sensitivity = 1, PxRadiusWalk = 1;
+    float BackgroundAlpha = 0;  // the background sprite's opacity
+    engine::Vec2 KnobPos{0.f};  // the knob's offset from the centre, pixels
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    engine::Vec2 center_{0.f};
+};

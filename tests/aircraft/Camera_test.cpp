@@ -140,3 +140,41 @@ TEST_F(FlightFixture, TheSpectatorFollowsTheFirstPresentAircraftWhenItsOwnIsGone
     cam->SetAirForce(nullptr);  // a ship or a crash killed the player
     EXPECT_EQ(cam->ShownName, "");
 }
+
+// In a dogfight the camera moves to the side of the aircraft where the locked
+// enemy shows on screen; near the middle it stays where it was.
+TEST_F(FlightFixture, TheDogfightCameraTakesTheSideOfTheLockedEnemy) {
+    Player::SetCamView(CameraView::ThirdPerson);
+    Steps(2);
+    auto* go = engine::GameObject::Create("Enemy");
+    auto* enemy = go->AddComponent<AIForce>();
+    enemy->ResetFromDataBase(FORCE_KIND::Air, std::make_shared<Pilot>("E", "E", 1, PILOT::AI, AI_MODE::None),
+                             std::make_shared<InstrumentProps>());
+    player->LockedEnemy = enemy;
+    const engine::Vec3 right = player->MyFighter->DFCAnchorLocal(0), left = player->MyFighter->DFCAnchorLocal(1);
+    ASSERT_NE(right, left) << "the rig has two dogfight anchors";
+    const engine::Transform* cam = player->PlayerCamera->transform();
+    struct Case {
+        const char* where;
+        float across;  // metres to the camera's right at 400 m ahead
+        float dfc;
+        engine::Vec3 start, expected;
+    } cases[] = {
+        {"right of the view", 150, 0.5f, left, right},
+        {"left of the view", -150, 0.5f, right, left},
+        {"near the middle keeps the side", 5, 0.5f, left, left},
+        {"no dogfight yet", 150, 0.f, left, left},
+    };
+    for (const Case& c : cases) {
+        go->transform()->SetPosition(cam->Position() + cam->Forward() * 400.f + cam->Right() * c.across);
+        player->DFCPercent = c.dfc;
+        player->DesCamDFCPos = c.start;
+        player->CameraLerp_Step();
+        EXPECT_EQ(player->DesCamDFCPos, c.expected) << c.where;
+    }
+    player->LockedEnemy = nullptr;
+    player->DesCamDFCPos = left;
+    player->DFCPercent = 0.5f;
+    player->CameraLerp_Step();
+    EXPECT_EQ(player->DesCamDFCPos, left) << "no locked enemy: unchanged";
+}

@@ -246,3 +246,50 @@ TEST_F(InputTest, ActiveFlightControlsTakeTheBackKeyAndActOncePerPress) {
     InputControls::OnPause = saved;
 }
 }  // namespace
+
+namespace {
+// The fixed floating stick: the touch nearest its centre takes it and
+// re-centres it; the offset is clamped to the limit; release zeroes the new
+// axes; outside the strike the axes stay 0.
+TEST_F(InputTest, TheFixedFloatingStickTakesTheNearestTouchAndClampsToItsLimit) {
+    auto* pad = engine::GameObject::Create("PadDy")->AddComponent<GUIMoveTouchPadDy>();
+    EXPECT_FLOAT_EQ(pad->PxRadiusWalk, 90.f);
+    pad->Sharpness = 1000;  // the axes reach the new values in one frame
+    input.InjectTouch(1, engine::TouchPhase::Began, {1000, 600});
+    input.InjectTouch(2, engine::TouchPhase::Began, {650, 360});
+    Frames(1, 0.02);
+    EXPECT_TRUE(pad->IsTouched);
+    EXPECT_EQ(pad->FingerID, 2) << "the nearer of the two";
+    struct Case {
+        engine::Vec2 at;
+        float newX, newY;
+    } cases[] = {
+        {{650 + 45, 360}, 0.5f, 0},  // half the limit to the right
+        {{650, 360 - 90}, 0, -1},    // the limit downwards
+        {{650 + 900, 360}, 1, 0},    // far beyond: clamped to the limit
+        {{650 - 90 * 0.6f, 360 + 90 * 0.8f}, -0.6f, 0.8f},
+    };
+    for (const Case& c : cases) {
+        input.InjectTouch(2, engine::TouchPhase::Moved, c.at);
+        Frames(1, 0.02);
+        EXPECT_NEAR(pad->NewAxisX, c.newX, 1e-4) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(pad->NewAxisY, c.newY, 1e-4) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(pad->AxisX, c.newX, 1e-4);
+        EXPECT_FLOAT_EQ(pad->BackgroundAlpha, 1.f);
+    }
+    input.InjectTouch(2, engine::TouchPhase::Ended, {650, 360});
+    Frames(1, 0.02);
+    EXPECT_FALSE(pad->IsTouched);
+    EXPECT_EQ(pad->NewAxisX, 0.f);
+    EXPECT_EQ(pad->KnobPos, engine::Vec2(0.f));
+    Frames(10, 0.02);
+    EXPECT_NEAR(pad->BackgroundAlpha, 1 - 2 * 0.22f, 0.05f) << "fades at 2 per second";
+    GameManager::GameMode = GameMODE::Hangar;
+    input.InjectTouch(3, engine::TouchPhase::Began, {700, 360});
+    Frames(1, 0.02);
+    input.InjectTouch(3, engine::TouchPhase::Moved, {760, 360});
+    Frames(1, 0.02);
+    EXPECT_GT(pad->NewAxisX, 0.f);
+    EXPECT_EQ(pad->AxisX, 0.f) << "outside the strike";
+}
+}  // namespace
