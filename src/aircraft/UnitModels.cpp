@@ -95,12 +95,13 @@ AIGroundSkin* GroundRig(GameObject* root, float hitRadius, const Vec3& top, floa
     if (naval) {
         // Foam thrown off the bow and a pale band along the water line.
         GameObject* wave = Node(root, "WaterLine");
-        engine::ParticleEmitter* foam =
-            Emitter(wave, "BowWave", Vec3(0, 0.3f, bow), 30, 1.6f, 3.f, 1.8f * scale, 2.5f, Color(0.95f, 0.97f, 1.f, 0.6f));
+        engine::ParticleEmitter* foam = Emitter(wave, "BowWave", Vec3(0, 0.3f, bow), 30, 1.6f, 3.f, 1.8f * scale, 2.5f,
+                                                Color(0.95f, 0.97f, 1.f, 0.6f));
         foam->coneAngle = 70;
         foam->gravity = 0.6f;
         engine::Mesh band;
-        lowpoly::Box(band, Vec3(0, 0.05f, 0), Vec3(0.9f * hitRadius * 0.5f, 0.1f, 1.8f * bow), Color(0.9f, 0.93f, 0.96f));
+        lowpoly::Box(band, Vec3(0, 0.05f, 0), Vec3(0.9f * hitRadius * 0.5f, 0.1f, 1.8f * bow),
+                     Color(0.9f, 0.93f, 0.96f));
         static MaterialPtr froth = engine::Materials::Unlit(Color(0.88f, 0.92f, 0.95f), "Wake");
         Draw(Node(wave, "Wake"), band, froth, "Wake/" + root->Name());
         skin->WaterLine = wave;
@@ -310,7 +311,8 @@ void Bullet() {
     // Thick and bright enough to read at a few hundred metres.
     lowpoly::Frustum(tracer, Vec3(0, 0, -22.f), 0.f, 0.3f, 0.9f, 6, Color(1, 1, 1));
     static MaterialPtr glow = [] {
-        MaterialPtr m = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255), Color(1.f, 0.85f, 0.45f, 1.f), "Tracer");
+        MaterialPtr m = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255),
+                                                    Color(1.f, 0.85f, 0.45f, 1.f), "Tracer");
         m->SetColor("_TintColor", Color(1.f, 0.85f, 0.45f, 1.f));
         return m;
     }();

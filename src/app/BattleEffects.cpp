@@ -13,7 +13,8 @@ struct Look {
 Look LookOf(const std::string& e) {
     // Fireballs big enough to read from a few hundred metres.
     if (e == "ExplosionHuge") return {160, 2.2f, 26, 12, 4, -0.05f, {1.f, 0.5f, 0.12f, 1.f}};
-    if (e == "ExplosionBig" || e == "ExplosionBigPlayer") return {120, 1.6f, 22, 9, 4, -0.05f, {1.f, 0.55f, 0.15f, 1.f}};
+    if (e == "ExplosionBig" || e == "ExplosionBigPlayer")
+        return {120, 1.6f, 22, 9, 4, -0.05f, {1.f, 0.55f, 0.15f, 1.f}};
     if (e == "ExplosionSmall" || e == "ExplosionSmallPlayer") return {70, 1.1f, 15, 6, 3.5f, 0, {1.f, 0.6f, 0.2f, 1.f}};
     if (e == "Flash") return {12, 0.3f, 4, 22, 1.8f, 0, {1.f, 0.95f, 0.75f, 1.f}};
     if (e == "TurretSpark") return {12, 0.25f, 22, 0.5f, 0.5f, 0, {1.f, 0.9f, 0.5f, 1.f}};

@@ -90,7 +90,8 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
         } else if (a == "--ground") {
             unsigned n;
             if (!value(v)) return false;
-            if (!ParseUnsigned(v, n) || n > 20) return error = "--ground takes a whole number 0..20, not '" + v + "'", false;
+            if (!ParseUnsigned(v, n) || n > 20)
+                return error = "--ground takes a whole number 0..20, not '" + v + "'", false;
             ground = static_cast<int>(n);
         } else if (a == "--autopilot") {
             autopilot = true;

@@ -13,7 +13,7 @@ struct SandboxSetup {
     int targets = 4;
     CameraView camera = CameraView::PlayerPref;  // the first view; PlayerPref: the stored choice
     int enemies = -1, allies = -1;  // a battle when either is >= 0 (or autopilot): armed AI instead of targets
-    int ground = -1;  // enemy ground units on the terrain (ships on the water of level 7)
+    int ground = -1;                // enemy ground units on the terrain (ships on the water of level 7)
     bool autopilot = false;
     bool Battle() const { return enemies >= 0 || allies >= 0 || ground >= 0 || autopilot; }
 };
