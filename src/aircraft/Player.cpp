@@ -16,6 +16,7 @@
 #include "flow/GameManager.h"
 #include "forces/AIForce.h"
 #include "forces/Munitions.h"
+#include "forces/SceneValues.h"
 #include "menus/GUIManager.h"
 #include "core/MissionState.h"
 #include "profile/GameClient.h"
@@ -277,7 +278,19 @@ namespace {
 bool ValidMissile(int id) { return id == -1 || (id >= 0 && id < static_cast<int>(CommonDB::Missiles.size())); }
 }  // namespace
 
+void Player::ValidateSceneValues() {
+    scene_values::Positive(AntiDFCAnimDurs, {2.5f, 3.f}, "AntiDFCAnimDurs");
+    scene_values::Positive(curvEnemyDist, engine::Curve::Linear(0, 0.5f, 200, 1.5f), "curvEnemyDist");
+    scene_values::Positive(curvDFCHead2HeadDot, engine::Curve::Linear(-1, 0.4f, 1, 1), "curvDFCHead2HeadDot");
+    scene_values::Positive(DFCSpeedChngScale, engine::Curve::Linear(0, 0, 3, 3), "DFCSpeedChngScale");
+    scene_values::Positive(DFCSpeedEnemyDist, engine::Curve::Linear(1, 0.8f, 20, 2.5f), "DFCSpeedEnemyDist");
+    scene_values::Positive(curvAntiDFCCam, engine::Curve::EaseInOut(0, 0, 1, 1), "curvAntiDFCCam");
+    scene_values::Positive(curvDFCFOV, engine::Curve::Constant(0, 1, 1), "curvDFCFOV");
+    if (Fighters) Fighters->ValidateSceneValues();
+}
+
 void Player::ResetFromDataBase(const SharedPlayerData& sharedData, const engine::Vec3& pos) {
+    ValidateSceneValues();
     // The ids may come from another device: check them against the database,
     // the models and the missile table before using them.
     auto fighterOk = [this](int id) {

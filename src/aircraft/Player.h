@@ -61,6 +61,8 @@ public:
     engine::Curve curvAntiDFCCam = engine::Curve::EaseInOut(0, 0, 1, 1);
     std::vector<std::string> AntiDFCTriggers{"AntiDFC0", "AntiDFC1"};
     std::vector<float> AntiDFCAnimDurs{2.5f, 3.f};
+    // The anti-DFC durations and the curves: values at or below 0 are refused (logged) for the defaults.
+    void ValidateSceneValues();
     float AntiDFCAnimDur = 0, AntiDFCNormT = 0;
     double AntiDFCStartTime = 0, AntiDFCEndTime = 0;
     float DFCOverrideSat = 0.5f;

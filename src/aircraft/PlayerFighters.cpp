@@ -7,7 +7,13 @@
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Time.h"
 #include "core/MissionState.h"
+#include "forces/SceneValues.h"
 #include "services/TarvikDebug.h"
+
+void PlayerFighters::ValidateSceneValues() {
+    scene_values::Positive(EvadeTime, 1.2f, "EvadeTime");
+    scene_values::Positive(curvEvade, engine::Curve::EaseInOut(0, 0, 1, 1), "curvEvade");
+}
 
 PlayerFighter* PlayerFighters::MyFighter() const {
     if (MyFighetrIndex < 0 || MyFighetrIndex >= static_cast<int>(Fighters.size())) return nullptr;

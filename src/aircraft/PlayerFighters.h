@@ -17,6 +17,8 @@ public:
     int Evading = 0;
 
     PlayerFighter* MyFighter() const;
+    // The roll's time and curve: values at or below 0 are refused (logged) for the defaults.
+    void ValidateSceneValues();
     // Deactivates every model and shows Fighters[index] (an index without a
     // model keeps none current; logged).
     void SetFighterIndex(int index);

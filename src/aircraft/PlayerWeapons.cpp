@@ -12,6 +12,7 @@
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
+#include "forces/SceneValues.h"
 #include "forces/AIForce.h"
 #include "forces/AbstractMissile.h"
 #include "forces/MissionRoster.h"
@@ -56,7 +57,15 @@ void PlayerWeapons::Refresh() {
     if (RefreshWeaponDisplay) RefreshWeaponDisplay();
 }
 
+void PlayerWeapons::ValidateSceneValues() {
+    scene_values::Positive(SupportInterval, 10, "SupportInterval");
+    scene_values::Positive(AntMissileInterval, 3, "AntMissileInterval");
+    scene_values::Positive(adjSecCamEffect, {1.f, 1.f}, "adjSecCamEffect");
+    scene_values::Positive(curvSecCamEffect, engine::Curve::EaseInOut(0, 0, 1, 0), "curvSecCamEffect");
+}
+
 void PlayerWeapons::ResetFromDatabase() {
+    ValidateSceneValues();
     Me = this;
     ++Resets;
     Player* p = Player::Me;

@@ -49,6 +49,8 @@ public:
     void FixedStep() override;
 
     void ResetFromDatabase();
+    // Intervals, the salvo camera's scale and curve: values at or below 0 are refused (logged) for the defaults.
+    void ValidateSceneValues();
     void ShootTurret(int turretMissileNo);
     void LaunchPrimMissile(int primMissileNo);
     void LaunchSecMissile(int secMissileNo);

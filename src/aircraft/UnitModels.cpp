@@ -9,6 +9,7 @@
 #include "aircraft/ModelNode.h"
 #include "database/CommonDB.h"
 #include "forces/AbstractMissile.h"
+#include "forces/AIGroundSkin.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Prefab.h"
@@ -53,6 +54,61 @@ void NightLights(GameObject* root, const std::vector<Vec3>& at) {
     night->SetActive(false);
 }
 
+engine::ParticleEmitter* Emitter(GameObject* parent, const std::string& name, const Vec3& at, float rate, float life,
+                                 float speed, float size, float growth, const Color& color) {
+    GameObject* go = Node(parent, name, at);
+    auto* e = go->AddComponent<engine::ParticleEmitter>();
+    e->rate = rate;
+    e->lifetime = life;
+    e->lifetimeSpread = 0.3f * life;
+    e->speed = speed;
+    e->size = size;
+    e->endSizeScale = growth;
+    e->color = color;
+    e->coneAngle = 20;
+    e->shapeRadius = 0.3f * size;
+    e->gravity = -0.05f;
+    return e;
+}
+
+// The rig every ground skin carries: damage stages (grey smoke at 65 %, fire
+// with black smoke at 35 %), the wreck's smoke, a ship's bow wave, and the
+// skin component that switches them. `top` is where smoke leaves the body.
+AIGroundSkin* GroundRig(GameObject* root, float hitRadius, const Vec3& top, float scale, bool naval, float bow) {
+    auto* skin = root->AddComponent<AIGroundSkin>();
+    skin->HitRadius = hitRadius;
+    skin->Naval = naval;
+    skin->DeathDrop = naval ? 4.f + 0.12f * hitRadius : 0.8f;
+    skin->DeathDuration = naval ? 9.f : 2.f;
+    skin->DestroyAfterDead = naval ? 12.f : 10.f;
+    GameObject* half = Node(root, "EffHalfLife");
+    Emitter(half, "Smoke", top, 10, 3.f, 3.f, 2.f * scale, 3.5f, Color(0.55f, 0.55f, 0.55f, 0.45f));
+    GameObject* more = Node(root, "EffMoreLife");
+    Emitter(more, "Fire", top, 24, 0.7f, 4.f, 1.6f * scale, 0.4f, Color(1.f, 0.55f, 0.12f, 0.9f));
+    Emitter(more, "Smoke", top + Vec3(0, 1, 0), 12, 4.f, 4.f, 2.5f * scale, 4.f, Color(0.1f, 0.1f, 0.1f, 0.6f));
+    GameObject* dead = Node(root, "EffDeadLife");
+    Emitter(dead, "Smoke", top, 16, 6.f, 5.f, 3.f * scale, 5.f, Color(0.07f, 0.07f, 0.07f, 0.65f));
+    Emitter(dead, "Embers", top, 14, 0.8f, 2.f, 1.2f * scale, 0.6f, Color(1.f, 0.4f, 0.08f, 0.8f));
+    skin->EffHalfLife = half;
+    skin->EffMoreLife = more;
+    skin->EffDeadLife = dead;
+    if (naval) {
+        // Foam thrown off the bow and a pale band along the water line.
+        GameObject* wave = Node(root, "WaterLine");
+        engine::ParticleEmitter* foam = Emitter(wave, "BowWave", Vec3(0, 0.3f, bow), 30, 1.6f, 3.f, 1.8f * scale, 2.5f,
+                                                Color(0.95f, 0.97f, 1.f, 0.6f));
+        foam->coneAngle = 70;
+        foam->gravity = 0.6f;
+        engine::Mesh band;
+        lowpoly::Box(band, Vec3(0, 0.05f, 0), Vec3(0.9f * hitRadius * 0.5f, 0.1f, 1.8f * bow),
+                     Color(0.9f, 0.93f, 0.96f));
+        static MaterialPtr froth = engine::Materials::Unlit(Color(0.88f, 0.92f, 0.95f), "Wake");
+        Draw(Node(wave, "Wake"), band, froth, "Wake/" + root->Name());
+        skin->WaterLine = wave;
+    }
+    return skin;
+}
+
 void Register(const std::string& name, GameObject* root) {
     engine::Prefabs::Register(name, root);
         engine::Prefabs::Get(name)->SetActive(true);  // built inactive; copies start active
@@ -76,6 +132,7 @@ void Tank() {
     Draw(turret, t, UnitMaterial("Tank/Turret"), "Tank/Turret");
     Node(turret, "LaunchPos", Vec3(0, 0.35f, 5.5f));
     NightLights(root, {Vec3(-1.f, 1.2f, 3.5f), Vec3(1.f, 1.2f, 3.5f)});
+    GroundRig(root, 5.f, Vec3(0, 2.2f, -1.f), 1.f, false, 0.f);
     Register("Ground_Tank", root);
 }
 
@@ -99,6 +156,7 @@ void Sam() {
     Draw(turret, rack, UnitMaterial("SAM/Rack"), "SAM/Rack");
     Node(turret, "LaunchPos", Vec3(0, 1.6f, 2.f));
     NightLights(root, {Vec3(0, 2.5f, 3.5f)});
+    GroundRig(root, 5.f, Vec3(0, 2.6f, 2.6f), 1.f, false, 0.f);
     Register("Ground_SAM", root);
 }
 
@@ -118,6 +176,7 @@ void Radar() {
     Draw(turret, dish, UnitMaterial("Radar/Dish"), "Radar/Dish");
     Node(turret, "LaunchPos", Vec3(0, 2.6f, 0.8f));
     NightLights(root, {Vec3(3.1f, 2.f, 0), Vec3(-3.1f, 2.f, 0), Vec3(0, 7.f, 0)});
+    GroundRig(root, 6.f, Vec3(0, 3.2f, 0), 1.2f, false, 0.f);
     Register("Ground_Radar", root);
 }
 
@@ -140,6 +199,7 @@ void AAGun() {
     Draw(turret, gun, UnitMaterial("AAGun/Gun"), "AAGun/Gun");
     Node(turret, "LaunchPos", Vec3(0, 3.f, 3.f));
     NightLights(root, {Vec3(0, 1.2f, 2.5f)});
+    GroundRig(root, 4.f, Vec3(0, 1.5f, 0), 0.8f, false, 0.f);
     Register("Ground_AAGun", root);
 }
 
@@ -170,6 +230,7 @@ void Ship(const std::string& name, float length, float beam, bool carrier) {
     Draw(turret, t, UnitMaterial(name + "/Turret"), name + "/Turret");
     Node(turret, "LaunchPos", Vec3(0, 0.7f, 5.2f));
     NightLights(root, {Vec3(0, carrier ? 11.5f : 8.5f, -0.05f * L), Vec3(0.45f * B, 3.f, 0.45f * L), Vec3(-0.45f * B, 3.f, -0.45f * L)});
+    GroundRig(root, 0.5f * L * 0.6f, Vec3(0, carrier ? 12.f : 9.f, -0.05f * L), carrier ? 3.f : 2.f, true, 0.5f * L);
     Register(name, root);
 }
 
@@ -247,10 +308,12 @@ void Bullet() {
     GameObject* root = Node(nullptr, "Bullet");
     engine::Mesh tracer;
     // A long thin streak behind the round: what the eye takes for a tracer.
-    lowpoly::Frustum(tracer, Vec3(0, 0, -14.f), 0.f, 0.12f, 0.45f, 5, Color(1, 1, 1));
+    // Thick and bright enough to read at a few hundred metres.
+    lowpoly::Frustum(tracer, Vec3(0, 0, -22.f), 0.f, 0.3f, 0.9f, 6, Color(1, 1, 1));
     static MaterialPtr glow = [] {
-        MaterialPtr m = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255), Color(1.f, 0.8f, 0.4f, 0.8f), "Tracer");
-        m->SetColor("_TintColor", Color(1.f, 0.8f, 0.4f, 0.8f));
+        MaterialPtr m = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255),
+                                                    Color(1.f, 0.85f, 0.45f, 1.f), "Tracer");
+        m->SetColor("_TintColor", Color(1.f, 0.85f, 0.45f, 1.f));
         return m;
     }();
     Draw(Node(root, "Body"), tracer, glow, "Bullet/Body");
@@ -281,6 +344,14 @@ engine::GameObject* BuildMissileDisplay(int missileId, engine::Transform* parent
     return go;
 }
 
+const std::string& GroundSkinTemplateName(int skin) {
+    // By the ground-unit rows' skin index: convoy, SAM site, radar, frigate, destroyer, gun site.
+    static const std::vector<std::string> bySkin = {"Ground_Tank",       "Ground_SAM",     "Ground_Radar",
+                                                    "Ground_ShipMedium", "Ground_ShipBig", "Ground_AAGun"};
+    static const std::string none;
+    return skin >= 0 && skin < static_cast<int>(bySkin.size()) ? bySkin[static_cast<std::size_t>(skin)] : none;
+}
+
 const std::vector<std::string>& GroundUnitTemplateNames() {
     static const std::vector<std::string> names = {"Ground_SAM", "Ground_Tank", "Ground_Radar", "Ground_AAGun",
                                                    "Ground_ShipMedium", "Ground_ShipBig"};
@@ -288,6 +359,7 @@ const std::vector<std::string>& GroundUnitTemplateNames() {
 }
 
 void RegisterUnitTemplates() {
+    AIGroundSkin::Register();
     Sam();
     Tank();
     Radar();

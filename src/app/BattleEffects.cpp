@@ -11,9 +11,12 @@ struct Look {
     engine::Color color;
 };
 Look LookOf(const std::string& e) {
+    // Fireballs big enough to read from a few hundred metres.
+    if (e == "ExplosionHuge") return {160, 2.2f, 26, 12, 4, -0.05f, {1.f, 0.5f, 0.12f, 1.f}};
     if (e == "ExplosionBig" || e == "ExplosionBigPlayer")
-        return {90, 1.4f, 16, 6, 3.5f, -0.05f, {1.f, 0.55f, 0.15f, 0.95f}};
-    if (e == "ExplosionSmall" || e == "ExplosionSmallPlayer") return {50, 0.9f, 11, 4, 3, 0, {1.f, 0.6f, 0.2f, 0.9f}};
+        return {120, 1.6f, 22, 9, 4, -0.05f, {1.f, 0.55f, 0.15f, 1.f}};
+    if (e == "ExplosionSmall" || e == "ExplosionSmallPlayer") return {70, 1.1f, 15, 6, 3.5f, 0, {1.f, 0.6f, 0.2f, 1.f}};
+    if (e == "Flash") return {12, 0.3f, 4, 22, 1.8f, 0, {1.f, 0.95f, 0.75f, 1.f}};
     if (e == "TurretSpark") return {12, 0.25f, 22, 0.5f, 0.5f, 0, {1.f, 0.9f, 0.5f, 1.f}};
     if (e == "TurretDerbis") return {10, 1.f, 12, 0.6f, 1, 1, {0.3f, 0.28f, 0.25f, 0.9f}};
     if (e == "Blast") return {20, 0.5f, 8, 2.5f, 2, 0, {1.f, 0.7f, 0.3f, 0.9f}};
@@ -34,6 +37,8 @@ void BattleEffects::Install() {
 }
 
 void BattleEffects::Show(const std::string& effect, const engine::Vec3& pos, const engine::Vec3& velocity) {
+    // Every explosion opens with a short white flash around its fireball.
+    if (effect.rfind("Explosion", 0) == 0) Show("Flash", pos, velocity);
     const Look l = LookOf(effect);
     engine::GameObject* go = engine::GameObject::Create("FX_" + effect);
     // Bursts drift a little with what they came from.

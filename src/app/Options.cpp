@@ -33,6 +33,7 @@ const char* Options::Usage() {
            "  --camera VIEW        the sandbox's first view: chase or cockpit (not stored)\n"
            "  --enemies N          sandbox battle: N armed enemy aircraft (0..39)\n"
            "  --allies K           sandbox battle: K armed allied aircraft (0..39)\n"
+           "  --ground M           sandbox battle: M enemy ground units (ships in level 7; 0..20)\n"
            "  --autopilot          sandbox: the air AI flies and fights the player's aircraft\n"
            "  --scene NAME         open the named scene instead of the game's start (developer tool)\n";
 }
@@ -86,6 +87,12 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (!ParseUnsigned(v, n) || n > 39)
                 return error = a + " takes a whole number 0..39, not '" + v + "'", false;
             (a == "--enemies" ? enemies : allies) = static_cast<int>(n);
+        } else if (a == "--ground") {
+            unsigned n;
+            if (!value(v)) return false;
+            if (!ParseUnsigned(v, n) || n > 20)
+                return error = "--ground takes a whole number 0..20, not '" + v + "'", false;
+            ground = static_cast<int>(n);
         } else if (a == "--autopilot") {
             autopilot = true;
         } else if (a == "--camera") {
@@ -101,8 +108,8 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
         error = "--screenshot needs a window; drop --headless";
         return false;
     }
-    if ((enemies >= 0 || allies >= 0 || autopilot) && sandbox.empty()) {
-        error = "--enemies, --allies and --autopilot work with --sandbox";
+    if ((enemies >= 0 || allies >= 0 || ground >= 0 || autopilot) && sandbox.empty()) {
+        error = "--enemies, --allies, --ground and --autopilot work with --sandbox";
         return false;
     }
     if (enemies + allies > 38) {

@@ -17,6 +17,7 @@ struct Options {
     std::string sandbox;
     std::string camera;  // the sandbox's first view: "chase" or "cockpit" (empty: the stored choice)
     int enemies = -1, allies = -1;  // the sandbox battle's sides (-1: no battle flag)
+    int ground = -1;                // the sandbox battle's ground units (-1: no flag)
     bool autopilot = false;         // the air AI flies the sandbox player's aircraft
     std::string scene;  // open this scene instead of the game's start (developer tool)
     bool help = false;

@@ -14,6 +14,7 @@
 #include "aircraft/PlayerRig.h"
 #include "aircraft/PlayerWeapons.h"
 #include "aircraft/TouchPads.h"
+#include "aircraft/UnitModels.h"
 #include "app/BattleEffects.h"
 #include "app/RunReport.h"
 #include "app/SandboxAutopilot.h"
@@ -23,6 +24,7 @@
 #include "engine/app/Services.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
+#include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/math/Random.h"
 #include "flow/GameHooks.h"
@@ -30,6 +32,8 @@
 #include "flow/LevelManager.h"
 #include "forces/AIAirForce.h"
 #include "forces/AIForce.h"
+#include "forces/AIGroundForce.h"
+#include "forces/AIGroundSkin.h"
 #include "forces/Munitions.h"
 #include "forces/PilotIds.h"
 #include "missions/MissionManager.h"
@@ -156,7 +160,69 @@ void SpawnBattle(const SandboxSetup& setup, MissionManager& mm) {
     }
 }
 
+// Enemy ground units: land sites on the terrain, ships on the water of the sea level.
+void SpawnGround(const SandboxSetup& setup, MissionManager& mm) {
+    const bool naval = setup.level == 7;
+    // Rows by their skin: convoy, SAM site, radar and gun site on land; frigate and destroyer at sea.
+    const std::vector<int> landRows = {1, 0, 5, 2}, seaRows = {3, 4};
+    const std::vector<int>& rows = naval ? seaRows : landRows;
+    const int count = std::max(0, setup.ground);
+    for (int i = 0; i < count; ++i) {
+        engine::Vec3 at;
+        if (!GroundSpot(i, count, naval, at)) {
+            TarvikDebug::LogWarning("Sandbox: no " + std::string(naval ? "water" : "land") + " for ground unit " +
+                                    std::to_string(i));
+            continue;
+        }
+        const int uid = rows[static_cast<std::size_t>(i) % rows.size()];
+        const GroundUnitData* rec = uid < static_cast<int>(CommonDB::GroundUnits.size())
+                                        ? &CommonDB::GroundUnits[static_cast<std::size_t>(uid)]
+                                        : nullptr;
+        engine::GameObject* go = engine::GameObject::Create("Ground" + std::to_string(i));
+        go->transform()->SetPosition(at);
+        // Facing the way the player comes in.
+        go->transform()->SetForward(engine::Vec3(-at.x, 0, -900 - at.z));
+        auto* u = go->AddComponent<AIGroundForce>();
+        const int skin = AIGroundForce::SkinOf(uid);
+        if (engine::GameObject* tpl = engine::Prefabs::Get(GroundSkinTemplateName(skin))) {
+            engine::GameObject* look = engine::GameObject::Instantiate(tpl, u->transform());
+            u->Skins.resize(static_cast<std::size_t>(std::max(skin + 1, 0)));
+            u->Skins[static_cast<std::size_t>(skin)] = look->GetComponent<AIGroundSkin>();
+            u->PrimMissileTrans = look->transform()->Find("Turret/LaunchPos");
+        }
+        auto pilot = std::make_shared<Pilot>(rec ? rec->Name : std::string("Ground"), PilotIds::AIGround(), 1,
+                                             PILOT::AI, AI_MODE::None);
+        const bool radar = uid == 2, ship = uid == 3 || uid == 4;
+        const float hp = ship ? (uid == 4 ? 900.f : 500.f) : 220.f;
+        const int missile = radar || uid == 0 || uid == 5 ? -1 : 5;
+        auto props = std::make_shared<InstrumentProps>(uid, hp, 0, missile, -1, 0.f, 20.f, 4.f, 12.f, -1.f, -1.f, -1.f,
+                                                       90.f, 90.f, 500.f, 800.f, 0.5f);
+        u->ResetFromDataBase(pilot, props);
+        if (!mm.AddUnit(u, false)) {
+            TarvikDebug::LogWarning("Sandbox: no free ground slot for " + pilot->Name);
+            engine::GameObject::Destroy(go);
+        }
+    }
+}
 }  // namespace
+
+bool GroundSpot(int i, int count, bool naval, engine::Vec3& out) {
+    const LevelManager* level = LevelManager::Me;
+    const bool sea = level ? level->Data().Sea : naval;
+    // A spiral around the battle's centre, walked outward until the ground fits.
+    const float golden = 2.39996f;
+    for (int k = 0; k < 64; ++k) {
+        const float n = static_cast<float>(i + k * std::max(1, count));
+        const float a = golden * n, r = 180.f + 45.f * n;
+        const float x = r * std::cos(a), z = r * std::sin(a);
+        const float h = level ? level->GridHeight(x, z) : 0.f;
+        const bool water = sea && h <= 0.f;
+        if (naval ? !water : (water || h < 0.f)) continue;
+        out = engine::Vec3(x, naval ? 0.f : h, z);
+        return true;
+    }
+    return false;
+}
 
 bool ParseSandbox(const std::string& text, SandboxSetup& out, std::string& error) {
     const std::size_t colon = text.find(':');
@@ -228,6 +294,7 @@ bool StartSandbox(const SandboxSetup& setup) {
     player->ResetFromDataBase(LocalPlayerData(), {0, 300, -900});
     if (setup.Battle()) {
         SpawnBattle(setup, *mm);
+        SpawnGround(setup, *mm);
         // A support call brings one more ally next to the player.
         PlayerWeapons::SpawnSupport = [mm](int fighterUID, int turretId, int missileId, int /*missile4Id*/) {
             Player* p = Player::Me;
@@ -305,6 +372,26 @@ void AddSandboxReportMembers() {
                                                     [](auto& h) { return static_cast<bool>(h); }))
                                               : 0;
         }
+        return j.dump();
+    });
+    // Where the ground units stand: their position, the ground's height there and whether it is sea.
+    RunReport::AddMember("ground", [vec] {
+        nlohmann::ordered_json j = nlohmann::ordered_json::array();
+        if (MissionManager* mm = MissionManager::Me)
+            for (auto& h : mm->AIGroundForces)
+                if (AIForce* u = h.Get()) {
+                    const engine::Vec3 p = u->transform()->Position();
+                    const LevelManager* level = LevelManager::Me;
+                    const float ground = level ? level->GridHeight(p.x, p.z) : 0.f;
+                    j.push_back({{"name", u->MyPilot ? u->MyPilot->Name : ""},
+                                 {"uid", u->MyAIProps ? u->MyAIProps->UID : -1},
+                                 {"position", vec(p)},
+                                 {"ground_height", ground},
+                                 {"water", level && level->Data().Sea && ground <= 0.f},
+                                 {"shots", u->ShotCount},
+                                 {"missiles", u->MissileCount},
+                                 {"dead", u->IsDead}});
+                }
         return j.dump();
     });
     RunReport::AddMember("battle", [] {

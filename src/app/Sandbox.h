@@ -4,6 +4,7 @@
 #include <string>
 
 #include "aircraft/CameraView.h"
+#include "engine/base/MathTypes.h"
 #include "database/DBRecords.h"
 
 struct SandboxSetup {
@@ -12,13 +13,17 @@ struct SandboxSetup {
     int targets = 4;
     CameraView camera = CameraView::PlayerPref;  // the first view; PlayerPref: the stored choice
     int enemies = -1, allies = -1;  // a battle when either is >= 0 (or autopilot): armed AI instead of targets
+    int ground = -1;                // enemy ground units on the terrain (ships on the water of level 7)
     bool autopilot = false;
-    bool Battle() const { return enemies >= 0 || allies >= 0 || autopilot; }
+    bool Battle() const { return enemies >= 0 || allies >= 0 || ground >= 0 || autopilot; }
 };
 
 // "LEVEL[:WEATHER]": a level 1..7 and Sunny, Rain or Night (or 0, 1, 2).
 bool ParseSandbox(const std::string& text, SandboxSetup& out, std::string& error);
 // Loads the level scene and puts the sandbox in it. False when the level scene is missing.
 bool StartSandbox(const SandboxSetup& setup);
+// Where --ground puts unit i of `count`: a point of the level on land (or, when
+// `naval`, on water) with its height; false when no such point was found.
+bool GroundSpot(int i, int count, bool naval, engine::Vec3& out);
 // The run report's "player", "flight" and "battle" members.
 void AddSandboxReportMembers();

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     if (options.camera == "chase") sandbox.camera = CameraView::ThirdPerson;
     sandbox.enemies = options.enemies;
     sandbox.allies = options.allies;
+    sandbox.ground = options.ground;
     sandbox.autopilot = options.autopilot;
     if (!options.sandbox.empty()) {
         if (!ParseSandbox(options.sandbox, sandbox, error)) {

@@ -16,6 +16,7 @@
 #include "forces/MissionRoster.h"
 #include "forces/Munitions.h"
 #include "forces/SafeRotation.h"
+#include "forces/SceneValues.h"
 #include "services/TarvikDebug.h"
 
 using engine::Mathf;
@@ -61,7 +62,13 @@ void AIAirForce::RegisterBehaviours() {
     engine::StateBehaviourRegistry::Register<AIAirForceDFC>("AIAirForceDFC");
 }
 
+void AIAirForce::ValidateSceneValues() {
+    scene_values::Positive(EvadeDuration, 1.5f, "EvadeDuration");
+    scene_values::Positive(curvEvade, engine::Curve::EaseInOut(0, 0, 1, 1), "curvEvade");
+}
+
 void AIAirForce::ResetFromDataBase(PilotPtr pilot, InstrumentPropsPtr aiProps) {
+    ValidateSceneValues();
     AIForce::ResetFromDataBase(FORCE_KIND::Air, std::move(pilot), std::move(aiProps));
     const int uid = MyAIProps->UID;
     const float speed = uid >= 0 && uid < static_cast<int>(CommonDB::Fighters.size())

@@ -52,6 +52,8 @@ public:
 
     // Called by the spawn; the fighter row is aiProps->UID.
     void ResetFromDataBase(PilotPtr pilot, InstrumentPropsPtr aiProps);
+    // The evasion's duration and curve: values at or below 0 are refused (logged) for the defaults.
+    void ValidateSceneValues();
     void FixedStep() override;
 
     void Evade() override;

@@ -13,6 +13,7 @@
 #include "forces/Munitions.h"
 #include "forces/SafeRotation.h"
 #include "profile/GameClient.h"
+#include "services/TarvikDebug.h"
 
 using engine::Mathf;
 using engine::QuatUtil;
@@ -29,6 +30,7 @@ void AIForce::ResetFromDataBase(FORCE_KIND kind, PilotPtr pilot, InstrumentProps
     SecLockTimePassed = 0;
     myUITarget = nullptr;
     NextTurretTime = NextMissleTime = NextEvadeTime = NextAntiMslTime = 0;
+    for (double& t : lastRemoteShot_) t = -1e18;
     if (MissionRoster::IsOnlineOperation()) {
         int mm = GameManager::Client ? GameManager::Client->mm_score : 0;
         NextPlayerMissleTime = CommonDB::DBDiff(Diff::PlayerMissileAlert).Evaluate(static_cast<float>(mm));
@@ -65,6 +67,27 @@ void AIForce::Shoot(Instrument* target, int slotNo) {
             break;
         default: break;
     }
+}
+
+bool AIForce::RemoteShot(Instrument* target, int slotNo, int weaponId) {
+    auto refuse = [&](const char* why) {
+        TarvikDebug::LogWarning("Remote shot refused (slot " + std::to_string(slotNo) + ", weapon " +
+                                std::to_string(weaponId) + "): " + why);
+        return false;
+    };
+    if (IsDead || !MyPilot || MyPilot->PilotMode != PILOT::Human || !MyAIProps) return refuse("not a live person");
+    if (slotNo != 1 && slotNo != 2 && slotNo != 4) return refuse("no such slot");
+    if (weaponId < 0 || weaponId >= static_cast<int>(CommonDB::Missiles.size())) return refuse("unknown weapon");
+    const int owned = slotNo == 1 ? MyAIProps->TurretID : slotNo == 2 ? MyAIProps->MissileID : weaponId;
+    if (owned != weaponId) return refuse("not the unit's weapon");
+    if (slotNo != 4 && target && !IsEnemyInstrument(target)) return refuse("the target is not a live enemy");
+    const double now = engine::Time::Now();
+    const double reload = CommonDB::Missiles[static_cast<std::size_t>(weaponId)].ReloadDur;
+    double& last = lastRemoteShot_[slotNo];
+    if (now - last < reload) return refuse("faster than the weapon reloads");
+    last = now;
+    Shoot(slotNo == 4 ? nullptr : target, slotNo);
+    return true;
 }
 
 void AIForce::ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, float damage, int missileIndex) {

@@ -52,6 +52,12 @@ public:
     void InitializeForStrike(const engine::Vec3& teamPosition);
     // Fires on command of the realtime channel (a remote participant's aircraft).
     void Shoot(Instrument* target, int slotNo);
+    // The realtime channel's gate for a remote participant's shot (slot 1 gun,
+    // 2 missile, 4 flares; weaponId the missile-table row the message names):
+    // fired through Shoot only for a live Human unit whose slot holds that
+    // weapon (flares: any known row), at none or a live enemy (gun and
+    // missile), at most once per the weapon's reload time. False when refused (logged).
+    bool RemoteShot(Instrument* target, int slotNo, int weaponId);
 
     void ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, float damage, int missileIndex) override;
     virtual void Evade() {}
@@ -71,6 +77,7 @@ public:
     float AngleTo(const Instrument& target) const;
 
 protected:
+    double lastRemoteShot_[5] = {-1e18, -1e18, -1e18, -1e18, -1e18};  // by slot
     void Record(int slot, Instrument* target, const engine::Quat& aim);
     engine::Routine TurretBurst();
 };
