@@ -308,12 +308,13 @@ void Bullet() {
     GameObject* root = Node(nullptr, "Bullet");
     engine::Mesh tracer;
     // A long thin streak behind the round: what the eye takes for a tracer.
-    // Thick and bright enough to read at a few hundred metres.
-    lowpoly::Frustum(tracer, Vec3(0, 0, -22.f), 0.f, 0.3f, 0.9f, 6, Color(1, 1, 1));
+    // Bright enough to read at a few hundred metres, thin enough not to cover
+    // the view when a burst passes next to the camera.
+    lowpoly::Frustum(tracer, Vec3(0, 0, -22.f), 0.f, 0.08f, 0.35f, 6, Color(1, 1, 1));
     static MaterialPtr glow = [] {
         MaterialPtr m = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255),
-                                                    Color(1.f, 0.85f, 0.45f, 1.f), "Tracer");
-        m->SetColor("_TintColor", Color(1.f, 0.85f, 0.45f, 1.f));
+                                                    Color(1.f, 0.72f, 0.28f, 0.85f), "Tracer");
+        m->SetColor("_TintColor", Color(1.f, 0.72f, 0.28f, 0.85f));
         return m;
     }();
     Draw(Node(root, "Body"), tracer, glow, "Bullet/Body");
