@@ -1,6 +1,7 @@
 #include "menus/HangarRules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -149,6 +150,15 @@ std::optional<Board> ParseBoard(const std::string& body) {
         b.rows.push_back({SanitizeName(name->get<std::string>(), 20), score, int(xp), int(league), int(avatar)});
     }
     return b;
+}
+
+std::string TypedCode(const std::string& raw) {
+    std::string code;
+    for (char ch : raw)
+        if (ch != '\n' && ch != '\r') code += char(std::tolower(static_cast<unsigned char>(ch)));
+    const auto first = code.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return code.substr(first, code.find_last_not_of(" \t") - first + 1);
 }
 
 std::string RankText(int rank, bool rightToLeft) {

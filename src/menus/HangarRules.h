@@ -63,6 +63,8 @@ std::string SanitizeName(const std::string& raw, std::size_t maxChars = 0);
 // The own name is accepted with 1 to 20 characters after the clean-up.
 bool ValidOwnName(const std::string& raw);
 std::size_t CodePoints(const std::string& text);
+// A gift or invitation code as typed: line feeds removed, trimmed, lower case.
+std::string TypedCode(const std::string& raw);
 
 // ---- leaderboard ----
 struct BoardRow {

@@ -24,6 +24,9 @@
 #include "menus/WidgetOperations.h"
 #include "menus/WidgetPrivacyPolicy.h"
 #include "menus/WidgetRankUp.h"
+#include "menus/WidgetGiftCode.h"
+#include "menus/WidgetInviteCode.h"
+#include "menus/WidgetRanking.h"
 #include "menus/WidgetSetting.h"
 #include "menus/WidgetSplashScreen.h"
 #include "menus/WidgetToast.h"
@@ -63,6 +66,13 @@ void RegisterMenuComponents() {
     RegisterMenuWidget<WidgetBuyFighter>("WidgetBuyFighter");
     RegisterMenuWidget<WidgetSetting>("WidgetSetting");
     RegisterMenuWidget<WidgetChangeName>("WidgetChangeName");
+    RegisterMenuWidget<WidgetGiftCode>("WidgetGiftCode");
+    RegisterMenuWidget<WidgetInviteCode>("WidgetInviteCode");
+    RegisterMenuWidget<WidgetRanking>("WidgetRanking")
+        .Field("TopPlayerCnt", &WidgetRanking::TopPlayerCnt)
+        .Field("TopWaveCnt", &WidgetRanking::TopWaveCnt)
+        .Field("ItemDistant", &WidgetRanking::ItemDistant)
+        .Field("RequestTimeOut", &WidgetRanking::RequestTimeOut);
     ComponentRegistry::Register<GUINoConnection>("GUINoConnection")
         .Field("MaxEnabledTime", &GUINoConnection::MaxEnabledTime)
         .Field("Interval", &GUINoConnection::Interval);

@@ -1,6 +1,8 @@
 #include "menus/WidgetSetting.h"
 
 #include "database/GameDic.h"
+#include "database/GameLang.h"
+#include "database/LangEnums.h"
 #include "engine/app/Services.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/RenderWorld.h"
@@ -10,6 +12,7 @@
 #include "menus/MenuParts.h"
 #include "profile/GameClient.h"
 #include "services/TarvikAnalytics.h"
+#include "services/TarvikDebug.h"
 
 using namespace MenuParts;
 
@@ -31,6 +34,7 @@ void WidgetSetting::OnCreate() {
     Bind<WidgetSetting>(this, go, "btnMusic", [](WidgetSetting& w) { w.ToggleMusic(); });
     Bind<WidgetSetting>(this, go, "btnGraphics", [](WidgetSetting& w) { w.CycleGraphics(); });
     Bind<WidgetSetting>(this, go, "chkInvert", [](WidgetSetting& w) { w.ToggleInvert(); });
+    Bind<WidgetSetting>(this, go, "btnLanguage", [](WidgetSetting& w) { w.SwitchLanguage(); });
     for (int i = 0; i < 4; ++i)
         Bind<WidgetSetting>(this, go, kMethods[i], [i](WidgetSetting& w) { w.SetInputMethod(i); });
     SetActive(go, "objControlHelp", false);
@@ -107,6 +111,23 @@ void WidgetSetting::SetInputMethod(int method) {
 
 void WidgetSetting::ToggleInvert() {
     if (engine::GameObject* chk = gameObject()->FindDeep("objCheck")) chk->SetActive(!chk->ActiveSelf());
+}
+
+void WidgetSetting::SwitchLanguage() {
+    const EnumLangs next = GameDic::Lang && GameDic::Lang->EnumLang == EnumLangs::fa ? EnumLangs::en : EnumLangs::fa;
+    GameLang* lang = nullptr;
+    for (GameLang& l : GameDic::Langs)
+        if (l.EnumLang == next) lang = &l;
+    if (!lang) return TarvikDebug::LogWarning("Settings: this build has no " + std::string(LangCode(next)));
+    if (!lang->LoadBuiltIn()) return TarvikDebug::LogWarning("Settings: the language's tables did not load");
+    engine::IStorage* store = engine::Kernel().storage;
+    GameDic::Lang = lang;
+    // A newer downloaded dictionary wins over the built-in one, as at the start.
+    GameDic::InitLanguage(store, nullptr, store == nullptr);
+    if (store) GameDic::SetOverrideLang(*store, LangCode(next));
+    // The layouts' texts follow on the menus' next frame; the texts made here are made again now.
+    GUIManager::FillPlayerInfo();
+    UpdateGUIInfo();
 }
 
 void WidgetSetting::Back() {

@@ -56,6 +56,7 @@ void PacketManager::ClearQueue() {
     Q().clear();
     Timer = 0;
     Retry = 0;
+    invRedeemPending_ = false;  // its answer will never come
 }
 
 std::string PacketManager::NewRequestKey() {

@@ -145,6 +145,8 @@ public:
     static void ShopSpinCoupon(int amount);
     static void ShopGiftRedeem(const std::string& giftcode);
     static void ShopInvRedeem(int inviteID);
+    // An invitation redeem is on its way; further redeems are refused until it is answered.
+    static bool InvRedeemPending();
     static void OtherGameInstallReward(int gold);
 
     // What the mission runtime reports of a finished mission.
@@ -163,5 +165,6 @@ public:
     static int MissionFinished(END_REASON endReason, const MissionTally& tally, std::vector<END_REASON>& endReasons);
 
 private:
+    static bool invRedeemPending_;
     static void OnAnswer(std::uint64_t serial, int code, const std::string& text);
 };

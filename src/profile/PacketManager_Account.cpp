@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "database/CommonDB.h"
@@ -270,13 +271,20 @@ void PacketManager::ClientRestore(const std::string& newRestoreId) {
     std::string id = GameClient::ResToId(newRestoreId, ok);
     if (!ok) return TarvikPlugin::ShowToast(PacketText::Tr("inv_incorrect_id"));
     if (id == GameClient::MainId()) return TarvikPlugin::ShowToast(PacketText::Tr("inv_my_code"));
-    GameClient* client = Live();
-    if (!client) return;
-    ClientLoad(id, client, [id, client](const std::optional<std::string>& answer, bool merged) {
+    if (!Live()) return;
+    // The server's copy is merged into a fresh profile; the live one is replaced
+    // only when that worked, so a failed restore leaves every value as it was.
+    auto restored = std::make_shared<GameClient>(false);
+    ClientLoad(id, restored.get(), [id, restored](const std::optional<std::string>& answer, bool merged) {
         // Only a profile document is a restored account: "none", "locked" and
         // anything unreadable leave the current account as it is.
         if (StartsWith(answer, "locked")) return TarvikPlugin::ShowToast(PacketText::Tr("account_locked"));
-        if (!answer || !merged) return TarvikPlugin::ShowToast(PacketText::Tr("inv_incorrect_id"));
+        GameClient* client = Live();
+        // A document whose item lists do not read is no account either.
+        if (!answer || !merged || !client || !restored->UpdateLocalClient())
+            return TarvikPlugin::ShowToast(PacketText::Tr("inv_incorrect_id"));
+        client->MongoClient = restored->MongoClient;
+        client->UpdateLocalClient();
         GameClient::SetMainId(id);
         client->SaveToPrefs();
         if (ProfileReplaced) ProfileReplaced();

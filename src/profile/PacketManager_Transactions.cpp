@@ -197,9 +197,12 @@ void PacketManager::ShopGiftRedeem(const std::string& giftcode) {
     std::string code = giftcode, dbCode = CommonDB::GiftCode;
     for (auto* s : {&code, &dbCode})
         std::transform(s->begin(), s->end(), s->begin(), [](unsigned char ch) { return std::tolower(ch); });
+    // "none" or nothing in the database means there is no gift code to redeem;
+    // an empty code is never one, even against an empty stored gift code.
+    if (code.empty() || dbCode.empty() || dbCode == "none")
+        return TarvikPlugin::ShowToast(PacketText::Tr("gift_incorrect"));
     if (code == c->gift_code) return TarvikPlugin::ShowToast(PacketText::Tr("gift_used"));
-    // "none" in the database means there is no gift code to redeem.
-    if (code != dbCode || dbCode == "none") return TarvikPlugin::ShowToast(PacketText::Tr("gift_incorrect"));
+    if (code != dbCode) return TarvikPlugin::ShowToast(PacketText::Tr("gift_incorrect"));
     TarvikPlugin::ShowToast(Format0(PacketText::Tr("gift_success"), CommonDB::GiftGold));
     c->gold += CommonDB::GiftGold;
     c->gift_code = code;
@@ -208,6 +211,10 @@ void PacketManager::ShopGiftRedeem(const std::string& giftcode) {
     if (PlayerInfoChanged) PlayerInfoChanged();
     if (CloseDialog) CloseDialog();
 }
+
+bool PacketManager::invRedeemPending_ = false;
+
+bool PacketManager::InvRedeemPending() { return invRedeemPending_; }
 
 void PacketManager::ShopInvRedeem(int inviteID) {
     GameClient* c = Live();
@@ -221,6 +228,9 @@ void PacketManager::ShopInvRedeem(int inviteID) {
         TarvikDebug::LogWarning("Invitation not redeemed: no account id yet");
         return;
     }
+    // One redeem at a time: a second tap before the answer would credit twice.
+    if (invRedeemPending_) return TarvikPlugin::ShowToast(PacketText::Tr("request_pending"));
+    invRedeemPending_ = true;
     const int gold = CommonDB::InviteRedeemGold;
     Packet p;
     p.Kind = "PUT";
@@ -228,10 +238,13 @@ void PacketManager::ShopInvRedeem(int inviteID) {
     p.Url = "client_inv/" + std::to_string(inviteID) + "/" + std::to_string(gold);
     p.JsonDic = nlohmann::json{{"id", own}}.dump();
     p.Callback = [gold](const std::optional<std::string>& answer) {
+        invRedeemPending_ = false;
         if (!answer) return;
         if (*answer == "none") return TarvikPlugin::ShowToast(PacketText::Tr("inv_incorrect_id"));
         GameClient* live = Live();
         if (!live) return;
+        // Redeemed meanwhile (a restored account, another device's merge): no second credit.
+        if (live->inv_redeem) return TarvikPlugin::ShowToast(PacketText::Tr("inv_used_before"));
         TarvikPlugin::ShowToast(Format0(PacketText::Tr("inv_success"), gold));
         live->inv_redeem = true;
         live->gold += gold;

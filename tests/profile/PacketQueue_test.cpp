@@ -237,6 +237,27 @@ TEST_F(PacketQueueTest, RestoreTakesOnlyAProfileDocumentAsSuccess) {
     EXPECT_EQ(toasts, (std::vector<std::string>{"inv_my_code", "inv_incorrect_id"}));
 }
 
+// Answers that are no account leave the whole live profile as it was (every
+// document value, not only the ones the screens show) and the account's id.
+TEST_F(PacketQueueTest, RestoreFailuresChangeNothing) {
+    GameClient::SetMainId(kId);
+    live->gold = 77;
+    live->name = "Current";
+    live->UpdateMongoClient();
+    const std::string before = live->MongoClient.ToJson();
+    for (const std::string answer : {R"({"unknown_key":1})", "{}", "[]", R"("just text")", "locked", "none"}) {
+        toasts.clear();
+        PacketManager::ClientRestore(GameClient::IdToRes(kOtherId));
+        Drain(200, answer);
+        EXPECT_EQ(toasts.size(), 1u) << answer;
+        EXPECT_EQ(GameClient::MainId(), kId) << answer;
+        EXPECT_EQ(live->gold, 77) << answer;
+        EXPECT_EQ(live->name, "Current") << answer;
+        EXPECT_EQ(live->MongoClient.ToJson(), before) << answer;
+    }
+    EXPECT_EQ(replaced, 0);
+}
+
 TEST_F(PacketQueueTest, OldRestoreReplacesTheProfileAndTheIdentifiers) {
     GameClient::SetMainId(kId);
     live->gold = 5;

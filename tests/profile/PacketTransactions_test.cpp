@@ -177,6 +177,63 @@ TEST_F(PacketTransactionsTest, GiftAndInvitationCodes) {
     EXPECT_EQ(toasts, std::vector<std::string>{"inv_used_before"});
 }
 
+// No gift code in the database ("none" or nothing) and an empty typed code are
+// always wrong, whatever the profile last redeemed; nothing is paid or sent.
+TEST_F(PacketTransactionsTest, GiftCodesThatNeverPay) {
+    struct Case {
+        std::string dbCode, lastRedeemed, typed;
+    };
+    for (const Case& c : std::vector<Case>{{"none", "", "none"},
+                                           {"none", "none", "none"},
+                                           {"NONE", "", "None"},
+                                           {"", "", ""},
+                                           {"", "", "anything"},
+                                           {"skygift", "", ""},
+                                           {"skygift", "", "skygif"}}) {
+        CommonDB::GiftCode = c.dbCode;
+        live->gift_code = c.lastRedeemed;
+        const int gold = live->gold;
+        toasts.clear();
+        PacketManager::ShopGiftRedeem(c.typed);
+        Frame();
+        EXPECT_EQ(toasts, std::vector<std::string>{"gift_incorrect"}) << c.dbCode << "/" << c.typed;
+        EXPECT_EQ(live->gold, gold) << c.dbCode << "/" << c.typed;
+        EXPECT_EQ(live->gift_code, c.lastRedeemed);
+    }
+    EXPECT_TRUE(sent.empty());
+}
+
+// A second redeem while the first is on its way is refused; an account that
+// became redeemed before the answer arrived is not credited again.
+TEST_F(PacketTransactionsTest, InvitationRedeemIsOneAtATime) {
+    GameClient::SetMainNo(7);
+    const int gold = live->gold;
+    PacketManager::ShopInvRedeem(12);
+    EXPECT_TRUE(PacketManager::InvRedeemPending());
+    toasts.clear();
+    PacketManager::ShopInvRedeem(12);
+    PacketManager::ShopInvRedeem(13);
+    EXPECT_EQ(toasts, (std::vector<std::string>{"request_pending", "request_pending"}));
+    Frame();
+    ASSERT_EQ(sent.size(), 1u) << "one request for three taps";
+    live->inv_redeem = true;  // a merge arrived meanwhile
+    toasts.clear();
+    sent[0].reply(200, "ok");
+    EXPECT_FALSE(PacketManager::InvRedeemPending());
+    EXPECT_EQ(live->gold, gold) << "no second credit";
+    EXPECT_EQ(toasts, std::vector<std::string>{"inv_used_before"});
+
+    // A failed request frees the redeem for another try.
+    live->inv_redeem = false;
+    PacketManager::ShopInvRedeem(12);
+    Drain(0, "no connection");
+    EXPECT_FALSE(PacketManager::InvRedeemPending());
+    EXPECT_EQ(live->gold, gold);
+    PacketManager::ShopInvRedeem(12);
+    PacketManager::ClearQueue();
+    EXPECT_FALSE(PacketManager::InvRedeemPending()) << "a dropped request never answers";
+}
+
 TEST_F(PacketTransactionsTest, NamesLoseTheMarksThatSplitListsAndRosters) {
     PacketManager::ClientChangeName("A\"ce#1:2,3;4'\\\n");
     EXPECT_EQ(live->name, "Ace1234");
