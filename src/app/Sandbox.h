@@ -20,5 +20,8 @@ struct SandboxSetup {
 bool ParseSandbox(const std::string& text, SandboxSetup& out, std::string& error);
 // Loads the level scene and puts the sandbox in it. False when the level scene is missing.
 bool StartSandbox(const SandboxSetup& setup);
+// The game manager's values, the hooks, the built-in database and the local
+// profile, for a run that skips the game's start.
+void EnsureGameServices();
 // The run report's "player", "flight" and "battle" members.
 void AddSandboxReportMembers();

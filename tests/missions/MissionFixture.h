@@ -26,7 +26,7 @@ protected:
         gm->SetEnabled(false);
         GameManager::Me = gm;
         mm = engine::GameObject::Create("MissionManager")->AddComponent<MissionManager>();
-        mm->InitMission();
+        mm->BeginMissionState();
         MissionManager::OperationUID = 1;
         GameManager::GameMode = GameMODE::Strike;
         Instrument::LocalPlayer = nullptr;
