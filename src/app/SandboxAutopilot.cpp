@@ -52,7 +52,7 @@ void SandboxAutopilot::FixedStep() {
         const float angle = VecUtil::Angle(t->Forward(), to);
         const float dist = VecUtil::Magnitude(to);
         if (!way) {
-            gun = angle < GunAngle && dist < GunRange;
+            gun = angle < GunAngle && dist < (target->Kind == FORCE_KIND::Ground ? 2 * GunRange : GunRange);
             missile = p->LockPercent >= 1;
             salvo = target->IsInsight && angle < 20;
         }
@@ -60,7 +60,9 @@ void SandboxAutopilot::FixedStep() {
         roll = Mathf::Clamp((CruiseBank - p->BankAngle()) / 25.f, -1.f, 1.f);
     }
     const float ground = LevelManager::Me ? LevelManager::Me->TerrainY(me) : 0.f;
-    if (me.y < ground + MinHeight) pitch = -1;  // pull up, whatever the fight wants
+    // A ground target is attacked in a shallow dive, with a lower floor.
+    const bool groundTarget = MissionPlay && !way && target && target->Kind == FORCE_KIND::Ground;
+    if (me.y < ground + (groundTarget ? GroundAttackHeight : MinHeight)) pitch = -1;  // pull up, whatever the fight wants
     if (me.y > Player::LevelMaxAltitude - 40 && pitch < 0) pitch = 0.5f;
     InputControls::Axis = {roll, pitch};
     InputControls::RollFast = 0;

@@ -13,5 +13,6 @@ public:
     // too, and with nothing to chase the aircraft circles at this bank.
     bool MissionPlay = false;
     float CruiseBank = 20;
+    float GroundAttackHeight = 30;
     void FixedStep() override;
 };
