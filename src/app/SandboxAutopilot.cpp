@@ -62,7 +62,8 @@ void SandboxAutopilot::FixedStep() {
     const float ground = LevelManager::Me ? LevelManager::Me->TerrainY(me) : 0.f;
     // A ground target is attacked in a shallow dive, with a lower floor.
     const bool groundTarget = MissionPlay && !way && target && target->Kind == FORCE_KIND::Ground;
-    if (me.y < ground + (groundTarget ? GroundAttackHeight : MinHeight)) pitch = -1;  // pull up, whatever the fight wants
+    if (me.y < ground + (groundTarget ? GroundAttackHeight : MinHeight))
+        pitch = -1;  // pull up, whatever the fight wants
     if (me.y > Player::LevelMaxAltitude - 40 && pitch < 0) pitch = 0.5f;
     InputControls::Axis = {roll, pitch};
     InputControls::RollFast = 0;
