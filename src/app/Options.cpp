@@ -34,7 +34,8 @@ const char* Options::Usage() {
            "  --enemies N          sandbox battle: N armed enemy aircraft (0..39)\n"
            "  --allies K           sandbox battle: K armed allied aircraft (0..39)\n"
            "  --ground M           sandbox battle: M enemy ground units (ships in level 7; 0..20)\n"
-           "  --autopilot          sandbox: the air AI flies and fights the player's aircraft\n"
+           "  --autopilot          sandbox or --mission: the air AI flies and fights the player's aircraft\n"
+           "  --mission M          start a mission directly: 0#N#C career N from checkpoint C, 1#N endless N\n"
            "  --scene NAME         open the named scene instead of the game's start (developer tool)\n";
 }
 
@@ -79,6 +80,8 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (!value(lang)) return false;
         } else if (a == "--scene") {
             if (!value(scene)) return false;
+        } else if (a == "--mission") {
+            if (!value(mission)) return false;
         } else if (a == "--sandbox") {
             if (!value(sandbox)) return false;
         } else if (a == "--enemies" || a == "--allies") {
@@ -108,8 +111,16 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
         error = "--screenshot needs a window; drop --headless";
         return false;
     }
-    if ((enemies >= 0 || allies >= 0 || ground >= 0 || autopilot) && sandbox.empty()) {
-        error = "--enemies, --allies, --ground and --autopilot work with --sandbox";
+    if (!mission.empty() && !sandbox.empty()) {
+        error = "--mission and --sandbox exclude each other";
+        return false;
+    }
+    if ((enemies >= 0 || allies >= 0 || ground >= 0) && sandbox.empty()) {
+        error = "--enemies, --allies and --ground work with --sandbox";
+        return false;
+    }
+    if (autopilot && sandbox.empty() && mission.empty()) {
+        error = "--autopilot works with --sandbox or --mission";
         return false;
     }
     if (enemies + allies > 38) {

@@ -18,7 +18,8 @@ struct Options {
     std::string camera;  // the sandbox's first view: "chase" or "cockpit" (empty: the stored choice)
     int enemies = -1, allies = -1;  // the sandbox battle's sides (-1: no battle flag)
     int ground = -1;                // the sandbox battle's ground units (-1: no flag)
-    bool autopilot = false;         // the air AI flies the sandbox player's aircraft
+    bool autopilot = false;         // the air AI flies the player's aircraft (sandbox battle, --mission)
+    std::string mission;            // "0#n#c" career mission n from checkpoint c, "1#n" endless mission n
     std::string scene;  // open this scene instead of the game's start (developer tool)
     bool help = false;
 

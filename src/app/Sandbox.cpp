@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "aircraft/Accelerometer.h"
 #include "aircraft/FighterModels.h"
 #include "aircraft/InputControls.h"
-#include "aircraft/Keyboard.h"
 #include "aircraft/Player.h"
 #include "aircraft/PlayerFighters.h"
 #include "aircraft/PlayerRig.h"
+#include "aircraft/PlayerSpawn.h"
 #include "aircraft/PlayerWeapons.h"
 #include "aircraft/TouchPads.h"
 #include "aircraft/UnitModels.h"
@@ -41,21 +40,7 @@
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
 
-namespace {
-
-SharedPlayerData LocalPlayerData() {
-    SharedPlayerData d;
-    d.id = GameClient::MainId();
-    d.name = GameClient::MainUsername();
-    if (const auto& c = GameManager::Client) {
-        d.fighter = c->fighter_id;
-        d.slot1 = c->missile_slot_1;
-        d.slot2 = c->missile_slot_2;
-        d.slot3 = c->missile_slot_3;
-        d.mm_score = c->mm_score;
-    }
-    return d;
-}
+namespace {}  // namespace
 
 void EnsureGameServices() {
     if (!GameManager::Me) {
@@ -77,6 +62,8 @@ void EnsureGameServices() {
         GameManager::Client->LoadFromPrefs();
     }
 }
+
+namespace {
 
 void SpawnTargets(int count, MissionManager& mm) {
     const int rows = static_cast<int>(CommonDB::Fighters.size());
@@ -108,21 +95,6 @@ void SpawnTargets(int count, MissionManager& mm) {
     }
 }
 
-// The look of a fighter row below an AI aircraft; its hit volume's size sets the unit's.
-void DressFighter(AIAirForce* u, int row) {
-    engine::GameObject* tpl = AIFighterSkinTemplate(row);
-    if (!tpl) {
-        TarvikDebug::LogWarning("Sandbox: no AI skin for fighter row " + std::to_string(row));
-        return;
-    }
-    engine::GameObject* skin = engine::GameObject::Instantiate(tpl, u->transform());
-    u->Model = skin->transform();
-    if (engine::Transform* hit = skin->transform()->Find("HitVolume")) {
-        const engine::Vec3 sc = hit->LocalScale();
-        u->HitRadius = 0.5f * std::max({sc.x, sc.y, sc.z});
-    }
-}
-
 // Armed aircraft of both sides, from the profile's own weapons.
 void SpawnBattle(const SandboxSetup& setup, MissionManager& mm) {
     const int rows = static_cast<int>(CommonDB::Fighters.size());
@@ -132,19 +104,14 @@ void SpawnBattle(const SandboxSetup& setup, MissionManager& mm) {
     auto spawn = [&](int team, int i, const engine::Vec3& pos, const engine::Vec3& fwd) {
         const int uid = rows > 0 ? (i + team) % rows : 0;
         const FighterData* rec = rows > 0 ? &CommonDB::Fighters[static_cast<std::size_t>(uid)] : nullptr;
-        engine::GameObject* go = engine::GameObject::Create((team ? "Enemy" : "Ally") + std::to_string(i));
-        go->transform()->SetPosition(pos);
-        go->transform()->SetForward(fwd);
-        auto* u = go->AddComponent<AIAirForce>();
-        DressFighter(u, uid);
         const std::string id = team ? PilotIds::AIAir() : PilotIds::AISupport();
         auto pilot = std::make_shared<Pilot>((rec ? rec->Name : std::string("AI")) + " " + std::to_string(i), id, team,
                                              PILOT::AI, AI_MODE::Patroling);
         const float diff = rng.Range(0.4f, 0.9f);
         auto props = std::make_shared<InstrumentProps>(uid, rec ? rec->Health : 100.f, gun, missile, -1, 6.f, 30.f,
                                                        1.5f, 9.f, 0.f, 7.f, 4.f, 8.f, 25.f, 320.f, 700.f, diff);
-        u->ResetFromDataBase(pilot, props);
-        if (!mm.AddUnit(u, true)) TarvikDebug::LogWarning("Sandbox: no free air slot for " + pilot->Name);
+        if (!mm.SpawnAIAirForce(pilot, pos, props, fwd))
+            TarvikDebug::LogWarning("Sandbox: no free air slot for " + pilot->Name);
     };
     const int enemies = std::max(0, setup.enemies), allies = std::max(0, setup.allies);
     for (int i = 0; i < enemies; ++i) {
@@ -253,45 +220,18 @@ bool StartSandbox(const SandboxSetup& setup) {
     engine::GameObject* mmGo = engine::GameObject::Create("MissionManager");
     MissionManager* mm = mmGo->AddComponent<MissionManager>();
 
-    engine::GameObject* inputGo = engine::GameObject::Create("InputControls");
-    inputGo->AddComponent<Accelerometer>();
-    inputGo->AddComponent<Keyboard>();
-    engine::GameObject* lookGo = engine::GameObject::Create("LookTouchPad");
-    lookGo->transform()->SetParent(inputGo->transform(), false);
-    engine::GameObject* joyGo = engine::GameObject::Create("JoyPad");
-    joyGo->transform()->SetParent(inputGo->transform(), false);
-    InputControls* ic = inputGo->AddComponent<InputControls>();
-    ic->LookTouch = lookGo->AddComponent<GUILookTouchPad>();
-    ic->JoyPad = joyGo->AddComponent<GUIMoveTouchPad>();
-    InputControls::Initialize();
-
-    // The player's models are the fighter-model templates (the first model for
-    // a row without one); its cameras are the mission's cameras.
-    PlayerRig::ModelTemplate = [](int row) { return PlayerFighterTemplate(row); };
-    Player* player = PlayerRig::Build(static_cast<int>(CommonDB::Fighters.size()));
-    mm->InitMission();
-    InputControls::EvadingSource = [] { return Player::Me && Player::Me->Fighters ? Player::Me->Fighters->Evading : 0; };
-
+    PlayerSpawn spawn = PlayerSpawn::Build();
+    Player* player = spawn.player;
+    InputControls* ic = spawn.controls;
+    mm->BeginMissionState();
     // The level's weather, ceiling and night lights before the spawn reads them.
-    LevelManager::PlayerRotation = [] { return Player::Me ? Player::Me->transform()->Rotation() : engine::Quat(1, 0, 0, 0); };
-    if (LevelManager* level = LevelManager::Me) {
-        level->LevelCinematicBegins(setup.weather);
-        Player::LevelMaxAltitude = level->Data().MaxAltitude;
-        Player::LevelBuildingLights = level->BuildingLights;
-    } else {
+    if (!PlayerSpawn::WireLevel(setup.weather))
         TarvikDebug::LogError("Sandbox: " + scene + " has no level manager; no weather, flat ground");
-    }
-    Munitions::ResetStats();
     Munitions* munitions = Munitions::Me();
-    Munitions::TerrainY = [](const engine::Vec3& p) { return LevelManager::Me ? LevelManager::Me->TerrainY(p) : 0.f; };
     const bool windowed = !engine::Kernel().headless;
     munitions->ShowTracers = windowed;
     if (windowed) engine::GameObject::Create("BattleEffects")->AddComponent<BattleEffects>()->Install();
-    Player::InDFCState = [](const AIForce& u) {
-        const auto* air = dynamic_cast<const AIAirForce*>(&u);
-        return air && air->InDFCState();
-    };
-    player->ResetFromDataBase(LocalPlayerData(), {0, 300, -900});
+    player->ResetFromDataBase(PlayerSpawn::LocalPlayerData(), {0, 300, -900});
     if (setup.Battle()) {
         SpawnBattle(setup, *mm);
         SpawnGround(setup, *mm);
@@ -300,23 +240,16 @@ bool StartSandbox(const SandboxSetup& setup) {
             Player* p = Player::Me;
             if (!p) return false;
             engine::Transform* pt = p->transform();
-            engine::GameObject* go = engine::GameObject::Create("Support");
-            go->transform()->SetPosition(pt->Position() - pt->Forward() * 60.f + pt->Right() * 30.f);
-            go->transform()->SetRotation(pt->Rotation());
-            auto* u = go->AddComponent<AIAirForce>();
-            DressFighter(u, fighterUID);
             const FighterData* rec = fighterUID >= 0 && fighterUID < static_cast<int>(CommonDB::Fighters.size())
                                          ? &CommonDB::Fighters[static_cast<std::size_t>(fighterUID)]
                                          : nullptr;
             auto pilot = std::make_shared<Pilot>("Support", PilotIds::AISupport(), p->Team(), PILOT::AI,
                                                  AI_MODE::Patroling);
-            u->ResetFromDataBase(pilot,
-                                 std::make_shared<InstrumentProps>(fighterUID, rec ? rec->Health : 100.f, turretId,
-                                                                   missileId, -1, 4.f, 30.f, 1.5f, 9.f, 0.f, 7.f, 4.f,
-                                                                   8.f, 25.f, 320.f, 700.f, 0.8f));
-            if (mm->AddUnit(u, true)) return true;
-            engine::GameObject::Destroy(go);
-            return false;
+            auto props = std::make_shared<InstrumentProps>(fighterUID, rec ? rec->Health : 100.f, turretId, missileId,
+                                                           -1, 4.f, 30.f, 1.5f, 9.f, 0.f, 7.f, 4.f, 8.f, 25.f, 320.f,
+                                                           700.f, 0.8f);
+            return mm->SpawnAIAirForce(pilot, pt->Position() - pt->Forward() * 60.f + pt->Right() * 30.f, props,
+                                       pt->Forward()) != nullptr;
         };
         PlayerWeapons::RemainingSupports = [] { return 0; };
         if (setup.autopilot) {

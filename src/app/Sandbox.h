@@ -25,5 +25,8 @@ bool StartSandbox(const SandboxSetup& setup);
 // Where --ground puts unit i of `count`: a point of the level on land (or, when
 // `naval`, on water) with its height; false when no such point was found.
 bool GroundSpot(int i, int count, bool naval, engine::Vec3& out);
+// The game manager's values, the hooks, the built-in database and the local
+// profile, for a run that skips the game's start.
+void EnsureGameServices();
 // The run report's "player", "flight" and "battle" members.
 void AddSandboxReportMembers();

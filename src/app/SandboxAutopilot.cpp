@@ -29,17 +29,21 @@ void SandboxAutopilot::FixedStep() {
         target = nullptr;
         float best = 1e30f;
         if (MissionRoster* mm = MissionRoster::Current)
-            for (auto& h : mm->AIAirForces) {
-                AIForce* u = h.Get();
-                if (!u || u->IsDead || u->Team() == p->Team()) continue;
-                const float d = VecUtil::SqrMagnitude(u->transform()->Position() - me);
-                if (d < best) best = d, target = u;
+            for (auto* list : {&mm->AIAirForces, &mm->AIGroundForces}) {
+                if (list == &mm->AIGroundForces && !MissionPlay) break;
+                for (auto& h : *list) {
+                    AIForce* u = h.Get();
+                    if (!u || u->IsDead || u->Team() == p->Team()) continue;
+                    const float d = VecUtil::SqrMagnitude(u->transform()->Position() - me);
+                    if (d < best) best = d, target = u;
+                }
             }
     }
+    const engine::Transform* way = MissionPlay && Player::ActiveWayPoint ? Player::ActiveWayPoint() : nullptr;
     float roll = 0, pitch = 0;
     bool gun = false, missile = false, salvo = false;
-    if (target) {
-        const engine::Vec3 to = target->transform()->Position() - me;
+    if (way || target) {
+        const engine::Vec3 to = (way ? way->Position() : target->transform()->Position()) - me;
         const engine::Vec3 local = t->InverseTransformDirection(VecUtil::Normalize(to));
         // A positive bank turns left: bank against the target's side.
         const float wantBank = -Mathf::Clamp(std::atan2(local.x, std::max(local.z, 0.05f)) * 90.f, -70.f, 70.f);
@@ -47,12 +51,19 @@ void SandboxAutopilot::FixedStep() {
         pitch = Mathf::Clamp(-local.y * 3.f, -1.f, 1.f);
         const float angle = VecUtil::Angle(t->Forward(), to);
         const float dist = VecUtil::Magnitude(to);
-        gun = angle < GunAngle && dist < GunRange;
-        missile = p->LockPercent >= 1;
-        salvo = target->IsInsight && angle < 20;
+        if (!way) {
+            gun = angle < GunAngle && dist < (target->Kind == FORCE_KIND::Ground ? 2 * GunRange : GunRange);
+            missile = p->LockPercent >= 1;
+            salvo = target->IsInsight && angle < 20;
+        }
+    } else if (MissionPlay) {
+        roll = Mathf::Clamp((CruiseBank - p->BankAngle()) / 25.f, -1.f, 1.f);
     }
     const float ground = LevelManager::Me ? LevelManager::Me->TerrainY(me) : 0.f;
-    if (me.y < ground + MinHeight) pitch = -1;  // pull up, whatever the fight wants
+    // A ground target is attacked in a shallow dive, with a lower floor.
+    const bool groundTarget = MissionPlay && !way && target && target->Kind == FORCE_KIND::Ground;
+    if (me.y < ground + (groundTarget ? GroundAttackHeight : MinHeight))
+        pitch = -1;  // pull up, whatever the fight wants
     if (me.y > Player::LevelMaxAltitude - 40 && pitch < 0) pitch = 0.5f;
     InputControls::Axis = {roll, pitch};
     InputControls::RollFast = 0;

@@ -9,5 +9,10 @@ class SandboxAutopilot : public engine::Behaviour {
 public:
     float GunAngle = 6, GunRange = 380;
     float MinHeight = 90;  // above the terrain: below it the stick pulls up
+    // Mission play: the career waypoint comes first, ground units are targets
+    // too, and with nothing to chase the aircraft circles at this bank.
+    bool MissionPlay = false;
+    float CruiseBank = 20;
+    float GroundAttackHeight = 30;
     void FixedStep() override;
 };

@@ -9,6 +9,7 @@
 #include "app/FrameMeter.h"
 #include "app/Options.h"
 #include "database/GameDic.h"
+#include "app/DirectMission.h"
 #include "app/RunReport.h"
 #include "app/ReportMembers.h"
 #include "app/Sandbox.h"
@@ -114,8 +115,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!options.mission.empty()) {
+        MissionSpec spec;
+        if (!ParseMissionSpec(options.mission, spec, error)) {
+            std::fprintf(stderr, "skylance: %s\n", error.c_str());
+            return 2;
+        }
+        AddSandboxReportMembers();
+        AddMissionReportMember();
+        if (!StartDirectMission(spec, options.autopilot, options.headless || options.autopilot, error)) {
+            std::fprintf(stderr, "skylance: %s\n", error.c_str());
+            return 2;
+        }
+    }
     const std::string first = options.scene.empty() ? "Loading" : options.scene;
-    if (options.sandbox.empty() && !engine::SceneManager::LoadNow(first)) {
+    if (options.sandbox.empty() && options.mission.empty() && !engine::SceneManager::LoadNow(first)) {
         std::fprintf(stderr, "skylance: no scene named '%s'\n", first.c_str());
         return 2;
     }

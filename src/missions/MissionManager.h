@@ -4,6 +4,7 @@
 // and stays readable after it for the results screen. It is the running
 // mission's roster of units (the units report their deaths to it) and the
 // game manager's mission host (InitMission builds the loaded mission).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,14 +12,23 @@
 #include "core/EndReason.h"
 #include "core/MissionState.h"
 #include "database/DBRecords.h"
+#include "engine/base/MathTypes.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "flow/GameScreens.h"
 #include "forces/MissionRoster.h"
 
+class AIAirForce;
 class AIForce;
+class CareerRunner;
+class CareerWorld;
 class Instrument;
 class Pilot;
+class TutorialRunner;
+struct InstrumentProps;
+namespace engine {
+class GameObject;
+}
 
 class MissionManager : public engine::Behaviour, public MissionRoster, public IMissionHost {
 public:
@@ -34,11 +44,71 @@ public:
     static int EnemySpawned, EnemyKilled, EnemyFighterSpawned, EnemyFighterKilled;
     static int AllySpawned, AllyKilled, AllyFighterSpawned, AllyFighterKilled;
 
+    static int WaveNo;
+    static double StrikeStartTime;
+    // The reason of the mission's end once EndMission accepted one.
+    static END_REASON EndReason;
+    // No intro: the pilot is ready at once (headless and autopilot runs).
+    static bool SkipIntro;
+    // Dialogues close themselves once shown (autopilot runs).
+    static bool AutoDismissDialogs;
+    // Told when the results screen opens, after the results were applied.
+    static std::function<void(END_REASON)> ResultsOpened;
+
+    float IntroSeconds = 3;  // the intro's length before the pilot is ready
+    float MissionCheckIntrvl = 5, FirstWaveDelay = 10, WaveDelay = 10;
+    bool NextWaveRequested = false;
+
+    MissionManager();
+    ~MissionManager() override;
     void OnCreate() override;
     void OnDestroy() override;
-    // Builds the mission for the loaded scene; the full mission runtime lives
-    // with the missions subsystem, this sets the game mode the start needs.
+    void FixedStep() override;
+    // Builds the mission for the loaded scene: the player from the profile,
+    // then the career script or the endless waves.
     void InitMission() override;
+    // The mission's counters, score and mode, as a new mission starts them.
+    void BeginMissionState();
+
+    // The spawn primitives: the first empty or dead slot gets a new unit;
+    // none when every slot holds a living one.
+    AIAirForce* SpawnAIAirForce(std::shared_ptr<Pilot> pilot, const engine::Vec3& pos,
+                                std::shared_ptr<InstrumentProps> props, const engine::Vec3& forward = {0, 0, 1});
+    AIForce* SpawnAIGroundForce(std::shared_ptr<Pilot> pilot, const engine::Vec3& pos,
+                                std::shared_ptr<InstrumentProps> props);
+    static engine::Vec3 TeamPos(int team, int pos);
+    static engine::Vec3 GenericSpawnPoin(const std::string& media, engine::Vec3 p, float spread);
+
+    // An endless wave's make-up: the fighter type of every aircraft, the ground
+    // units and the weapon tier.
+    struct EndlessWave {
+        std::vector<int> AirTypes;
+        int Ground = 0;
+        int Tier = 0;
+        float GroundHP = 0;
+    };
+    static EndlessWave WaveMakeup(int wave, int aiSkins);
+    void ContinueEndlessMission(bool firstWave);
+    void SpawnEndlessEnemies();
+
+    // Ends the mission once: the first call wins and later ones are ignored
+    // (returns whether this call was the one). After `delay` s the strike ends,
+    // one second later the results are applied and the results screen opens.
+    bool EndMission(END_REASON reason, END_CAM endCam, float delay);
+    bool MissionEnded() const { return ended_; }
+    // Pays the mission through the profile's transaction, once per mission;
+    // false when it was paid already.
+    bool ApplyResults();
+    int RemainingEnemies() const { return EnemySpawned - EnemyKilled; }
+    // Kills by the local player and its deaths, from the death reports.
+    static int PlayerKills();
+    static int PlayerDeaths();
+    static int Gold4Score();
+    static int LastPrize;  // the finish prize the results paid
+    // The objective line the career script set last.
+    static std::string Objective;
+    const CareerRunner* Runner() const { return runner_.get(); }
+    const TutorialRunner* Tutorial() const { return tutorial_.get(); }
 
     static bool IsOnlineOperation() { return MissionRoster::IsOnlineOperation(); }
     // Started by every unit's death: counts it (the report is already recorded).
@@ -47,6 +117,16 @@ public:
     void PlayerHitSth(float damage) override;
 
 protected:
+    engine::Routine EndSequence(END_REASON reason, END_CAM endCam, float delay);
+    engine::Routine StrikeBegins();
+    void StartCareer();
     void UnitDied(PilotPtr killed, PilotPtr killer, Instrument* killedIns, Instrument* killerIns,
                   int missileIndex) override;
+
+private:
+    bool built_ = false, ended_ = false, paid_ = false;
+    double nextCrashCheck_ = 0, nextWaveCheck_ = 0;
+    std::unique_ptr<CareerWorld> world_;
+    std::unique_ptr<CareerRunner> runner_;
+    std::unique_ptr<TutorialRunner> tutorial_;
 };

@@ -11,7 +11,7 @@ protected:
     void SetUp() override {
         ForcesFixture::SetUp();
         manager = engine::GameObject::Create("MissionManager")->AddComponent<MissionManager>();
-        manager->InitMission();
+        manager->BeginMissionState();
         mm = manager;  // the units list themselves in its slots
         MissionManager::OperationUID = 1;
         GameManager::GameMode = GameMODE::Strike;

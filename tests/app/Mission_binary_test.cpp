@@ -1,0 +1,71 @@
+// --mission end to end, headless: the tutorial under the autopilot is won and
+// paid into the profile, a career mission ends with a known reason, and a bad
+// mission argument is refused.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+class MissionRun : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("skylance-mission-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    int Exec(const std::string& args) {
+        std::string cmd = "'" + std::string(SKYLANCE_BINARY_DIR) + "/bin/skylance' --headless --data-dir '" +
+                          (dir / "data").string() + "' " + args + " >'" + (dir / "out.log").string() + "' 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    json Run(const std::string& args) {
+        fs::path report = dir / "report.json";
+        EXPECT_EQ(Exec(args + " --report '" + report.string() + "'"), 0) << args;
+        std::ifstream in(report);
+        return in ? json::parse(in) : json();
+    }
+};
+}  // namespace
+
+TEST_F(MissionRun, TheTutorialUnderTheAutopilotIsWonAndPaidOnce) {
+    json r = Run("--mission 0#0#0 --autopilot --seed 3 --seconds 300");
+    ASSERT_TRUE(r["mission"].is_object());
+    const json& m = r["mission"];
+    EXPECT_EQ(m["operation"], 0);
+    EXPECT_EQ(m["number"], 0);
+    EXPECT_EQ(m["end_reason"], "Victory");
+    EXPECT_EQ(m["kills"], 1);  // the tutorial's one target
+    EXPECT_EQ(m["deaths"], 0);
+    EXPECT_GT(m["score"].get<int>(), 0);
+    // The run quit when the results opened, long before --seconds.
+    EXPECT_LT(r["game_time"].get<double>(), 300.0);
+    EXPECT_EQ(r["mode"], "StrikeEnding");
+    ASSERT_TRUE(r["profile"].is_object());
+    // The mission's score reached the profile's trophies.
+    EXPECT_GE(r["profile"]["score"].get<int>(), m["score"].get<int>());
+}
+
+TEST_F(MissionRun, ACareerMissionEndsWithANamedReason) {
+    json r = Run("--mission 0#1#0 --autopilot --seconds 600");
+    ASSERT_TRUE(r["mission"].is_object());
+    const std::string reason = r["mission"]["end_reason"].get<std::string>();
+    EXPECT_TRUE(reason == "Victory" || reason == "Defeat") << reason;
+    EXPECT_EQ(r["mission"]["number"], 1);
+}
+
+TEST_F(MissionRun, ABadMissionArgumentIsRefused) {
+    for (const char* bad : {"2#1", "0", "0#x#0", "1#1#2", "0#999#0"})
+        EXPECT_EQ(Exec(std::string("--mission '") + bad + "' --autopilot --seconds 1"), 2) << bad;
+}
