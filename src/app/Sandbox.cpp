@@ -18,6 +18,7 @@
 #include "app/RunReport.h"
 #include "app/SandboxAutopilot.h"
 #include "app/SandboxDirector.h"
+#include "app/SandboxHud.h"
 #include "app/SandboxTarget.h"
 #include "database/CommonDB.h"
 #include "engine/app/Services.h"
@@ -263,6 +264,7 @@ bool StartSandbox(const SandboxSetup& setup) {
     }
     SandboxDirector* director = engine::GameObject::Create("SandboxDirector")->AddComponent<SandboxDirector>();
     director->FirstView = setup.camera;
+    OpenSandboxHud();
     TarvikDebug::Log("Sandbox: " + scene + " (" + WeatherConditionName(setup.weather) + "), fighter " +
                      std::to_string(Player::FighterUID) + " (" + FighterModelName(Player::FighterUID) + ")");
     return true;

@@ -93,8 +93,10 @@ bool AIForce::RemoteShot(Instrument* target, int slotNo, int weaponId) {
 void AIForce::ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, float damage, int missileIndex) {
     Instrument::ApplyDamage(hitter, hitterIns, damage, missileIndex);
     const Instrument* player = Instrument::LocalPlayer;
-    if (hitter && player && player->MyPilot && hitter->id == player->MyPilot->id && MissionRoster::Current)
-        MissionRoster::Current->PlayerHitSth(damage);
+    if (hitter && player && player->MyPilot && hitter->id == player->MyPilot->id) {
+        if (MissionRoster::Current) MissionRoster::Current->PlayerHitSth(damage);
+        if (MissionRoster::PlayerHitFeedback) MissionRoster::PlayerHitFeedback();
+    }
 }
 
 bool AIForce::IsEnemyInstrument(const Instrument* ins) const {

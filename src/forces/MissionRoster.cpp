@@ -6,6 +6,7 @@
 #include "forces/AIForce.h"
 
 MissionRoster* MissionRoster::Current = nullptr;
+std::function<void()> MissionRoster::PlayerHitFeedback;
 std::vector<MissionRoster::DeathReport> MissionRoster::DeathReports;
 
 MissionRoster::~MissionRoster() {

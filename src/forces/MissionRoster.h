@@ -5,6 +5,7 @@
 // flight and the cameras read the slots and report deaths without knowing the
 // mission runtime. With no roster registered (no mission), deaths are logged
 // and nothing is listed.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ public:
     void ReportDeath(PilotPtr killed, PilotPtr killer, Instrument* killedIns, Instrument* killerIns, int missileIndex);
     // The local player's damage to another unit (the mission scores it).
     virtual void PlayerHitSth(float damage) { (void)damage; }
+    // The HUD's hit marker for the same hit (the HUD fills it; empty without one).
+    static std::function<void()> PlayerHitFeedback;
 
     // The operation table's isOnline of the current operation (false when absent).
     static bool IsOnlineOperation();
