@@ -225,7 +225,7 @@ void ServerManager::FetchPicture(const std::string& fileName, bool lowerCaseProj
     if (lowerCaseProject)
         for (auto& c : project) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string url = Base() + "/api/" + project + "/files/Textures/" + fileName + "?p=" + PortNo;
-    TarvikDebug::Log("Start Download Texture: " + fileName);
+    TarvikDebug::Log("Start Download Texture: " + SafeUrl(url));
     if (!Net.getBytes) {
         cb(false, {}, "Tarvik## Unable to FetchPicture : no connection");
         return;
