@@ -282,17 +282,24 @@ engine::Routine ServerManager::GetServerTime() {
     });
     co_await engine::WaitUntil([&] { return done; });
     float elapsedMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
-    double deviceNow = static_cast<double>(std::time(nullptr));
-    double server = deviceNow;
-    if (auto parsed = engine::ParseServerTime(answer)) server = static_cast<double>(*parsed);
-    TarvikDebug::Log("Server Time : " + std::to_string(static_cast<long long>(server)));
+    const double deviceNow = static_cast<double>(std::time(nullptr));
+    const std::optional<std::int64_t> server = engine::ParseServerTime(answer);
+    TarvikDebug::Log("Server Time : " + std::to_string(static_cast<long long>(server ? *server : deviceNow)));
+    GameState::ServerClientTimeDifference = ClockOffsetFrom(deviceNow, server, elapsedMs,
+                                                            engine::Time::RealSinceStartup());
+    gClockOffset = GameState::ServerClientTimeDifference;
+}
+
+int ServerManager::ClockOffsetFrom(double deviceNow, std::optional<std::int64_t> server, float elapsedMs,
+                                   double running) {
+    const double serverNow = server ? static_cast<double>(*server) : deviceNow;
+    // The round trip's shares are single-precision products added to the
+    // double seconds; each term is truncated toward zero on its own.
+    const double first = std::trunc((deviceNow - serverNow) - elapsedMs * 0.0005f);
+    const double second = std::trunc((deviceNow - double(CommonDB::BeginingOfTime)) - elapsedMs * 0.001f);
     // Our clock is the process's running time, so the offset is taken against it:
     // running time - offset = server seconds since 1970.
-    double first = std::trunc((deviceNow - server) - elapsedMs * 0.0005f);
-    double second = std::trunc((deviceNow - double(CommonDB::BeginingOfTime)) - elapsedMs * 0.001f);
-    GameState::ServerClientTimeDifference = static_cast<int>(first - second +
-                                                             std::trunc(engine::Time::RealSinceStartup()));
-    gClockOffset = GameState::ServerClientTimeDifference;
+    return static_cast<int>(first - second + std::trunc(running));
 }
 
 engine::Routine ServerManager::DownloadTextFile(std::string command, std::string fileName, std::string destPath,

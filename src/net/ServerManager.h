@@ -124,6 +124,11 @@ public:
     static std::size_t InFlight();
     // The measured clock offset, once GetServerTime has run.
     static std::optional<int> ClockOffset();
+    // The offset from one ping: the device clock and the server's answer (none:
+    // unreadable, the device clock stands in) in seconds since 1970, the round
+    // trip in milliseconds, and the running time the game's clock counts from.
+    // Running time minus the offset is then the server time.
+    static int ClockOffsetFrom(double deviceNow, std::optional<std::int64_t> server, float elapsedMs, double running);
 
 private:
     static Transport Net;
