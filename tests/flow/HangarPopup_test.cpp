@@ -144,26 +144,25 @@ TEST_F(HangarPopup, LaterArrivalsTakeTheFirstRuleThatApplies) {
     const std::vector<E> threeOfFive = {E::Victory, E::Defeat, E::Victory, E::Defeat, E::Defeat};
     const std::vector<E> lastWon = {E::Defeat, E::Defeat, E::Defeat, E::Defeat, E::Victory};
     const std::vector<E> fourLost = {E::Defeat, E::Defeat, E::Defeat, E::Defeat};
+    constexpr std::nullopt_t no = std::nullopt;  // an absent tag, no popup
     const LaterArrival cases[] = {
         {"league up beats everything", 1, 500, threeOfFive, 1, 0, 0, 0, 0, 0, POPUP::RankUp, 0},
-        {"league up without other reasons", 5, 700, {}, 0, 50, 10, 12, std::nullopt, std::nullopt, POPUP::RankUp,
-         std::nullopt},
-        {"league the same at 499", 5, 499, {}, 0, 50, 10, 12, 1, std::nullopt, std::nullopt, std::nullopt},
-        {"first session: nothing", 1, 0, threeOfFive, 1, 50, 10, 12, 0, 0, std::nullopt, 0},
+        {"league up without other reasons", 5, 700, {}, 0, 50, 10, 12, no, no, POPUP::RankUp, no},
+        {"league the same at 499", 5, 499, {}, 0, 50, 10, 12, 1, no, no, no},
+        {"first session: nothing", 1, 0, threeOfFive, 1, 50, 10, 12, 0, 0, no, 0},
         {"three of five lost, a spin held", 5, 0, threeOfFive, 1, 50, 10, 12, 0, 0, POPUP::SpinWheel, 0},
-        {"three of five lost, no spin", 5, 0, threeOfFive, 0, 50, 10, 12, 0, 0, std::nullopt, 0},
+        {"three of five lost, no spin", 5, 0, threeOfFive, 0, 50, 10, 12, 0, 0, no, 0},
         {"four lost of four: no count", 5, 0, fourLost, 1, 50, 10, 12, 0, 0, POPUP::RateUs, 0},
         {"last one won: no count", 5, 0, lastWon, 1, 50, 10, 12, 0, 0, POPUP::RateUs, 0},
-        {"slot 1 at 49", 5, 0, {}, 0, 49, 10, 12, 0, 0, std::nullopt, 0},
-        {"slot 2 at 9", 5, 0, {}, 0, 50, 9, 12, 0, 0, std::nullopt, 0},
-        {"slot 3 at 11", 5, 0, {}, 0, 50, 10, 11, 0, 0, std::nullopt, 0},
+        {"slot 1 at 49", 5, 0, {}, 0, 49, 10, 12, 0, 0, no, 0},
+        {"slot 2 at 9", 5, 0, {}, 0, 50, 9, 12, 0, 0, no, 0},
+        {"slot 3 at 11", 5, 0, {}, 0, 50, 10, 11, 0, 0, no, 0},
         {"ammunition at 50, 10, 12 is enough", 5, 0, {}, 0, 50, 10, 12, 0, 0, POPUP::RateUs, 0},
-        {"rate us with its tags absent", 3, 0, {}, 0, 50, 10, 12, std::nullopt, std::nullopt, POPUP::RateUs,
-         std::nullopt},
-        {"rate us waits: delay 2", 3, 0, {}, 0, 50, 10, 12, 0, 2, std::nullopt, 1},
-        {"rate us waits: delay 1", 3, 0, {}, 0, 50, 10, 12, 0, 1, std::nullopt, 0},
-        {"rate us not before session 3", 2, 0, {}, 0, 50, 10, 12, 0, 0, std::nullopt, 0},
-        {"rated already", 9, 0, {}, 0, 50, 10, 12, 1, 0, std::nullopt, 0},
+        {"rate us with its tags absent", 3, 0, {}, 0, 50, 10, 12, no, no, POPUP::RateUs, no},
+        {"rate us waits: delay 2", 3, 0, {}, 0, 50, 10, 12, 0, 2, no, 1},
+        {"rate us waits: delay 1", 3, 0, {}, 0, 50, 10, 12, 0, 1, no, 0},
+        {"rate us not before session 3", 2, 0, {}, 0, 50, 10, 12, 0, 0, no, 0},
+        {"rated already", 9, 0, {}, 0, 50, 10, 12, 1, 0, no, 0},
     };
     for (const LaterArrival& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,8 +273,8 @@ TEST(DrawWeather, NightOneInTenRainThreeInTen) {
         WeatherCondition expected;
     };
     const Case cases[] = {
-        {0.f, WeatherCondition::Night},    {0.0999f, WeatherCondition::Night}, {0.1f, WeatherCondition::Sunny},
-        {0.6999f, WeatherCondition::Sunny}, {0.7f, WeatherCondition::Rain},    {1.f, WeatherCondition::Rain},
+        {0.f, WeatherCondition::Night},     {0.0999f, WeatherCondition::Night}, {0.1f, WeatherCondition::Sunny},
+        {0.6999f, WeatherCondition::Sunny}, {0.7f, WeatherCondition::Rain},     {1.f, WeatherCondition::Rain},
     };
     for (const Case& c : cases) EXPECT_EQ(GameManager::DrawWeather(c.r), c.expected) << "r = " << c.r;
 }
