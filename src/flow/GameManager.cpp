@@ -96,6 +96,10 @@ engine::Routine GameManager::StartUp() {
     // Init selected the store, whose record gives the server's defaults, so
     // the transport is made only now.
     server->Connect();
+    // The screens are up while the server stages run: the loading screen
+    // shows the stage and the account (the rest of the menus waits for the
+    // database and wakes with the other main objects).
+    WakeScreens();
     co_await server->RefreshIPAdress(UseLocalDic);
     if (!server->DatabaseLoaded()) {
         // A forced upgrade, or no database at all: the start stops under its
@@ -104,14 +108,17 @@ engine::Routine GameManager::StartUp() {
         TarvikDebug::LogWarning(server->ForcedUpgrade()
                                     ? "GameManager: this build is below the database's MinVersion; the start stops"
                                     : "GameManager: no database could be loaded; the start stops");
-        for (MainGameObject* m : MainGameObjects)
-            if (m->MyKind == MainGameObject::KIND::UIManager) m->gameObject()->SetActive(true);
         co_return;
     }
     EnableMainGameObjects();
     // The woken objects run their first frame before the profile's start.
     co_await engine::NextFrame();
     StartProfile();
+}
+
+void GameManager::WakeScreens() {
+    for (MainGameObject* m : MainGameObjects)
+        if (m->MyKind == MainGameObject::KIND::UIManager) m->gameObject()->SetActive(true);
 }
 
 void GameManager::EnableMainGameObjects() {

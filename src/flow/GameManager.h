@@ -111,6 +111,7 @@ public:
 
 private:
     engine::Routine StartUp();
+    void WakeScreens();
     engine::Routine LoadTerrainTexture();
     engine::Routine ShowStrikeMenu();
     bool hangarDoneCalled_ = false;

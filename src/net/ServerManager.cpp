@@ -31,6 +31,10 @@ std::vector<std::string>& StageList() {
     static std::vector<std::string> s;
     return s;
 }
+std::string& LoadingText() {
+    static std::string s;
+    return s;
+}
 std::unique_ptr<HttpTransport>& TransportSlot() {
     static std::unique_ptr<HttpTransport> t;
     return t;
@@ -55,6 +59,7 @@ std::string Base() {
 }  // namespace
 
 const std::vector<std::string>& ServerManager::Stages() { return StageList(); }
+const std::string& ServerManager::LoadingKey() { return LoadingText(); }
 std::string ServerManager::StoreName() {
     switch (GameDic::EnumStoreSet) {
         case EnumStores::FakeStore: return "FakeStore";
@@ -244,6 +249,7 @@ void ServerManager::FetchPicture(const std::string& fileName, bool lowerCaseProj
 }
 
 engine::Routine ServerManager::RefreshIPAdress(bool useLocalDic) {
+    LoadingText() = "LoadingServerTime";
     Stage("Getting Server Time...");
     co_await GetServerTime();
     co_await engine::NextFrame();
@@ -270,6 +276,7 @@ engine::Routine ServerManager::RefreshIPAdress(bool useLocalDic) {
                               [this](const std::optional<std::string>& text, int code) {
                                   databaseLoaded_ = LoadCommonDB(code == 200 ? text : std::nullopt);
                               });
+    LoadingText().clear();
 }
 
 engine::Routine ServerManager::GetServerTime() {
@@ -304,6 +311,7 @@ int ServerManager::ClockOffsetFrom(double deviceNow, std::optional<std::int64_t>
 
 engine::Routine ServerManager::DownloadTextFile(std::string command, std::string fileName, std::string destPath,
                                                 std::function<void(const std::optional<std::string>&, int)> callback) {
+    LoadingText() = command;  // the loading screen names the file being looked at
     engine::IStorage* store = Store();
     bool done = false;
     bool newer = false;

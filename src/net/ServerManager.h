@@ -61,6 +61,10 @@ public:
     static std::string DatabaseSource;
     // The start-up stages passed so far, in order (the run report reads them).
     static const std::vector<std::string>& Stages();
+    // The dictionary key of the start's stage running now ("LoadingServerTime",
+    // "LoadingDic", "LoadingCareer", "LoadingDatabase"), for the loading screen;
+    // empty before the start and once the database is loaded.
+    static const std::string& LoadingKey();
 
     // --- transport
     // (text, 200) on success, (error description, 404) on any failure.
