@@ -9,6 +9,7 @@
 #include "engine/net/FakeHttp.h"
 #include "engine/platform/MemoryStorage.h"
 #include "engine/scene/GameObject.h"
+#include "net/FakeServer.h"
 #include "flow/GameManager.h"
 #include "net/ServerManager.h"
 #include "services/TarvikAnalytics.h"
@@ -35,14 +36,7 @@ protected:
     void SetUp() override {
         AppFixture::SetUp();
         engine::Kernel().storage = &store;
-        engine::Kernel().http = fake.Factory();
-        ServerManager::Disconnect();
-        ServerManager::UseHttps = true;
-        ServerManager::IPAddress = "10.1.2.3";
-        ServerManager::ProjectName = "SkyLance";
-        ServerManager::PortNo = "secretp";
-        ServerManager::HttpsPort = 81;
-        ASSERT_TRUE(ServerManager::ConnectFromSettings(""));
+        ASSERT_TRUE(testsupport::ConnectToFake(fake, "SkyLance"));
         TarvikAnalytics::Reset();
     }
     void TearDown() override {

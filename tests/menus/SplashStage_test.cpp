@@ -6,6 +6,7 @@
 #include "engine/net/FakeHttp.h"
 #include "engine/ui/Label.h"
 #include "menus/WidgetSplashScreen.h"
+#include "net/FakeServer.h"
 #include "net/ServerManager.h"
 #include "profile/GameClient.h"
 
@@ -14,14 +15,7 @@ class SplashStage : public menutest::MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        engine::Kernel().http = fake.Factory();
-        ServerManager::Disconnect();
-        ServerManager::UseHttps = true;
-        ServerManager::IPAddress = "10.1.2.3";
-        ServerManager::ProjectName = "Sky";
-        ServerManager::PortNo = "secretp";
-        ServerManager::HttpsPort = 81;
-        ASSERT_TRUE(ServerManager::ConnectFromSettings(""));
+        ASSERT_TRUE(testsupport::ConnectToFake(fake, "Sky"));
         GameClient::ResetIdCache();
         SelectLanguage("en");
         menus = MakeMenus();

@@ -10,6 +10,7 @@
 #include "engine/math/Format.h"
 #include "engine/net/FakeHttp.h"
 #include "engine/scene/GameObject.h"
+#include "net/FakeServer.h"
 #include "net/ServerManager.h"
 
 namespace {
@@ -49,14 +50,7 @@ protected:
         AppFixture::SetUp();
         engine::Time::SetClock(&clock);
         clock.Advance(500.25);
-        engine::Kernel().http = fake.Factory();
-        ServerManager::Disconnect();
-        ServerManager::UseHttps = true;
-        ServerManager::IPAddress = "10.1.2.3";
-        ServerManager::ProjectName = "Sky";
-        ServerManager::PortNo = "secretp";
-        ServerManager::HttpsPort = 81;
-        ASSERT_TRUE(ServerManager::ConnectFromSettings(""));
+        ASSERT_TRUE(testsupport::ConnectToFake(fake, "Sky"));
         server = engine::GameObject::Create("ServerManager")->AddComponent<ServerManager>();
     }
     void TearDown() override {
