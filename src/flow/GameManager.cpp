@@ -96,6 +96,10 @@ engine::Routine GameManager::StartUp() {
     // Init selected the store, whose record gives the server's defaults, so
     // the transport is made only now.
     server->Connect();
+    // The screens are up while the server stages run: the loading screen
+    // shows the stage and the account (the rest of the menus waits for the
+    // database and wakes with the other main objects).
+    WakeScreens();
     co_await server->RefreshIPAdress(UseLocalDic);
     if (!server->DatabaseLoaded()) {
         // A forced upgrade, or no database at all: the start stops under its
@@ -104,14 +108,17 @@ engine::Routine GameManager::StartUp() {
         TarvikDebug::LogWarning(server->ForcedUpgrade()
                                     ? "GameManager: this build is below the database's MinVersion; the start stops"
                                     : "GameManager: no database could be loaded; the start stops");
-        for (MainGameObject* m : MainGameObjects)
-            if (m->MyKind == MainGameObject::KIND::UIManager) m->gameObject()->SetActive(true);
         co_return;
     }
     EnableMainGameObjects();
     // The woken objects run their first frame before the profile's start.
     co_await engine::NextFrame();
     StartProfile();
+}
+
+void GameManager::WakeScreens() {
+    for (MainGameObject* m : MainGameObjects)
+        if (m->MyKind == MainGameObject::KIND::UIManager) m->gameObject()->SetActive(true);
 }
 
 void GameManager::EnableMainGameObjects() {
@@ -384,23 +391,31 @@ engine::Routine GameManager::LoadTerrainTexture() {
     engine::IStorage* store = engine::Kernel().storage;
     for (int level = 2; level <= 6 && store; ++level) {
         for (int k = 0; k < 4; ++k) {
-            std::string name = "Lv" + std::to_string(level) + "-" + std::to_string(k / 2) + "x" + std::to_string(k % 2) + ".dat";
+            const std::string stem = "Lv" + std::to_string(level) + "-" + std::to_string(k / 2) + "x" +
+                                     std::to_string(k % 2);
+            const std::string name = stem + ".dat";
             // At least 512000 bytes counts as complete, for the fetch and for the use alike.
             if (store->FileSize(name) >= 512000) continue;
-            std::string jpg = name.substr(0, name.size() - 4) + ".jpg";
-            bool done = false;
-            ServerManager::FetchPicture(jpg, true, [&, name](bool ok, const std::vector<std::uint8_t>& bytes,
-                                                             const std::string& error) {
-                if (!ok) {
-                    TarvikDebug::LogError(error);
-                } else if (!store->WriteBytes(name, bytes)) {
-                    TarvikDebug::LogError("Unable to write texture " + name);
-                } else {
-                    TarvikDebug::Log("Texture Downloaded: " + name);
-                }
-                done = true;
-            });
-            co_await engine::WaitUntil([&] { return done; });
+            // The answer may come after this routine is gone (the object
+            // destroyed): it then writes nothing and reaches no local.
+            auto done = std::make_shared<bool>(false);
+            std::weak_ptr<bool> alive = done;
+            ServerManager::FetchPicture(stem + ".jpg", true,
+                                        [alive, name](bool ok, const std::vector<std::uint8_t>& bytes,
+                                                      const std::string& error) {
+                                            std::shared_ptr<bool> waiting = alive.lock();
+                                            if (!waiting) return;
+                                            engine::IStorage* target = engine::Kernel().storage;
+                                            if (!ok) {
+                                                TarvikDebug::LogError(error);
+                                            } else if (!target || !target->WriteBytes(name, bytes)) {
+                                                TarvikDebug::LogError("Unable to write texture " + name);
+                                            } else {
+                                                TarvikDebug::Log("Texture Downloaded: " + name);
+                                            }
+                                            *waiting = true;
+                                        });
+            co_await engine::WaitUntil([done] { return *done; });
             co_return;  // one file per run; coLoadTex stays set until the next start
         }
     }

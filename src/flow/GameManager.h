@@ -104,10 +104,14 @@ public:
     static WeatherCondition DrawWeather(float r);
     // Number of defeats among the last five missions when the last one was lost, else 0.
     static int RecentDefeats(const std::vector<END_REASON>& reasons);
+    // The popup a hangar arrival opens, `sessions` being the analytics count of
+    // starts. The hangar arrival (HangarLoadingIsDone) calls it; tests call it
+    // alone, without the scene load around it.
+    void ChooseHangarPopup(int sessions);
 
 private:
     engine::Routine StartUp();
-    void ChooseHangarPopup(int sessions);
+    void WakeScreens();
     engine::Routine LoadTerrainTexture();
     engine::Routine ShowStrikeMenu();
     bool hangarDoneCalled_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/CommonDB.h"
+#include "database/GameDic.h"
 #include "engine/app/Services.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/GameObject.h"
@@ -10,7 +11,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "flow/GameManager.h"
+#include "menus/GUIManager.h"
 #include "menus/WidgetLoadScene.h"
+#include "net/ServerManager.h"
+#include "profile/GameClient.h"
 
 void WidgetSplashScreen::OnCreate() {
     gameObject()->SetActive(true);
@@ -44,9 +48,32 @@ void WidgetSplashScreen::SetPercent(float percent) {
         bar->SetValue(std::min(percent_, 1.f));
 }
 
+void WidgetSplashScreen::ShowStartStage() {
+    // Compared with what the label holds, so a language rewrite of the
+    // layout's texts during a stage is undone on the next frame; after the
+    // last stage the layout's own text comes back.
+    if (auto* label = engine::FindWidget<engine::Label>(gameObject(), "lblLoading")) {
+        const std::string& key = ServerManager::LoadingKey();
+        if (!key.empty()) {
+            const std::string text = GameDic::tr(std::string_view(key));
+            if (label->Text() != text) label->SetText(text);
+            stageShown_ = true;
+        } else if (stageShown_) {
+            stageShown_ = false;
+            GUIManager::Localize(label->gameObject());
+        }
+    }
+    if (auto* label = engine::FindWidget<engine::Label>(gameObject(), "lblUserId")) {
+        const std::string id = GameClient::MainId();
+        const std::string text = id == "-" ? std::string() : GameClient::Masked(id);
+        if (label->Text() != text) label->SetText(text);
+    }
+}
+
 void WidgetSplashScreen::Update() {
     Step();
     ShowAddress();
+    ShowStartStage();
     // The database (and its tips) may arrive after the screen was made.
     if (!tipShown_ && !CommonDB::TipOfTheDays.empty()) {
         ShowRandomTip(gameObject());

@@ -31,6 +31,10 @@ std::vector<std::string>& StageList() {
     static std::vector<std::string> s;
     return s;
 }
+std::string& LoadingText() {
+    static std::string s;
+    return s;
+}
 std::unique_ptr<HttpTransport>& TransportSlot() {
     static std::unique_ptr<HttpTransport> t;
     return t;
@@ -55,6 +59,7 @@ std::string Base() {
 }  // namespace
 
 const std::vector<std::string>& ServerManager::Stages() { return StageList(); }
+const std::string& ServerManager::LoadingKey() { return LoadingText(); }
 std::string ServerManager::StoreName() {
     switch (GameDic::EnumStoreSet) {
         case EnumStores::FakeStore: return "FakeStore";
@@ -225,7 +230,7 @@ void ServerManager::FetchPicture(const std::string& fileName, bool lowerCaseProj
     if (lowerCaseProject)
         for (auto& c : project) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string url = Base() + "/api/" + project + "/files/Textures/" + fileName + "?p=" + PortNo;
-    TarvikDebug::Log("Start Download Texture: " + fileName);
+    TarvikDebug::Log("Start Download Texture: " + SafeUrl(url));
     if (!Net.getBytes) {
         cb(false, {}, "Tarvik## Unable to FetchPicture : no connection");
         return;
@@ -244,6 +249,7 @@ void ServerManager::FetchPicture(const std::string& fileName, bool lowerCaseProj
 }
 
 engine::Routine ServerManager::RefreshIPAdress(bool useLocalDic) {
+    LoadingText() = "LoadingServerTime";
     Stage("Getting Server Time...");
     co_await GetServerTime();
     co_await engine::NextFrame();
@@ -270,6 +276,7 @@ engine::Routine ServerManager::RefreshIPAdress(bool useLocalDic) {
                               [this](const std::optional<std::string>& text, int code) {
                                   databaseLoaded_ = LoadCommonDB(code == 200 ? text : std::nullopt);
                               });
+    LoadingText().clear();
 }
 
 engine::Routine ServerManager::GetServerTime() {
@@ -282,21 +289,29 @@ engine::Routine ServerManager::GetServerTime() {
     });
     co_await engine::WaitUntil([&] { return done; });
     float elapsedMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
-    double deviceNow = static_cast<double>(std::time(nullptr));
-    double server = deviceNow;
-    if (auto parsed = engine::ParseServerTime(answer)) server = static_cast<double>(*parsed);
-    TarvikDebug::Log("Server Time : " + std::to_string(static_cast<long long>(server)));
+    const double deviceNow = static_cast<double>(std::time(nullptr));
+    const std::optional<std::int64_t> server = engine::ParseServerTime(answer);
+    TarvikDebug::Log("Server Time : " + std::to_string(static_cast<long long>(server ? *server : deviceNow)));
+    GameState::ServerClientTimeDifference = ClockOffsetFrom(deviceNow, server, elapsedMs,
+                                                            engine::Time::RealSinceStartup());
+    gClockOffset = GameState::ServerClientTimeDifference;
+}
+
+int ServerManager::ClockOffsetFrom(double deviceNow, std::optional<std::int64_t> server, float elapsedMs,
+                                   double running) {
+    const double serverNow = server ? static_cast<double>(*server) : deviceNow;
+    // The round trip's shares are single-precision products added to the
+    // double seconds; each term is truncated toward zero on its own.
+    const double first = std::trunc((deviceNow - serverNow) - elapsedMs * 0.0005f);
+    const double second = std::trunc((deviceNow - double(CommonDB::BeginingOfTime)) - elapsedMs * 0.001f);
     // Our clock is the process's running time, so the offset is taken against it:
     // running time - offset = server seconds since 1970.
-    double first = std::trunc((deviceNow - server) - elapsedMs * 0.0005f);
-    double second = std::trunc((deviceNow - double(CommonDB::BeginingOfTime)) - elapsedMs * 0.001f);
-    GameState::ServerClientTimeDifference = static_cast<int>(first - second +
-                                                             std::trunc(engine::Time::RealSinceStartup()));
-    gClockOffset = GameState::ServerClientTimeDifference;
+    return static_cast<int>(first - second + std::trunc(running));
 }
 
 engine::Routine ServerManager::DownloadTextFile(std::string command, std::string fileName, std::string destPath,
                                                 std::function<void(const std::optional<std::string>&, int)> callback) {
+    LoadingText() = command;  // the loading screen names the file being looked at
     engine::IStorage* store = Store();
     bool done = false;
     bool newer = false;

@@ -61,6 +61,10 @@ public:
     static std::string DatabaseSource;
     // The start-up stages passed so far, in order (the run report reads them).
     static const std::vector<std::string>& Stages();
+    // The dictionary key of the start's stage running now ("LoadingServerTime",
+    // "LoadingDic", "LoadingCareer", "LoadingDatabase"), for the loading screen;
+    // empty before the start and once the database is loaded.
+    static const std::string& LoadingKey();
 
     // --- transport
     // (text, 200) on success, (error description, 404) on any failure.
@@ -124,6 +128,11 @@ public:
     static std::size_t InFlight();
     // The measured clock offset, once GetServerTime has run.
     static std::optional<int> ClockOffset();
+    // The offset from one ping: the device clock and the server's answer (none:
+    // unreadable, the device clock stands in) in seconds since 1970, the round
+    // trip in milliseconds, and the running time the game's clock counts from.
+    // Running time minus the offset is then the server time.
+    static int ClockOffsetFrom(double deviceNow, std::optional<std::int64_t> server, float elapsedMs, double running);
 
 private:
     static Transport Net;
