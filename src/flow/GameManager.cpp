@@ -96,10 +96,6 @@ engine::Routine GameManager::StartUp() {
     // Init selected the store, whose record gives the server's defaults, so
     // the transport is made only now.
     server->Connect();
-    // The screens are up while the server stages run: the loading screen
-    // shows the stage and the account (the rest of the menus waits for the
-    // database and wakes with the other main objects).
-    WakeScreens();
     co_await server->RefreshIPAdress(UseLocalDic);
     if (!server->DatabaseLoaded()) {
         // A forced upgrade, or no database at all: the start stops under its
@@ -108,6 +104,8 @@ engine::Routine GameManager::StartUp() {
         TarvikDebug::LogWarning(server->ForcedUpgrade()
                                     ? "GameManager: this build is below the database's MinVersion; the start stops"
                                     : "GameManager: no database could be loaded; the start stops");
+        // Only the screens wake, so that the dialog can be seen.
+        WakeScreens();
         co_return;
     }
     EnableMainGameObjects();

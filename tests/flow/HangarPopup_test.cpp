@@ -256,10 +256,10 @@ TEST(RecentDefeats, CountsTheLastFiveOnlyWhenTheLastWasLost) {
         {{E::Defeat, E::Defeat, E::Defeat, E::Defeat}, 0},
         {{E::Defeat, E::Defeat, E::Defeat, E::Defeat, E::Defeat}, 5},
         {{E::Defeat, E::Defeat, E::Defeat, E::Defeat, E::Victory}, 0},
-        {{E::Victory, E::Quit, E::Victory, E::Defeat, E::Defeat}, 2},
+        {{E::Victory, E::ToHangar, E::Victory, E::Defeat, E::Defeat}, 2},
         {{E::Defeat, E::Victory, E::Victory, E::Victory, E::Victory, E::Defeat}, 1},
         {{E::Defeat, E::Defeat, E::Victory, E::Victory, E::Victory, E::Defeat}, 2},
-        {{E::Defeat, E::Victory, E::Defeat, E::Disconnect, E::Defeat, E::Defeat}, 3},
+        {{E::Defeat, E::Victory, E::Defeat, E::LostConnection, E::Defeat, E::Defeat}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.ends.size()) + " entries");
