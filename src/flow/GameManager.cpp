@@ -384,38 +384,53 @@ engine::Routine GameManager::ShowStrikeMenu() {
     if (MM) MM->InitMission();
 }
 
+namespace {
+// The first terrain picture (levels 2 to 6, four tiles each, in that order)
+// that is missing or shorter than 512000 bytes, without its ".dat"; "" when
+// all are there. That size counts as complete for the fetch and the use alike.
+std::string FirstMissingTerrainPicture(const engine::IStorage& store) {
+    for (int level = 2; level <= 6; ++level)
+        for (int k = 0; k < 4; ++k) {
+            std::string stem = "Lv" + std::to_string(level) + "-" + std::to_string(k / 2) + "x" +
+                               std::to_string(k % 2);
+            if (store.FileSize(stem + ".dat") < 512000) return stem;
+        }
+    return {};
+}
+}  // namespace
+
 engine::Routine GameManager::LoadTerrainTexture() {
+    // The search runs before any suspension: no loop state lives across the wait.
     coLoadTex = true;
     engine::IStorage* store = engine::Kernel().storage;
-    for (int level = 2; level <= 6 && store; ++level) {
-        for (int k = 0; k < 4; ++k) {
-            const std::string stem = "Lv" + std::to_string(level) + "-" + std::to_string(k / 2) + "x" +
-                                     std::to_string(k % 2);
-            const std::string name = stem + ".dat";
-            // At least 512000 bytes counts as complete, for the fetch and for the use alike.
-            if (store->FileSize(name) >= 512000) continue;
-            // The answer may come after this routine is gone (the object
-            // destroyed): it then writes nothing and reaches no local.
-            auto done = std::make_shared<bool>(false);
-            std::weak_ptr<bool> alive = done;
-            ServerManager::FetchPicture(stem + ".jpg", true,
-                                        [alive, name](bool ok, const std::vector<std::uint8_t>& bytes,
-                                                      const std::string& error) {
-                                            std::shared_ptr<bool> waiting = alive.lock();
-                                            if (!waiting) return;
-                                            engine::IStorage* target = engine::Kernel().storage;
-                                            if (!ok) {
-                                                TarvikDebug::LogError(error);
-                                            } else if (!target || !target->WriteBytes(name, bytes)) {
-                                                TarvikDebug::LogError("Unable to write texture " + name);
-                                            } else {
-                                                TarvikDebug::Log("Texture Downloaded: " + name);
-                                            }
-                                            *waiting = true;
-                                        });
-            co_await engine::WaitUntil([done] { return *done; });
-            co_return;  // one file per run; coLoadTex stays set until the next start
-        }
+    const std::string stem = store ? FirstMissingTerrainPicture(*store) : std::string();
+    if (stem.empty()) {
+        coLoadTex = false;
+        co_return;
     }
-    coLoadTex = false;
+    const std::string name = stem + ".dat";
+    // The answer may come after this routine is gone (the object destroyed):
+    // it then writes nothing and reaches no local.
+    auto done = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = done;
+    ServerManager::FetchPicture(stem + ".jpg", true,
+                                [alive, name](bool ok, const std::vector<std::uint8_t>& bytes,
+                                              const std::string& error) {
+                                    std::shared_ptr<bool> waiting = alive.lock();
+                                    if (!waiting) return;
+                                    engine::IStorage* target = engine::Kernel().storage;
+                                    if (!ok) {
+                                        TarvikDebug::LogError(error);
+                                    } else if (!target || !target->WriteBytes(name, bytes)) {
+                                        TarvikDebug::LogError("Unable to write texture " + name);
+                                    } else {
+                                        TarvikDebug::Log("Texture Downloaded: " + name);
+                                    }
+                                    *waiting = true;
+                                });
+    // The condition reads the flag through a plain pointer: a lambda that owns
+    // a shared_ptr inside the awaited expression is destroyed twice by GCC 12.
+    const bool* flag = done.get();
+    co_await engine::WaitUntil([flag] { return *flag; });
+    // One file per run: coLoadTex stays set until the next start.
 }

@@ -53,7 +53,8 @@ protected:
         }
         const int skin = AIGroundForce::SkinOf(uid);
         u->Skins.resize(3);
-        u->Skins[static_cast<std::size_t>(skin)] = s;
+        // A row whose skin index is beyond the unit's skins keeps no look.
+        if (skin >= 0 && skin < static_cast<int>(u->Skins.size())) u->Skins[static_cast<std::size_t>(skin)] = s;
         auto props = std::make_shared<InstrumentProps>(uid, hp, turret, -1, -1, 0.f, 20.f, 1.f, 60.f, -1.f, -1.f, -1.f,
                                                        90.f, 90.f, 500.f, 800.f, 0.5f);
         u->ResetFromDataBase(std::make_shared<Pilot>("G", "AIG" + std::to_string(uid), team, PILOT::AI, AI_MODE::None),

@@ -295,7 +295,9 @@ TEST(HttpClientTls, CertificateIsValidated) {
             out = r;
             done = true;
         });
-        EXPECT_TRUE(PumpUntil([&] { client.Poll(); }, [&] { return done; }));
+        // A bounded wait, generous for slow builds: loading the system's
+        // certificates and the handshake take seconds under the sanitizers.
+        EXPECT_TRUE(PumpUntil([&] { client.Poll(); }, [&] { return done; }, 60));
         return out;
     };
     HttpClient untrusting;
