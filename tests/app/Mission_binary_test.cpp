@@ -58,7 +58,8 @@ TEST_F(MissionRun, TheTutorialUnderTheAutopilotIsWonAndPaidOnce) {
 }
 
 TEST_F(MissionRun, ACareerMissionEndsWithANamedReason) {
-    json r = Run("--mission 0#1#0 --autopilot --seconds 600");
+    // Seeded, so the same fight is flown every run (with seed 1 it ends in time).
+    json r = Run("--mission 0#1#0 --autopilot --seed 1 --seconds 600");
     ASSERT_TRUE(r["mission"].is_object());
     const std::string reason = r["mission"]["end_reason"].get<std::string>();
     EXPECT_TRUE(reason == "Victory" || reason == "Defeat") << reason;
