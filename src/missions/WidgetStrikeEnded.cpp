@@ -39,7 +39,7 @@ void WidgetStrikeEnded::SetData(const std::string& serializedData) {
     const char* title = EndReason == END_REASON::Victory          ? "victory"
                         : EndReason == END_REASON::Defeat         ? "defeat"
                         : EndReason == END_REASON::LostConnection ? "lost_connection"
-                                                                  : "quit_mission";
+                                                                  : "mission_left";
     SetText("lblResult", GameDic::tr(std::string_view(title)));
     SetText("lblKills", MenuParts::N0(MissionManager::PlayerKills()));
     SetText("lblDeaths", MenuParts::N0(MissionManager::PlayerDeaths()));
@@ -49,6 +49,7 @@ void WidgetStrikeEnded::SetData(const std::string& serializedData) {
     const bool prize = MissionManager::LastPrize > 0;
     SetText("lblCareerPrize", prize ? "+" + MenuParts::N0(MissionManager::LastPrize) : "");
     if (engine::GameObject* o = gameObject()->FindDeep("lblCareerPrize")) o->SetActive(prize);
+    if (engine::GameObject* o = gameObject()->FindDeep("btnToHangar")) o->SetActive(true);
 }
 
 std::string WidgetStrikeEnded::HangarRequest() {

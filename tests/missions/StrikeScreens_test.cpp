@@ -180,6 +180,7 @@ TEST_F(StrikeScreensTest, QuitEndsTheMissionOnceAndTheResultsLeadToTheHangar) {
     ASSERT_EQ(GUIManager::CurrentSection(), SECTION::StrikeEnd);
     EXPECT_EQ(GUIManager::CurrentSectionData(), "ToHangar");
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Text(GUIManager::SectionWidget(SECTION::StrikeEnd), "lblResult"), "%mission_left%");
     engine::FindWidget<engine::Button>(GUIManager::SectionWidget(SECTION::StrikeEnd)->gameObject(), "btnToHangar")
         ->Press();
     Run(2.f);
@@ -213,6 +214,7 @@ TEST_F(StrikeScreensTest, ResultsShowTheMissionAndGoBackToTheRightHangarPage) {
         auto* end = dynamic_cast<WidgetStrikeEnded*>(GUIManager::SectionWidget(SECTION::StrikeEnd));
         ASSERT_TRUE(end);
         EXPECT_EQ(engine::Time::Scale(), 1.f);
+        EXPECT_TRUE(end->gameObject()->FindDeep("btnToHangar")->ActiveInHierarchy()) << "always a way out";
         EXPECT_EQ(Text(end, "lblResult"), c.title);  // no language loaded: the key shows
         EXPECT_EQ(Text(end, "lblScore"), "1,234");
         EXPECT_EQ(Text(end, "lblPrize"), "56");
