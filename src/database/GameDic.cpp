@@ -131,8 +131,18 @@ std::string GameDic::dbLogical(const std::string& str) {
         if (t.Name == str) return t.Value.empty() ? str : Unescape(t.Value);
     return str;
 }
-std::string GameDic::tutScript(const std::string& script) { return Lookup(TutorialScripts, script); }
-std::string GameDic::careerScript(const std::string& script) { return Lookup(CareerScripts, script); }
+namespace {
+// Script texts are stored under "%key%"; the scripts name them either way.
+std::string ScriptLookup(const std::unordered_map<std::string, std::string>& table, const std::string& script) {
+    const bool marked = script.size() >= 2 && script.front() == '%' && script.back() == '%';
+    const std::string key = marked ? script : "%" + script + "%";
+    std::string text = Lookup(table, key);
+    return text == key ? script : text;
+}
+}  // namespace
+
+std::string GameDic::tutScript(const std::string& script) { return ScriptLookup(TutorialScripts, script); }
+std::string GameDic::careerScript(const std::string& script) { return ScriptLookup(CareerScripts, script); }
 
 std::string GameDic::Unescape(std::string_view text) { return UnescapeDicText(text); }
 

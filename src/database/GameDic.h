@@ -58,6 +58,7 @@ public:
     // for texts that are stored or sent rather than shown, such as a new
     // player's name; the argument when there is none.
     static std::string dbLogical(const std::string& str);
+    // The script texts take their key with or without the surrounding '%'.
     static std::string tutScript(const std::string& script);
     static std::string careerScript(const std::string& script);
 

@@ -6,6 +6,7 @@
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
 #include "engine/app/Services.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/base/Assets.h"
 #include "engine/base/Log.h"
 #include "engine/math/Random.h"
@@ -147,7 +148,7 @@ void GUIManager::OnDestroy() {
     TarvikPlugin::AlertHook = nullptr;
 }
 
-MenuWidget* GUIManager::LoadScreen(const std::string& layout, const std::string& name) {
+MenuWidget* GUIManager::LoadScreen(const std::string& layout, const std::string& name, const std::string& widgetClass) {
     engine::GameObject* go = layout.empty() ? nullptr : engine::UILayouts::Load(layout, _UIRoot->transform());
     if (!go) {
         if (!layout.empty()) TarvikDebug::LogError("GUIManager: layout '" + layout + "' did not load; empty screen used");
@@ -158,6 +159,27 @@ MenuWidget* GUIManager::LoadScreen(const std::string& layout, const std::string&
     }
     MenuWidget* w = go->GetComponent<MenuWidget>();
     if (!w) w = go->AddComponent<MenuWidget>();
+    if (!widgetClass.empty()) w = ReplaceWidget(w, widgetClass);
+    return w;
+}
+
+MenuWidget* GUIManager::ReplaceWidget(MenuWidget* layoutWidget, const std::string& widgetClass) {
+    // The screens of higher layers are named by their table row, so their
+    // layouts stay loadable where those classes are not registered.
+    const engine::ComponentTypeInfo* type = engine::ComponentRegistry::Find(widgetClass);
+    engine::GameObject* go = layoutWidget->gameObject();
+    auto* w = type ? dynamic_cast<MenuWidget*>(go->AddComponent(widgetClass)) : nullptr;
+    if (!w) {
+        TarvikDebug::LogWarning("GUIManager: no screen class '" + widgetClass + "'; plain screen used for " +
+                                go->Name());
+        return layoutWidget;
+    }
+    w->AnimationTimeMultiplyer = layoutWidget->AnimationTimeMultiplyer;
+    w->ShowCurveText = layoutWidget->ShowCurveText;
+    w->HideCurveText = layoutWidget->HideCurveText;
+    w->DefaultButtonName = layoutWidget->DefaultButtonName;
+    layoutWidget->SetEnabled(false);
+    engine::GameObject::Destroy(layoutWidget);
     return w;
 }
 
@@ -183,7 +205,8 @@ void GUIManager::BuildTables() {
             }
             if (!str(r, "back").empty() && !ParseSection(str(r, "back"), s.BackSection))
                 TarvikDebug::LogError("GUIManager: unknown back section '" + str(r, "back") + "' in " + file);
-            s.SectionWidget = LoadScreen(str(r, "layout"), s.Name.empty() ? SectionName(s.Section) : s.Name);
+            s.SectionWidget = LoadScreen(str(r, "layout"), s.Name.empty() ? SectionName(s.Section) : s.Name,
+                                         str(r, "widget"));
             SectionStructs.push_back(s);
         }
     if (j.contains("popups") && j["popups"].is_array())
@@ -196,7 +219,8 @@ void GUIManager::BuildTables() {
             }
             if (!str(r, "back").empty() && !ParsePopup(str(r, "back"), p.BackPopup))
                 TarvikDebug::LogError("GUIManager: unknown back popup '" + str(r, "back") + "' in " + file);
-            p.PopupWidget = LoadScreen(str(r, "layout"), p.Name.empty() ? PopupName(p.Popup) : p.Name);
+            p.PopupWidget = LoadScreen(str(r, "layout"), p.Name.empty() ? PopupName(p.Popup) : p.Name,
+                                       str(r, "widget"));
             PopupStructs.push_back(p);
         }
     SubSectionStructs.clear();  // the only sub-section value is None

@@ -11,8 +11,10 @@
 // The tables of sections and popups are data (ui/menus.json): each row names
 // its value, a layout file under ui/layouts and the row it goes back to. A
 // layout's root object carries the screen's MenuWidget class (registered by
-// name in RegisterMenuComponents); a row without a layout gets an empty screen,
-// so every value is navigable before its screen is built.
+// name in RegisterMenuComponents); a row's "widget" names a class registered
+// by a higher layer instead (the mission's screens), which replaces the
+// layout's plain MenuWidget. A row without a layout gets an empty screen, so
+// every value is navigable before its screen is built.
 //
 // The manager owns the interface root (a child object "UIRoot", drawn over
 // the 3D view), the toast, the desktop's modal dialog, the no-connection
@@ -184,7 +186,8 @@ public:
 
 private:
     void BuildTables();
-    MenuWidget* LoadScreen(const std::string& layout, const std::string& name);
+    MenuWidget* LoadScreen(const std::string& layout, const std::string& name, const std::string& widgetClass);
+    MenuWidget* ReplaceWidget(MenuWidget* layoutWidget, const std::string& widgetClass);
     void Initialization();
     void InstallHooks();
     void StepGold();

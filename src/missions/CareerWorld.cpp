@@ -18,16 +18,28 @@
 #include "forces/AIForce.h"
 #include "forces/PilotIds.h"
 #include "missions/MissionManager.h"
+#include "missions/WidgetStrike.h"
 #include "profile/GameClient.h"
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
 
 namespace {
-std::string Lookup(const std::unordered_map<std::string, std::string>& dic, const std::string& key) {
-    std::string k = key;
-    if (k.size() >= 2 && k.front() == '%' && k.back() == '%') k = k.substr(1, k.size() - 2);
-    auto it = dic.find(k);
-    return it != dic.end() ? it->second : key;
+// The objective lines of the tutorial live with its texts, the career's with the career's.
+std::string ScriptText(const std::string& key) {
+    const std::string career = GameDic::careerScript(key);
+    return career != key ? career : GameDic::tutScript(key);
+}
+
+std::string SpeakerName(ASSISTANT assistant) {
+    switch (assistant) {
+        case ASSISTANT::Girl: return GameDic::careerScript("girl_name");
+        case ASSISTANT::Pilot: return GameDic::careerScript("david_name");
+        case ASSISTANT::Ground: return GameDic::careerScript("ground_name");
+        case ASSISTANT::Enemy: return GameDic::careerScript("kevil_name");
+        case ASSISTANT::Admiral: return GameDic::careerScript("admiral_name");
+        case ASSISTANT::Blank: break;
+    }
+    return "";
 }
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -62,28 +74,32 @@ bool CareerWorld::PilotReady() { return GameState::Mode == GameMODE::Strike; }
 
 std::string CareerWorld::FillNames(std::string text) {
     ReplaceAll(text, "#PLAYERNAME#", GameClient::MainUsername());
-    ReplaceAll(text, "#PILOTNAME#", Lookup(GameDic::CareerScripts, "david_name"));
-    ReplaceAll(text, "#GROUNDNAME#", Lookup(GameDic::CareerScripts, "ground_name"));
-    ReplaceAll(text, "#ENEMYNAME#", Lookup(GameDic::CareerScripts, "kevil_name"));
-    ReplaceAll(text, "#ADMIRALNAME#", Lookup(GameDic::CareerScripts, "admiral_name"));
+    ReplaceAll(text, "#PILOTNAME#", GameDic::careerScript("david_name"));
+    ReplaceAll(text, "#GROUNDNAME#", GameDic::careerScript("ground_name"));
+    ReplaceAll(text, "#ENEMYNAME#", GameDic::careerScript("kevil_name"));
+    ReplaceAll(text, "#ADMIRALNAME#", GameDic::careerScript("admiral_name"));
     return text;
 }
 
-void CareerWorld::Show(const std::string& text) {
+void CareerWorld::Show(ASSISTANT assistant, const std::string& text) {
+    TarvikDebug::Log("Message: " + text);
+    // Without the overlay on screen the message only goes to the log and closes itself.
+    if (WidgetStrike::CanShowMessages()) {
+        WidgetStrike::Me->OpenMessage(SpeakerName(assistant), text);
+        return;
+    }
     dialogOpen_ = true;
     dialogAt_ = engine::Time::UnscaledTime();
-    TarvikDebug::Log("Message: " + text);
 }
 
 void CareerWorld::ShowDialog(ASSISTANT assistant, const std::string& message) {
-    (void)assistant;
-    Show(FillNames(Lookup(GameDic::CareerScripts, message)));
+    Show(assistant, FillNames(GameDic::careerScript(message)));
 }
 
-bool CareerWorld::DialogOpen() { return dialogOpen_; }
+bool CareerWorld::DialogOpen() { return dialogOpen_ || (WidgetStrike::Me && WidgetStrike::Me->MessageOpen()); }
 
 void CareerWorld::SetObjective(const std::string& objective) {
-    MissionManager::Objective = Lookup(GameDic::CareerScripts, objective);
+    MissionManager::Objective = ScriptText(objective);
     TarvikDebug::Log("Objective: " + MissionManager::Objective);
 }
 
@@ -132,7 +148,7 @@ int CareerWorld::SpawnFight(const CareerTask& task, int team) {
         const FighterData* rec = FighterRow(b.UID);
         const float radar = rec ? rec->Radar : 1000.f;
         for (int i = 0; i < b.Count; ++i) {
-            const std::string name = Lookup(GameDic::CareerScripts, b.Name);
+            const std::string name = GameDic::careerScript(b.Name);
             auto pilot = std::make_shared<Pilot>(name, b.IsAir() ? PilotIds::AIAir() : PilotIds::AIGround(), team,
                                                  PILOT::AI, AI_MODE::Patroling);
             const float patrol = b.PatrolDur * rng.Range(0.8f, 1.2f), chase = b.ChaseDur * rng.Range(0.8f, 1.2f);
@@ -180,7 +196,7 @@ void CareerWorld::End(END_REASON reason) { mm_.EndMission(reason, END_CAM::FarCa
 
 void CareerWorld::MarkFinished() { TarvikAnalytics::SetTag("tut_finished", 1); }
 
-void CareerWorld::ShowMessage(const std::string& key) { Show(FillNames(Lookup(GameDic::TutorialScripts, key))); }
+void CareerWorld::ShowMessage(const std::string& key) { Show(ASSISTANT::Girl, FillNames(GameDic::tutScript(key))); }
 
 void CareerWorld::ShowHint(const std::string& hint, bool on) {
     TarvikDebug::Log("Hint " + hint + (on ? " on" : " off"));

@@ -59,7 +59,7 @@ public:
     static constexpr float MessageSeconds = 4;  // a windowed message closes itself after this
 
 private:
-    void Show(const std::string& text);
+    void Show(ASSISTANT assistant, const std::string& text);
     MissionManager& mm_;
     std::vector<std::vector<engine::Handle<AIForce>>> groups_;
     engine::Handle<AIForce> target_;

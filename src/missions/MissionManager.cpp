@@ -1,4 +1,5 @@
 #include "missions/MissionManager.h"
+#include "missions/StrikeScreens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +42,15 @@ bool MissionManager::AutoDismissDialogs = false;
 std::function<void(END_REASON)> MissionManager::ResultsOpened;
 int MissionManager::LastPrize = 0;
 std::string MissionManager::Objective;
+int MissionManager::ResultGold = 0;
+int MissionManager::ResultXP = 0;
 
 MissionManager::MissionManager() = default;
 MissionManager::~MissionManager() = default;
 
 void MissionManager::OnCreate() {
     Me = this;
+    RegisterStrikeScreens();
     Register();
 }
 
@@ -59,6 +63,7 @@ void MissionManager::OnDestroy() {
 void MissionManager::BeginMissionState() {
     GameState::Mode = GameMODE::StrikeBegining;
     MissionScore = 0;
+    ResultGold = ResultXP = 0;
     EvadeEnergy = 1;
     EnemySpawned = EnemyKilled = EnemyFighterSpawned = EnemyFighterKilled = 0;
     AllySpawned = AllyKilled = AllyFighterSpawned = AllyFighterKilled = 0;
@@ -375,7 +380,12 @@ bool MissionManager::ApplyResults() {
     t.kills = PlayerKills();
     t.deaths = PlayerDeaths();
     if (runner_) CheckPoint = runner_->CheckPoint();
+    const GameClient* c = GameManager::Client.get();
+    const int goldBefore = c ? c->gold : 0, xpBefore = c ? c->xp : 0;
     LastPrize = PacketManager::MissionFinished(EndReason, t, EndReasonList);
+    c = GameManager::Client.get();
+    ResultGold = c ? c->gold - goldBefore : 0;
+    ResultXP = c ? c->xp - xpBefore : 0;
     return true;
 }
 

@@ -105,6 +105,8 @@ public:
     static int PlayerDeaths();
     static int Gold4Score();
     static int LastPrize;  // the finish prize the results paid
+    // What the results changed in the profile: gold and experience gained.
+    static int ResultGold, ResultXP;
     // The objective line the career script set last.
     static std::string Objective;
     const CareerRunner* Runner() const { return runner_.get(); }
