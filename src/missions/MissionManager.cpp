@@ -39,6 +39,7 @@ END_REASON MissionManager::EndReason = END_REASON::Defeat;
 bool MissionManager::SkipIntro = false;
 bool MissionManager::AutoDismissDialogs = false;
 std::function<void(END_REASON)> MissionManager::ResultsOpened;
+std::function<void()> MissionManager::StrikeStarted;
 int MissionManager::LastPrize = 0;
 std::string MissionManager::Objective;
 
@@ -224,6 +225,7 @@ engine::Routine MissionManager::StrikeBegins() {
     if (LevelManager::Me) LevelManager::Me->LevelStrikeBegins();
     Player::SetCamView(CameraView::PlayerPref);
     if (GameManager::Screens) GameManager::Screens->GoToSection(SECTION::Strike, "");
+    if (StrikeStarted) StrikeStarted();
     if (OperationUID == 1) ContinueEndlessMission(true);
 }
 
