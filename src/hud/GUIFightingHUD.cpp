@@ -96,6 +96,9 @@ void GUIFightingHUD::BindWidgets() {
             m.lblName = engine::FindWidget<engine::Label>(copy, "lblName");
             m.lblLock = engine::FindWidget<engine::Label>(copy, "lblLock");
             if (m.icnNoLocked) m.notLockedSprName = m.icnNoLocked->SpriteName();
+            const engine::Label* texts[3] = {m.lblName, m.lblDistant, m.lblLock};
+            for (std::size_t k = 0; k < 3; ++k)
+                if (texts[k]) m.textBase[k] = texts[k]->Position();
             copy->SetActive(false);
         }
     };
@@ -120,6 +123,14 @@ void GUIFightingHUD::BindWidgets() {
                 dfcInners_.push_back(s);
     if (engine::GameObject* tpl = go->FindDeep("KillItem")) {
         tpl->SetActive(false);
+        // A right-to-left language reads the line from the right: the killer goes there.
+        auto* killer = engine::FindWidget<engine::Label>(tpl, "lblKiller");
+        auto* killed = engine::FindWidget<engine::Label>(tpl, "lblKilled");
+        if (GameDic::RightToLeft() && killer && killed) {
+            const engine::Vec2 left = killer->Position();
+            killer->SetPosition(killed->Position());
+            killed->SetPosition(left);
+        }
         for (int i = 0; i < kFeedRows; ++i) {
             engine::GameObject* copy = engine::GameObject::Instantiate(tpl, tpl->transform()->Parent());
             FeedLine& f = feed_[static_cast<std::size_t>(i)];
@@ -233,7 +244,10 @@ void GUIFightingHUD::UpdateMarkers(std::vector<engine::Handle<AIForce>>& units, 
             continue;
         }
         UpdateMarker(m, *u, air, dt);
-        if (m.shown) ++stats_.markers;
+        if (m.shown) {
+            KeepOffReticle(m);
+            ++stats_.markers;
+        }
     }
     // Overlapping markers: the later one dims for the next frame.
     for (int i = 0; i < n; ++i) markers[i].desAlpha = 1;
@@ -330,6 +344,20 @@ void GUIFightingHUD::UpdateMarker(GUITarget& m, AIForce& unit, bool air, float d
     }
 }
 
+void GUIFightingHUD::KeepOffReticle(GUITarget& m) const {
+    // The frame (the lock frame's size) fades over the reticle; the texts, which
+    // reach further up and down, step aside so they stay readable.
+    const float a = HudMath::ClearOfReticle(m.local, {36, 36}, reticleAt_, reticleHalf_).alpha;
+    const engine::Vec2 shift = HudMath::ClearOfReticle(m.local, {48, 80}, reticleAt_, reticleHalf_).textShift;
+    for (engine::Sprite* s : {m.icnDot, m.icnNoLocked, m.icnLocked})
+        if (s) s->alpha = a;
+    if (m.effLock) m.effLock->alpha *= a;
+    if (m.prgsHealth) m.prgsHealth->alpha = a;
+    engine::Label* texts[3] = {m.lblName, m.lblDistant, m.lblLock};
+    for (std::size_t k = 0; k < 3; ++k)
+        if (texts[k]) texts[k]->SetPosition(m.textBase[k] + shift);
+}
+
 void GUIFightingHUD::UpdateDFC(float dt) {
     Player* p = Player::Me;
     AIForce* locked = p ? p->LockedEnemy.Get() : nullptr;
@@ -394,6 +422,11 @@ void GUIFightingHUD::UpdateReticles(float dt) {
         icnReticleTurret_->alpha = gun.inside ? pc : 0;
         if (gun.inside) icnReticleTurret_->SetPosition(gun.pos);
     }
+    // The markers keep off whichever reticle shows more.
+    const bool turret = icnReticleTurret_ && gun.inside && pc > 0.5f;
+    reticleAt_ = turret ? gun.pos : engine::Vec2(0, 0);
+    const engine::Sprite* shown = turret ? icnReticleTurret_ : icnReticle1_;
+    reticleHalf_ = shown ? 0.5f * std::max(shown->size.x, shown->size.y) : 32.f;
     if (icnReticleHit_) {
         hitScale_ -= hitScale_ * std::clamp(8 * dt, 0.f, 1.f);
         icnReticleHit_->SetScale(hitScale_);
