@@ -479,7 +479,7 @@ void GUIFightingHUD::UpdateAlerts() {
     }
     const engine::Vec3 pos = p->transform()->Position();
     const Munitions* m = Munitions::Existing();
-    const bool incoming = m && !m->IncomingTo(p).empty();
+    const bool incoming = missileHold_.Step(m && !m->IncomingTo(p).empty(), engine::Time::Now());
     const float ground = LevelManager::Me ? LevelManager::Me->TerrainY(pos) : 0.f;
     const float half = LevelManager::Me ? LevelManager::Me->Data().TerrainSize : RadarMapping::kSquare * 0.5f;
     stats_.warnings.Update(incoming, pos.y - ground, pos, half);

@@ -113,6 +113,7 @@ private:
     std::vector<engine::Sprite*> dfcInners_;
     engine::Label* lblSecondaryReady_ = nullptr;
     std::array<engine::Widget*, 3> alerts_{};  // missile, low altitude, outside
+    AlertHold missileHold_;
     std::array<FeedLine, kFeedRows> feed_;
     std::vector<Glass> glass_;
     float dfcShow_ = 0, hitScale_ = 0;

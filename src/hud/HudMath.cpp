@@ -98,6 +98,11 @@ std::string HudMath::KillIcon(int missileIndex, const std::string& previous) {
     return previous;
 }
 
+bool AlertHold::Step(bool condition, double now) {
+    if (condition) lastSeen = now;
+    return condition || (std::isfinite(now) && now >= lastSeen && now - lastSeen < hold);
+}
+
 bool HudWarnings::LowAltitude(float heightAboveGround) {
     return std::isfinite(heightAboveGround) && heightAboveGround < kLowAltitude;
 }

@@ -67,6 +67,14 @@ struct HudMath {
     static std::string KillIcon(int missileIndex, const std::string& previous);
 };
 
+// An alert that, once raised, stays up for `hold` seconds after its condition was
+// last seen, so that a missile shaken off at once still shows its warning.
+struct AlertHold {
+    float hold = 1;  // the missile alert's check interval
+    double lastSeen = -1e300;
+    bool Step(bool condition, double now);
+};
+
 // The three blinking alerts' conditions and how often each was raised.
 struct HudWarnings {
     static constexpr float kLowAltitude = 15.f;       // units above the ground

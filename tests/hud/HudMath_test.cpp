@@ -200,3 +200,25 @@ TEST(ReticleClearanceTest, BadInputLeavesTheMarkerAsItIs) {
     }
     EXPECT_EQ(HudMath::ClearOfReticle({0, 0}, {36, 36}, {0, 0}, 0).alpha, 1);  // no reticle to keep off
 }
+
+TEST(AlertHoldTest, AMissileShakenOffAtOnceStillShowsItsWarningForTheHold) {
+    // One run of frames: (missile aimed at the player, time) -> alert shown.
+    struct Step {
+        bool incoming;
+        double now;
+        bool shown;
+    } steps[] = {
+        {false, 0.0, false},                        // nothing yet
+        {true, 1.0, true},                          // launched
+        {false, 1.02, true},                        // flared in the next step: still shown
+        {false, 1.99, true},                        // just inside the hold
+        {false, 2.0, false},                        // the hold is over
+        {true, 5.0, true},                          // a second missile
+        {true, 7.0, true},                          // tracking for two seconds
+        {false, 7.5, true},                         // held from its last sighting, not its launch
+        {false, 8.01, false}, {false, 3.0, false},  // a clock that went back (a new mission) shows nothing old
+        {false, NAN, false},
+    };
+    AlertHold h;
+    for (const auto& s : steps) EXPECT_EQ(h.Step(s.incoming, s.now), s.shown) << s.now;
+}
