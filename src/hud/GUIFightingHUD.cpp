@@ -10,6 +10,7 @@
 #include "database/GameDic.h"
 #include "database/LangFix.h"
 #include "database/NameRules.h"
+#include "engine/app/Services.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/UI.h"
@@ -49,6 +50,13 @@ GUIFightingHUD* GUIFightingHUD::Open(engine::RenderWorld* world, engine::IInput*
     if (!tree) {
         TarvikDebug::LogError("FightingHUD: the layout FightingHUD did not load; no HUD");
         return nullptr;
+    }
+    if (!GameDic::Lang) {
+        // A run that skipped the game's start (the sandbox, a mission straight from the
+        // command line) has chosen no language: the shipped dictionary of the stored choice.
+        TarvikDebug::Log("FightingHUD: no language chosen yet; the shipped dictionary is used");
+        engine::IStorage* prefs = engine::Kernel().storage;
+        if (GameDic::Init(prefs)) GameDic::InitLanguage(prefs, nullptr, true);
     }
     UILocalizableScene scene(tree);
     GameDic::Localize(scene);
