@@ -466,7 +466,7 @@ void GUIFightingHUD::UpdateReticles(float dt) {
     }
     if (guiEnemyLock_) {
         const float w = std::clamp(2 * p->EnemyLockedPercent - 0.5f, 0.f, 1.f);
-        guiEnemyLock_->SetActive(p->EnemyLockedPercent > 0.02f);
+        guiEnemyLock_->SetActive(!p->IsDead && p->EnemyLockedPercent > 0.02f);  // nobody locks on to a wreck
         guiEnemyLock_->alpha = w;
     }
     if (bloodFade_) {
