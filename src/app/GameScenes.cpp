@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "aircraft/FighterModels.h"
+#include "app/MissionHud.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/SceneManager.h"
@@ -83,4 +84,5 @@ void RegisterGameScenes(engine::RenderWorld* overlay) {
     RegisterLevelScenes();
     RegisterFighterTemplates();
     engine::SceneManager::Register("Hangar", BuildHangarStandIn);
+    WireMissionHud();
 }

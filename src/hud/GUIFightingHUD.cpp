@@ -10,6 +10,7 @@
 #include "database/GameDic.h"
 #include "database/LangFix.h"
 #include "database/NameRules.h"
+#include "engine/app/Services.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/UI.h"
@@ -49,6 +50,13 @@ GUIFightingHUD* GUIFightingHUD::Open(engine::RenderWorld* world, engine::IInput*
     if (!tree) {
         TarvikDebug::LogError("FightingHUD: the layout FightingHUD did not load; no HUD");
         return nullptr;
+    }
+    if (!GameDic::Lang) {
+        // A run that skipped the game's start (the sandbox, a mission straight from the
+        // command line) has chosen no language: the shipped dictionary of the stored choice.
+        TarvikDebug::Log("FightingHUD: no language chosen yet; the shipped dictionary is used");
+        engine::IStorage* prefs = engine::Kernel().storage;
+        if (GameDic::Init(prefs)) GameDic::InitLanguage(prefs, nullptr, true);
     }
     UILocalizableScene scene(tree);
     GameDic::Localize(scene);
@@ -96,6 +104,9 @@ void GUIFightingHUD::BindWidgets() {
             m.lblName = engine::FindWidget<engine::Label>(copy, "lblName");
             m.lblLock = engine::FindWidget<engine::Label>(copy, "lblLock");
             if (m.icnNoLocked) m.notLockedSprName = m.icnNoLocked->SpriteName();
+            const engine::Label* texts[3] = {m.lblName, m.lblDistant, m.lblLock};
+            for (std::size_t k = 0; k < 3; ++k)
+                if (texts[k]) m.textBase[k] = texts[k]->Position();
             copy->SetActive(false);
         }
     };
@@ -120,6 +131,14 @@ void GUIFightingHUD::BindWidgets() {
                 dfcInners_.push_back(s);
     if (engine::GameObject* tpl = go->FindDeep("KillItem")) {
         tpl->SetActive(false);
+        // A right-to-left language reads the line from the right: the killer goes there.
+        auto* killer = engine::FindWidget<engine::Label>(tpl, "lblKiller");
+        auto* killed = engine::FindWidget<engine::Label>(tpl, "lblKilled");
+        if (GameDic::RightToLeft() && killer && killed) {
+            const engine::Vec2 left = killer->Position();
+            killer->SetPosition(killed->Position());
+            killed->SetPosition(left);
+        }
         for (int i = 0; i < kFeedRows; ++i) {
             engine::GameObject* copy = engine::GameObject::Instantiate(tpl, tpl->transform()->Parent());
             FeedLine& f = feed_[static_cast<std::size_t>(i)];
@@ -233,7 +252,10 @@ void GUIFightingHUD::UpdateMarkers(std::vector<engine::Handle<AIForce>>& units, 
             continue;
         }
         UpdateMarker(m, *u, air, dt);
-        if (m.shown) ++stats_.markers;
+        if (m.shown) {
+            KeepOffReticle(m);
+            ++stats_.markers;
+        }
     }
     // Overlapping markers: the later one dims for the next frame.
     for (int i = 0; i < n; ++i) markers[i].desAlpha = 1;
@@ -330,6 +352,20 @@ void GUIFightingHUD::UpdateMarker(GUITarget& m, AIForce& unit, bool air, float d
     }
 }
 
+void GUIFightingHUD::KeepOffReticle(GUITarget& m) const {
+    // The frame (the lock frame's size) fades over the reticle; the texts, which
+    // reach further up and down, step aside so they stay readable.
+    const float a = HudMath::ClearOfReticle(m.local, {36, 36}, reticleAt_, reticleHalf_).alpha;
+    const engine::Vec2 shift = HudMath::ClearOfReticle(m.local, {48, 80}, reticleAt_, reticleHalf_).textShift;
+    for (engine::Sprite* s : {m.icnDot, m.icnNoLocked, m.icnLocked})
+        if (s) s->alpha = a;
+    if (m.effLock) m.effLock->alpha *= a;
+    if (m.prgsHealth) m.prgsHealth->alpha = a;
+    engine::Label* texts[3] = {m.lblName, m.lblDistant, m.lblLock};
+    for (std::size_t k = 0; k < 3; ++k)
+        if (texts[k]) texts[k]->SetPosition(m.textBase[k] + shift);
+}
+
 void GUIFightingHUD::UpdateDFC(float dt) {
     Player* p = Player::Me;
     AIForce* locked = p ? p->LockedEnemy.Get() : nullptr;
@@ -394,6 +430,11 @@ void GUIFightingHUD::UpdateReticles(float dt) {
         icnReticleTurret_->alpha = gun.inside ? pc : 0;
         if (gun.inside) icnReticleTurret_->SetPosition(gun.pos);
     }
+    // The markers keep off whichever reticle shows more.
+    const bool turret = icnReticleTurret_ && gun.inside && pc > 0.5f;
+    reticleAt_ = turret ? gun.pos : engine::Vec2(0, 0);
+    const engine::Sprite* shown = turret ? icnReticleTurret_ : icnReticle1_;
+    reticleHalf_ = shown ? 0.5f * std::max(shown->size.x, shown->size.y) : 32.f;
     if (icnReticleHit_) {
         hitScale_ -= hitScale_ * std::clamp(8 * dt, 0.f, 1.f);
         icnReticleHit_->SetScale(hitScale_);
@@ -425,7 +466,7 @@ void GUIFightingHUD::UpdateReticles(float dt) {
     }
     if (guiEnemyLock_) {
         const float w = std::clamp(2 * p->EnemyLockedPercent - 0.5f, 0.f, 1.f);
-        guiEnemyLock_->SetActive(p->EnemyLockedPercent > 0.02f);
+        guiEnemyLock_->SetActive(!p->IsDead && p->EnemyLockedPercent > 0.02f);  // nobody locks on to a wreck
         guiEnemyLock_->alpha = w;
     }
     if (bloodFade_) {
@@ -446,7 +487,7 @@ void GUIFightingHUD::UpdateAlerts() {
     }
     const engine::Vec3 pos = p->transform()->Position();
     const Munitions* m = Munitions::Existing();
-    const bool incoming = m && !m->IncomingTo(p).empty();
+    const bool incoming = missileHold_.Step(m && !m->IncomingTo(p).empty(), engine::Time::Now());
     const float ground = LevelManager::Me ? LevelManager::Me->TerrainY(pos) : 0.f;
     const float half = LevelManager::Me ? LevelManager::Me->Data().TerrainSize : RadarMapping::kSquare * 0.5f;
     stats_.warnings.Update(incoming, pos.y - ground, pos, half);

@@ -42,6 +42,7 @@ struct GUITarget {
     engine::Handle<AIForce> unit;
     bool teamMate = false, shown = false;
     engine::Vec2 local{0, 0};
+    std::array<engine::Vec2, 3> textBase{};  // the layout's places of the name, distance and lock labels
 };
 
 class GUIFightingHUD : public engine::Behaviour {
@@ -95,6 +96,7 @@ private:
     void BindWidgets();
     void UpdateMarkers(std::vector<engine::Handle<AIForce>>& units, GUITarget* markers, int count, bool air);
     void UpdateMarker(GUITarget& m, AIForce& unit, bool air, float dt);
+    void KeepOffReticle(GUITarget& m) const;
     void UpdateDFC(float dt);
     void UpdateGoalArrow(float dt);
     void UpdateReticles(float dt);
@@ -111,11 +113,14 @@ private:
     std::vector<engine::Sprite*> dfcInners_;
     engine::Label* lblSecondaryReady_ = nullptr;
     std::array<engine::Widget*, 3> alerts_{};  // missile, low altitude, outside
+    AlertHold missileHold_;
     std::array<FeedLine, kFeedRows> feed_;
     std::vector<Glass> glass_;
     float dfcShow_ = 0, hitScale_ = 0;
     std::size_t deathsSeen_ = 0;
     engine::Vec2 screen_{1280, 720}, hudHalf_{640, 360};
+    engine::Vec2 reticleAt_{0, 0};  // the reticle in use, as the last frame placed it
+    float reticleHalf_ = 32;
     engine::Vec3 camPos_{0, 0, 0};
     engine::Quat camRot_{1, 0, 0, 0};
     float camFov_ = 60;

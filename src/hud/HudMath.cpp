@@ -74,12 +74,33 @@ std::string HudMath::DistanceText(float worldKm) {
     return buf;
 }
 
+ReticleClearance HudMath::ClearOfReticle(engine::Vec2 marker, engine::Vec2 markerHalf, engine::Vec2 reticle,
+                                         float reticleHalf) {
+    ReticleClearance out;
+    const engine::Vec2 d = marker - reticle;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !(reticleHalf > 0)) return out;
+    const float reachX = std::max(markerHalf.x, 0.f) + reticleHalf, reachY = std::max(markerHalf.y, 0.f) + reticleHalf;
+    const float ax = std::abs(d.x), ay = std::abs(d.y);
+    if (ax >= reachX || ay >= reachY) return out;
+    // The deeper of the two overlaps decides: 0 at the boxes' edge, 1 at the same centre.
+    const float depth = std::min(1 - ax / reachX, 1 - ay / reachY);
+    out.alpha = 1 - (1 - kReticleMinAlpha) * std::clamp(depth, 0.f, 1.f);
+    const float side = d.x < 0 ? -1.f : 1.f;
+    out.textShift.x = side * (reachX - ax);
+    return out;
+}
+
 std::string HudMath::KillIcon(int missileIndex, const std::string& previous) {
     if (missileIndex < 0) return "none";
     if (missileIndex <= 4) return "icon Turret";
     if (missileIndex <= 9) return "icon Missile";
     if (missileIndex <= 14) return "icon Missile 4";
     return previous;
+}
+
+bool AlertHold::Step(bool condition, double now) {
+    if (condition) lastSeen = now;
+    return condition || (std::isfinite(now) && now >= lastSeen && now - lastSeen < hold);
 }
 
 bool HudWarnings::LowAltitude(float heightAboveGround) {

@@ -30,6 +30,13 @@ struct RadarMapping {
     engine::Vec2 Map(const engine::Vec3& world) const;
 };
 
+// How a unit marker keeps clear of the reticle it would cover: its frame fades,
+// its texts step aside (horizontally, away from the reticle).
+struct ReticleClearance {
+    float alpha = 1;               // for the marker's frame, ring and health bar
+    engine::Vec2 textShift{0, 0};  // added to the positions of its labels
+};
+
 struct HudMath {
     // a / b, or 0 when b is not a positive finite number or the result is not finite.
     static float SafeRatio(float a, float b);
@@ -49,8 +56,23 @@ struct HudMath {
     static GoalArrowPose GoalArrow(const engine::Vec3& screen, engine::Vec2 screenSize);
     // "800m" below one world kilometre, else "1.3km" (one decimal).
     static std::string DistanceText(float worldKm);
+    // A marker at `marker` (half-extents markerHalf, its labels' included) over a reticle
+    // at `reticle` (half-size reticleHalf): the frame fades to kMinAlpha as the centres
+    // meet, from 1 where the boxes stop touching; the labels move sideways just far
+    // enough to clear the reticle, to the marker's side of it (right when centred).
+    static constexpr float kReticleMinAlpha = 0.2f;
+    static ReticleClearance ClearOfReticle(engine::Vec2 marker, engine::Vec2 markerHalf, engine::Vec2 reticle,
+                                           float reticleHalf);
     // The kill feed's weapon icon for a weapon's database id; other ids keep `previous`.
     static std::string KillIcon(int missileIndex, const std::string& previous);
+};
+
+// An alert that, once raised, stays up for `hold` seconds after its condition was
+// last seen, so that a missile shaken off at once still shows its warning.
+struct AlertHold {
+    float hold = 1;  // the missile alert's check interval
+    double lastSeen = -1e300;
+    bool Step(bool condition, double now);
 };
 
 // The three blinking alerts' conditions and how often each was raised.

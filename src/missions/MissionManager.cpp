@@ -40,6 +40,7 @@ END_REASON MissionManager::EndReason = END_REASON::Defeat;
 bool MissionManager::SkipIntro = false;
 bool MissionManager::AutoDismissDialogs = false;
 std::function<void(END_REASON)> MissionManager::ResultsOpened;
+std::function<void()> MissionManager::StrikeStarted;
 int MissionManager::LastPrize = 0;
 std::string MissionManager::Objective;
 int MissionManager::ResultGold = 0;
@@ -229,6 +230,7 @@ engine::Routine MissionManager::StrikeBegins() {
     if (LevelManager::Me) LevelManager::Me->LevelStrikeBegins();
     Player::SetCamView(CameraView::PlayerPref);
     if (GameManager::Screens) GameManager::Screens->GoToSection(SECTION::Strike, "");
+    if (StrikeStarted) StrikeStarted();
     if (OperationUID == 1) ContinueEndlessMission(true);
 }
 

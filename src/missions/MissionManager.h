@@ -54,6 +54,8 @@ public:
     static bool AutoDismissDialogs;
     // Told when the results screen opens, after the results were applied.
     static std::function<void(END_REASON)> ResultsOpened;
+    // Told when the strike begins and the pilot flies (the app opens the fighting HUD).
+    static std::function<void()> StrikeStarted;
 
     float IntroSeconds = 3;  // the intro's length before the pilot is ready
     float MissionCheckIntrvl = 5, FirstWaveDelay = 10, WaveDelay = 10;

@@ -166,3 +166,59 @@ TEST(RadarMappingTest, TheLevelsCornersLandOnThePicturesCorners) {
     EXPECT_NEAR(off.Map({2500, 0, 2500}).x, 110, 1e-4f);
     EXPECT_NEAR(off.Map({-2500, 0, -2500}).y, 20, 1e-4f);
 }
+
+TEST(ReticleClearanceTest, MarkersFadeOverTheReticleAndTheirTextsStepAside) {
+    // A marker box of half-size 36 over a reticle of half-size 32: they touch below 68 units apart.
+    const engine::Vec2 half{36, 36};
+    struct Case {
+        engine::Vec2 marker, reticle;
+        float alpha, shiftX;
+    } cases[] = {
+        {{0, 0}, {0, 0}, HudMath::kReticleMinAlpha, 68},  // dead centre: faintest, texts to the right
+        {{-34, 0}, {0, 0}, 0.6f, -34},                    // half way in from the left: texts to the left
+        {{20, 60}, {0, 0}, 0.906f, 48},                   // barely touching above: the shallow overlap decides
+        {{68, 0}, {0, 0}, 1, 0},                          // edges meet: clear
+        {{0, -200}, {0, 0}, 1, 0},                        // far below
+        {{110, 40}, {100, 40}, 0.318f, 58},               // the turret reticle away from the centre
+    };
+    for (const auto& c : cases) {
+        const ReticleClearance r = HudMath::ClearOfReticle(c.marker, half, c.reticle, 32);
+        EXPECT_NEAR(r.alpha, c.alpha, 0.01f) << c.marker.x << "," << c.marker.y;
+        EXPECT_NEAR(r.textShift.x, c.shiftX, 0.01f) << c.marker.x << "," << c.marker.y;
+        EXPECT_EQ(r.textShift.y, 0) << c.marker.x << "," << c.marker.y;
+        // Wherever the texts go, their centre ends up clear of the reticle sideways or was already.
+        const float after = std::abs(c.marker.x + r.textShift.x - c.reticle.x);
+        EXPECT_TRUE(after >= 68 - 0.01f || std::abs(c.marker.y - c.reticle.y) >= 68) << c.marker.x;
+    }
+}
+
+TEST(ReticleClearanceTest, BadInputLeavesTheMarkerAsItIs) {
+    for (const engine::Vec2 m : {engine::Vec2(NAN, 0), engine::Vec2(0, INFINITY)}) {
+        const ReticleClearance r = HudMath::ClearOfReticle(m, {36, 36}, {0, 0}, 32);
+        EXPECT_EQ(r.alpha, 1);
+        EXPECT_EQ(r.textShift.x, 0);
+    }
+    EXPECT_EQ(HudMath::ClearOfReticle({0, 0}, {36, 36}, {0, 0}, 0).alpha, 1);  // no reticle to keep off
+}
+
+TEST(AlertHoldTest, AMissileShakenOffAtOnceStillShowsItsWarningForTheHold) {
+    // One run of frames: (missile aimed at the player, time) -> alert shown.
+    struct Step {
+        bool incoming;
+        double now;
+        bool shown;
+    } steps[] = {
+        {false, 0.0, false},                        // nothing yet
+        {true, 1.0, true},                          // launched
+        {false, 1.02, true},                        // flared in the next step: still shown
+        {false, 1.99, true},                        // just inside the hold
+        {false, 2.0, false},                        // the hold is over
+        {true, 5.0, true},                          // a second missile
+        {true, 7.0, true},                          // tracking for two seconds
+        {false, 7.5, true},                         // held from its last sighting, not its launch
+        {false, 8.01, false}, {false, 3.0, false},  // a clock that went back (a new mission) shows nothing old
+        {false, NAN, false},
+    };
+    AlertHold h;
+    for (const auto& s : steps) EXPECT_EQ(h.Step(s.incoming, s.now), s.shown) << s.now;
+}
