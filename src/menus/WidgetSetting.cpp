@@ -1,5 +1,8 @@
 #include "menus/WidgetSetting.h"
 
+#include <algorithm>
+
+#include "database/CommonDB.h"
 #include "database/GameDic.h"
 #include "database/GameLang.h"
 #include "database/LangEnums.h"
@@ -7,12 +10,17 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextInput.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
+#include "menus/HangarRules.h"
 #include "menus/MenuParts.h"
 #include "profile/GameClient.h"
+#include "profile/PacketManager.h"
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
+#include "services/TarvikPlugin.h"
 
 using namespace MenuParts;
 
@@ -38,6 +46,36 @@ void WidgetSetting::OnCreate() {
     for (int i = 0; i < 4; ++i)
         Bind<WidgetSetting>(this, go, kMethods[i], [i](WidgetSetting& w) { w.SetInputMethod(i); });
     SetActive(go, "objControlHelp", false);
+    Bind<WidgetSetting>(this, go, "btnManualRecovery", [](WidgetSetting& w) { w.btnManualRecovery_Clicked(); });
+    // The desktop has no native rating or store sheet: the game's own dialogs stand in.
+    Bind<WidgetSetting>(this, go, "btnRateUs", [](WidgetSetting&) { GUIManager::ShowPopupMessage(POPUP::RateUs); });
+    Bind<WidgetSetting>(this, go, "btnOurGames", [](WidgetSetting&) {
+        if (!CommonDB::OurGames.empty()) GUIManager::ShowPopupMessage(POPUP::OurGames);
+    });
+    // The small avatars, Collumn to a row, cloned from the first.
+    SmallAvatars.clear();
+    if (engine::GameObject* first = go->FindDeep("Avatar0")) {
+        const engine::Vec3 origin = first->transform()->LocalPosition();
+        const int count = std::max(1, CommonDB::AvatarCount);
+        const int perRow = std::max(1, Collumn);
+        for (int i = 0; i < count; ++i) {
+            engine::GameObject* a = i == 0 ? first
+                                           : engine::GameObject::Instantiate(first, first->transform()->Parent());
+            a->SetName("Avatar" + std::to_string(i));
+            a->transform()->SetLocalPosition({origin.x + SmallAvatarDist.x * float(i % perRow),
+                                              origin.y - SmallAvatarDist.y * float(i / perRow), origin.z});
+            if (auto* sprite = a->GetComponent<engine::Sprite>())
+                sprite->SetSpriteName(GameDic::Format(GameDic::tr(Dic::pilot_av), {std::to_string(i)}));
+            SmallAvatars.push_back(a);
+        }
+        for (int i = 0; i < count; ++i)
+            if (auto* w = SmallAvatars[i]->GetComponent<engine::Widget>()) {
+                engine::Handle<WidgetSetting> self(this);
+                w->OnClick([self, i] {
+                    if (WidgetSetting* s = self.Get()) s->btnChangeAvatar_Clicked(i);
+                });
+            }
+    }
 }
 
 void WidgetSetting::SetData(const std::string& serializedData) {
@@ -68,6 +106,14 @@ void WidgetSetting::UpdateGUIInfo() {
     // The save code shows only on its own tab and is never logged.
     SetText(go, "lblSaveId", Current == Tab::SaveRestore ? GameClient::IdToRes(GameClient::MainId()) : "-");
     SetText(go, "lblUserId", GameClient::ClientNoToInvID(GameClient::MainNo()));
+    SetActive(go, "btnOurGames", !CommonDB::OurGames.empty());
+    if (c && !SmallAvatars.empty()) {
+        const int n = int(SmallAvatars.size());
+        const int chosen = ((c->avatar_no % n) + n) % n;
+        SetSprite(go, "imgAvatar", GameDic::Format(GameDic::tr(Dic::pilot_av), {std::to_string(c->avatar_no)}));
+        if (auto* frame = engine::FindWidget<engine::Widget>(go, "objSelection"))
+            if (auto* a = SmallAvatars[chosen]->GetComponent<engine::Widget>()) frame->SetPosition(a->Position());
+    }
     if (engine::GameObject* b = go->FindDeep("btnSound")) ShowOnOff(b, TarvikAnalytics::GetTagInt("Sound", 1) == 1);
     if (engine::GameObject* b = go->FindDeep("btnMusic")) ShowOnOff(b, TarvikAnalytics::GetTagInt("Music", 1) == 1);
     if (engine::GameObject* b = go->FindDeep("btnGraphics")) {
@@ -128,6 +174,30 @@ void WidgetSetting::SwitchLanguage() {
     // The layouts' texts follow on the menus' next frame; the texts made here are made again now.
     GUIManager::FillPlayerInfo();
     UpdateGUIInfo();
+}
+
+void WidgetSetting::btnChangeAvatar_Clicked(int newAvatarIdx) {
+    if (newAvatarIdx < 0 || newAvatarIdx >= int(SmallAvatars.size())) return;
+    PacketManager::ClientChangeAvatar(newAvatarIdx);
+    GUIManager::UpdatePlayerAvatar();
+    UpdateGUIInfo();
+}
+
+void WidgetSetting::btnManualRecovery_Clicked() {
+    auto* input = engine::FindWidget<engine::TextInput>(gameObject(), "txtRecovery");
+    const HangarRules::RestoreInput typed = HangarRules::ParseRestoreInput(input ? input->Value() : "");
+    int clientNo = -1;
+    if (typed.kind == HangarRules::RestoreInput::Kind::Old) clientNo = GameClient::InvID2ClientNo(typed.code);
+    if (typed.kind == HangarRules::RestoreInput::Kind::Invalid ||
+        (typed.kind == HangarRules::RestoreInput::Kind::Old && clientNo < 0))
+        return GUIManager::ShowToast(GameDic::tr(Dic::restore_incorrect_id), 1);
+    // The restore replaces this device's progress: it runs only on Yes.
+    TarvikPlugin::ShowAlert(GameDic::tr("restore"), GameDic::tr("restore_replace"),
+                            {GameDic::tr("yes"), GameDic::tr("no")}, true, [typed, clientNo] {
+                                if (typed.kind == HangarRules::RestoreInput::Kind::Old)
+                                    PacketManager::ClientRestore_old(clientNo, typed.password);
+                                else PacketManager::ClientRestore(typed.code);
+                            });
 }
 
 void WidgetSetting::Back() {
