@@ -52,34 +52,40 @@ void WidgetSetting::OnCreate() {
     Bind<WidgetSetting>(this, go, "btnOurGames", [](WidgetSetting&) {
         if (!CommonDB::OurGames.empty()) GUIManager::ShowPopupMessage(POPUP::OurGames);
     });
-    // The small avatars, Collumn to a row, cloned from the first.
-    SmallAvatars.clear();
-    if (engine::GameObject* first = go->FindDeep("Avatar0")) {
-        const engine::Vec3 origin = first->transform()->LocalPosition();
-        const int count = std::max(1, CommonDB::AvatarCount);
-        const int perRow = std::max(1, Collumn);
-        for (int i = 0; i < count; ++i) {
-            engine::GameObject* a = i == 0 ? first
-                                           : engine::GameObject::Instantiate(first, first->transform()->Parent());
-            a->SetName("Avatar" + std::to_string(i));
-            a->transform()->SetLocalPosition({origin.x + SmallAvatarDist.x * float(i % perRow),
-                                              origin.y - SmallAvatarDist.y * float(i / perRow), origin.z});
-            if (auto* sprite = a->GetComponent<engine::Sprite>())
-                sprite->SetSpriteName(GameDic::Format(GameDic::tr(Dic::pilot_av), {std::to_string(i)}));
-            SmallAvatars.push_back(a);
+}
+
+void WidgetSetting::BuildAvatars() {
+    // The database is loaded after the screens are made: the small avatars
+    // are cloned from the first, Collumn to a row, when the screen first shows.
+    engine::GameObject* first = gameObject()->FindDeep("Avatar0");
+    if (!first) return;
+    const int count = std::max(1, CommonDB::AvatarCount);
+    const int perRow = std::max(1, Collumn);
+    if (SmallAvatars.empty()) SmallAvatars.push_back(first);
+    const engine::Vec3 origin = first->transform()->LocalPosition();
+    for (int i = int(SmallAvatars.size()); i < count; ++i) {
+        engine::GameObject* a = engine::GameObject::Instantiate(first, first->transform()->Parent());
+        a->SetName("Avatar" + std::to_string(i));
+        a->transform()->SetLocalPosition({origin.x + SmallAvatarDist.x * float(i % perRow),
+                                          origin.y - SmallAvatarDist.y * float(i / perRow), origin.z});
+        SmallAvatars.push_back(a);
+    }
+    for (int i = 0; i < int(SmallAvatars.size()); ++i) {
+        SmallAvatars[i]->SetActive(i < count);
+        if (auto* sprite = SmallAvatars[i]->GetComponent<engine::Sprite>())
+            sprite->SetSpriteName(GameDic::Format(GameDic::tr(Dic::pilot_av), {std::to_string(i)}));
+        if (auto* w = SmallAvatars[i]->GetComponent<engine::Widget>()) {
+            engine::Handle<WidgetSetting> self(this);
+            w->OnClick([self, i] {
+                if (WidgetSetting* s = self.Get()) s->btnChangeAvatar_Clicked(i);
+            });
         }
-        for (int i = 0; i < count; ++i)
-            if (auto* w = SmallAvatars[i]->GetComponent<engine::Widget>()) {
-                engine::Handle<WidgetSetting> self(this);
-                w->OnClick([self, i] {
-                    if (WidgetSetting* s = self.Get()) s->btnChangeAvatar_Clicked(i);
-                });
-            }
     }
 }
 
 void WidgetSetting::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
+    BuildAvatars();
     ShowTab(Field(0) == "Setting" ? Tab::Setting : Tab::Profile);
     if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldSensitivity"))
         s->SetValue(TarvikAnalytics::GetTagFloat("Sensitivity", 1.f) - 0.5f);
@@ -108,7 +114,7 @@ void WidgetSetting::UpdateGUIInfo() {
     SetText(go, "lblUserId", GameClient::ClientNoToInvID(GameClient::MainNo()));
     SetActive(go, "btnOurGames", !CommonDB::OurGames.empty());
     if (c && !SmallAvatars.empty()) {
-        const int n = int(SmallAvatars.size());
+        const int n = std::min(int(SmallAvatars.size()), std::max(1, CommonDB::AvatarCount));
         const int chosen = ((c->avatar_no % n) + n) % n;
         SetSprite(go, "imgAvatar", GameDic::Format(GameDic::tr(Dic::pilot_av), {std::to_string(c->avatar_no)}));
         if (auto* frame = engine::FindWidget<engine::Widget>(go, "objSelection"))
@@ -177,7 +183,9 @@ void WidgetSetting::SwitchLanguage() {
 }
 
 void WidgetSetting::btnChangeAvatar_Clicked(int newAvatarIdx) {
-    if (newAvatarIdx < 0 || newAvatarIdx >= int(SmallAvatars.size())) return;
+    if (newAvatarIdx < 0 || newAvatarIdx >= int(SmallAvatars.size()) ||
+        newAvatarIdx >= std::max(1, CommonDB::AvatarCount))
+        return;
     PacketManager::ClientChangeAvatar(newAvatarIdx);
     GUIManager::UpdatePlayerAvatar();
     UpdateGUIInfo();

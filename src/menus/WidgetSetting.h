@@ -31,6 +31,8 @@ public:
     // Persian and English in turn, applied at once and kept for the next start.
     void SwitchLanguage();
     void btnChangeAvatar_Clicked(int newAvatarIdx);
+    // Makes the small avatars the database counts (once they are known).
+    void BuildAvatars();
     // Checks the typed code, then asks; the restore itself runs on Yes.
     void btnManualRecovery_Clicked();
 };
