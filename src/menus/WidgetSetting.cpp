@@ -195,10 +195,12 @@ void WidgetSetting::btnManualRecovery_Clicked() {
     auto* input = engine::FindWidget<engine::TextInput>(gameObject(), "txtRecovery");
     const HangarRules::RestoreInput typed = HangarRules::ParseRestoreInput(input ? input->Value() : "");
     int clientNo = -1;
+    bool checked = false;
     if (typed.kind == HangarRules::RestoreInput::Kind::Old) clientNo = GameClient::InvID2ClientNo(typed.code);
-    if (typed.kind == HangarRules::RestoreInput::Kind::Invalid ||
-        (typed.kind == HangarRules::RestoreInput::Kind::Old && clientNo < 0))
-        return GUIManager::ShowToast(GameDic::tr(Dic::restore_incorrect_id), 1);
+    if (typed.kind == HangarRules::RestoreInput::Kind::Old) checked = clientNo >= 0;
+    // A code whose check character is wrong is refused before asking anything.
+    if (typed.kind == HangarRules::RestoreInput::Kind::Code) GameClient::ResToId(typed.code, checked);
+    if (!checked) return GUIManager::ShowToast(GameDic::tr(Dic::restore_incorrect_id), 1);
     // The restore replaces this device's progress: it runs only on Yes.
     TarvikPlugin::ShowAlert(GameDic::tr("restore"), GameDic::tr("restore_replace"),
                             {GameDic::tr("yes"), GameDic::tr("no")}, true, [typed, clientNo] {

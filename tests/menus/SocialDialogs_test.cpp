@@ -337,12 +337,14 @@ TEST_F(ProfileTabsTest, ARestoreIsCheckedThenConfirmedBeforeItIsAsked) {
         bool yes;
         const char* path;  // the request queued on yes
     };
-    for (const Case& k : std::vector<Case>{{"not a code", false, false, ""},
-                                           {"zzzzzzz-0427", false, false, ""},
-                                           {code, true, false, "client_id/"},
-                                           {code, true, true, "client_id/"},
-                                           {old, true, false, "client_restore/42/"},
-                                           {old, true, true, "client_restore/42/"}}) {
+    for (const Case& k :
+         std::vector<Case>{{"not a code", false, false, ""},
+                           {"zzzzzzz-0427", false, false, ""},
+                           {code.substr(0, code.size() - 1) + (code.back() == 'a' ? "b" : "a"), false, false, ""},
+                           {code, true, false, "client_id/"},
+                           {code, true, true, "client_id/"},
+                           {old, true, false, "client_restore/42/"},
+                           {old, true, true, "client_restore/42/"}}) {
         SCOPED_TRACE(k.typed + (k.yes ? " yes" : " no"));
         PacketManager::ClearQueue();
         alerts.clear();
