@@ -202,8 +202,8 @@ void WidgetSetting::btnManualRecovery_Clicked() {
     if (typed.kind == HangarRules::RestoreInput::Kind::Code) GameClient::ResToId(typed.code, checked);
     if (!checked) return GUIManager::ShowToast(GameDic::tr(Dic::restore_incorrect_id), 1);
     // The restore replaces this device's progress: it runs only on Yes.
-    TarvikPlugin::ShowAlert(GameDic::tr("restore"), GameDic::tr("restore_replace"),
-                            {GameDic::tr("yes"), GameDic::tr("no")}, true, [typed, clientNo] {
+    TarvikPlugin::ShowAlert(GameDic::tr("restore_title"), GameDic::tr("restore_replace"),
+                            {GameDic::tr("restore_yes"), GameDic::tr("restore_no")}, true, [typed, clientNo] {
                                 if (typed.kind == HangarRules::RestoreInput::Kind::Old)
                                     PacketManager::ClientRestore_old(clientNo, typed.password);
                                 else PacketManager::ClientRestore(typed.code);

@@ -357,6 +357,8 @@ TEST_F(ProfileTabsTest, ARestoreIsCheckedThenConfirmedBeforeItIsAsked) {
             continue;
         }
         EXPECT_EQ(alerts[0].message, GameDic::tr("restore_replace"));
+        for (const std::string& t : {alerts[0].title, alerts[0].buttons.at(0), alerts[0].buttons.at(1)})
+            EXPECT_EQ(t.find('%'), std::string::npos) << "a dialog text without its translation: " << t;
         EXPECT_TRUE(PacketManager::Queue().empty()) << "nothing is asked before the answer";
         if (k.yes) alerts[0].onOk();
         EXPECT_EQ(Queued(k.path), k.yes ? 1 : 0);
