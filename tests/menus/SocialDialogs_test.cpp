@@ -301,6 +301,7 @@ protected:
         w = GUIManager::Section<WidgetSetting>();
         ASSERT_TRUE(Active(w));
         TarvikPlugin::AlertHook = [this](const TarvikPlugin::Alert& a) { alerts.push_back(a); };
+        SelectLanguage("en");
     }
     void Type(const std::string& text) {
         w->ShowTab(WidgetSetting::Tab::SaveRestore);
