@@ -78,6 +78,9 @@ void WidgetExit::SetData(const std::string& serializedData) {
     MenuParts::SetActive(gameObject(), "objPromo", game != nullptr);
     MenuParts::SetActive(gameObject(), "objPlain", game == nullptr);
     if (game) MenuParts::SetText(gameObject(), "lblPromoName", GameDic::db(game->Name));
+    // Without the promotion the question stands in the middle of the box.
+    if (auto* message = engine::FindWidget<engine::Widget>(gameObject(), "lblMessage"))
+        message->SetPosition({message->Position().x, game ? 130.f : 30.f});
 }
 
 void WidgetExit::btnPromo_Clicked() {
