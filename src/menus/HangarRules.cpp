@@ -179,4 +179,86 @@ float CareerScrollFor(int m, const std::vector<ScrollPair>& pairs) {
     return pairs.back().ScrollPos;
 }
 
+namespace {
+bool Alnum(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; }
+
+std::string Trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+}  // namespace
+
+bool ValidBundle(const std::string& bundle) {
+    if (bundle.empty() || bundle.size() > 150) return false;
+    int parts = 0;
+    std::size_t start = 0;
+    while (start <= bundle.size()) {
+        const std::size_t dot = std::min(bundle.find('.', start), bundle.size());
+        const std::string part = bundle.substr(start, dot - start);
+        if (part.empty() || !std::isalpha(static_cast<unsigned char>(part[0]))) return false;
+        for (char ch : part)
+            if (!Alnum(ch) && ch != '_') return false;
+        ++parts;
+        start = dot + 1;
+    }
+    return parts >= 2;
+}
+
+bool SafeStoreLink(const std::string& url) {
+    for (const char* store : {"market://details?id=", "bazaar://details?id="})
+        if (url.rfind(store, 0) == 0) return ValidBundle(url.substr(std::string(store).size()));
+    const std::string scheme = "https://";
+    if (url.size() > 2048 || url.rfind(scheme, 0) != 0) return false;
+    for (char ch : url) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u <= 0x20 || u >= 0x7f || ch == '"' || ch == '\'' || ch == '<' || ch == '>' || ch == '\\' || ch == '`')
+            return false;
+    }
+    const std::size_t hostEnd = std::min(url.find_first_of("/?#", scheme.size()), url.size());
+    const std::string host = url.substr(scheme.size(), hostEnd - scheme.size());
+    if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.') return false;
+    for (char ch : host)
+        if (!Alnum(ch) && ch != '.' && ch != '-') return false;  // no user info, no port tricks
+    return host.find('.') != std::string::npos;
+}
+
+int CycleIndex(int index, int step, int n) {
+    if (n <= 0) return -1;
+    const int i = (index + step) % n;
+    return i < 0 ? i + n : i;
+}
+
+Shortfall Lacks(int fighterNo, int recommendedFighterNo, const int slots[3], const int recommended[3]) {
+    Shortfall s;
+    s.fighter = fighterNo < recommendedFighterNo;
+    for (int i = 0; i < 3; ++i) s.slot[i] = slots[i] < recommended[i];
+    return s;
+}
+
+RestoreInput ParseRestoreInput(const std::string& typed) {
+    RestoreInput in;
+    const std::string t = Trimmed(typed);
+    const std::size_t dash = t.find('-');
+    const bool oneDash = dash != std::string::npos && t.find('-', dash + 1) == std::string::npos;
+    for (char ch : t)
+        if (!Alnum(ch) && ch != '-') return in;
+    if (!oneDash || dash == 0 || dash + 1 == t.size()) return in;
+    if (t.size() == 12) {
+        // The old code: the invitation code of the account number and its password.
+        if (dash != 7) return in;
+        std::string pw = t.substr(8);
+        for (char ch : pw)
+            if (!std::isdigit(static_cast<unsigned char>(ch))) return in;
+        in.kind = RestoreInput::Kind::Old;
+        in.code = TypedCode(t.substr(0, 7));
+        in.password = pw;
+        return in;
+    }
+    if (t.size() < 3 || t.size() > 22) return in;
+    in.kind = RestoreInput::Kind::Code;
+    in.code = t;
+    return in;
+}
+
 }  // namespace HangarRules

@@ -93,4 +93,34 @@ struct ScrollPair {
 // the first or last position.
 float CareerScrollFor(int m, const std::vector<ScrollPair>& pairs);
 
+// ---- links and the social dialogs ----
+// An application id: two or more dot-separated parts of [A-Za-z][A-Za-z0-9_]*.
+bool ValidBundle(const std::string& bundle);
+// A link from the database or the server is opened only when it is https with
+// a plain host and no spaces, quotes or control characters, or a store link
+// "market://details?id=<bundle>" / "bazaar://details?id=<bundle>".
+bool SafeStoreLink(const std::string& url);
+// Cyclic step through n items; n <= 0 gives -1 (nothing to show).
+int CycleIndex(int index, int step, int n);
+
+// What the player lacks for a career mission: the fighter (by its No) and the
+// three slots' weapons (by missile id), each against the mission's pick.
+struct Shortfall {
+    bool fighter = false;
+    bool slot[3] = {false, false, false};
+    bool Any() const { return fighter || slot[0] || slot[1] || slot[2]; }
+};
+Shortfall Lacks(int fighterNo, int recommendedFighterNo, const int slots[3], const int recommended[3]);
+
+// ---- manual restore ----
+// A typed restore: a restore code (its alphabet, one dash, 3 to 22
+// characters), or an old-style code "<7-character invitation code>-<4 digits>"
+// whose password stays text ("0427" stays "0427"); anything else is refused.
+struct RestoreInput {
+    enum class Kind { Invalid, Code, Old } kind = Kind::Invalid;
+    std::string code;      // the restore code, or the old code's invitation part in lower case
+    std::string password;  // the old code's four digits
+};
+RestoreInput ParseRestoreInput(const std::string& typed);
+
 }  // namespace HangarRules

@@ -26,7 +26,10 @@
 #include "menus/WidgetRankUp.h"
 #include "menus/WidgetGiftCode.h"
 #include "menus/WidgetInviteCode.h"
+#include "menus/WidgetOurGames.h"
 #include "menus/WidgetRanking.h"
+#include "menus/WidgetRateUs.h"
+#include "menus/WidgetRecommended.h"
 #include "menus/WidgetSetting.h"
 #include "menus/WidgetSplashScreen.h"
 #include "menus/WidgetToast.h"
@@ -64,7 +67,12 @@ void RegisterMenuComponents() {
     RegisterMenuWidget<WidgetRankUp>("WidgetRankUp");
     RegisterMenuWidget<WidgetUnlockSooner>("WidgetUnlockSooner");
     RegisterMenuWidget<WidgetBuyFighter>("WidgetBuyFighter");
-    RegisterMenuWidget<WidgetSetting>("WidgetSetting");
+    RegisterMenuWidget<WidgetSetting>("WidgetSetting")
+        .Field("Collumn", &WidgetSetting::Collumn)
+        .Field("SmallAvatarDist", &WidgetSetting::SmallAvatarDist);
+    RegisterMenuWidget<WidgetRateUs>("WidgetRateUs");
+    RegisterMenuWidget<WidgetOurGames>("WidgetOurGames");
+    RegisterMenuWidget<WidgetRecommended>("WidgetRecommended");
     RegisterMenuWidget<WidgetChangeName>("WidgetChangeName");
     RegisterMenuWidget<WidgetGiftCode>("WidgetGiftCode");
     RegisterMenuWidget<WidgetInviteCode>("WidgetInviteCode");

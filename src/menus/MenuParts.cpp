@@ -4,10 +4,14 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/app/Services.h"
+#include "engine/platform/Device.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
+#include "menus/HangarRules.h"
 #include "menus/MenuText.h"
+#include "services/TarvikDebug.h"
 
 namespace MenuParts {
 
@@ -64,4 +68,13 @@ std::string Clock(long long seconds) {
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
     return buf;
 }
+bool OpenLink(const std::string& url) {
+    if (!HangarRules::SafeStoreLink(url)) {
+        TarvikDebug::LogWarning("Menus: refused a link that is neither https nor a store page");
+        return false;
+    }
+    engine::IDevice* device = engine::Kernel().device;
+    return device && device->OpenURL(url);
+}
+
 }  // namespace MenuParts

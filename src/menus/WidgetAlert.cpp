@@ -4,7 +4,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "database/DBRecords.h"
+#include "database/GameDic.h"
 #include "menus/GUIManager.h"
+#include "menus/MenuParts.h"
 
 void WidgetAlert::OnCreate() {
     engine::Handle<WidgetAlert> self(this);
@@ -66,4 +69,20 @@ void WidgetExit::OnCreate() {
         if (!btnDefault) btnDefault = yes;
     }
     if (auto* no = engine::FindWidget<engine::Button>(gameObject(), "btnNo")) no->OnClick([] { GUIManager::GoBacK(); });
+    MenuParts::Bind<WidgetExit>(this, gameObject(), "btnPromo", [](WidgetExit& w) { w.btnPromo_Clicked(); });
+}
+
+void WidgetExit::SetData(const std::string& serializedData) {
+    MenuWidget::SetData(serializedData);
+    const OurGameData* game = OurGameData::PromotionGame();
+    MenuParts::SetActive(gameObject(), "objPromo", game != nullptr);
+    MenuParts::SetActive(gameObject(), "objPlain", game == nullptr);
+    if (game) MenuParts::SetText(gameObject(), "lblPromoName", GameDic::db(game->Name));
+    // Without the promotion the question stands in the middle of the box.
+    if (auto* message = engine::FindWidget<engine::Widget>(gameObject(), "lblMessage"))
+        message->SetPosition({message->Position().x, game ? 130.f : 30.f});
+}
+
+void WidgetExit::btnPromo_Clicked() {
+    if (const OurGameData* game = OurGameData::PromotionGame()) MenuParts::OpenLink(game->PageUrl);
 }

@@ -26,8 +26,11 @@ private:
     float buttonX_[2] = {0, 0};  // the two buttons' places, as laid out
 };
 
-// The exit question (popup Exit): yes quits, no goes back.
+// The exit question (popup Exit): yes quits, no goes back. When the database
+// promotes a game its panel shows too; a click opens its store link.
 class WidgetExit : public MenuWidget {
 public:
     void OnCreate() override;
+    void SetData(const std::string& serializedData) override;
+    void btnPromo_Clicked();
 };

@@ -34,7 +34,9 @@ void WidgetEndlessInfo::UpdateGUIInfo() {
     SetBar(go, "barPrize", m.Stars / 5.f);
     const bool open = WidgetEndlessSelectMission::EnoughScore(MissionNo);
     SetText(go, "lblUnlockText",
-            open ? GameDic::tr("energy_cost") : GameDic::Format(GameDic::tr(Dic::unlock_sooner), {N0(m.Score)}));
+            open ? std::string() : GameDic::Format(GameDic::tr(Dic::unlock_sooner), {N0(m.Score)}));
+    // Every start spends one energy; the button says so.
+    SetText(go, "lblEnergyCost", GameDic::tr("energy_cost"));
     SetText(go, "lblPrice", N0(m.Cost));
     SetColor(go, "lblPrice", c && c->gold >= m.Cost ? EnoughGold : NotEnoughGold);
     SetActive(go, "btnStartMission", open);

@@ -1,5 +1,8 @@
 #include "menus/WidgetSetting.h"
 
+#include <algorithm>
+
+#include "database/CommonDB.h"
 #include "database/GameDic.h"
 #include "database/GameLang.h"
 #include "database/LangEnums.h"
@@ -7,12 +10,17 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextInput.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
+#include "menus/HangarRules.h"
 #include "menus/MenuParts.h"
 #include "profile/GameClient.h"
+#include "profile/PacketManager.h"
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
+#include "services/TarvikPlugin.h"
 
 using namespace MenuParts;
 
@@ -38,10 +46,46 @@ void WidgetSetting::OnCreate() {
     for (int i = 0; i < 4; ++i)
         Bind<WidgetSetting>(this, go, kMethods[i], [i](WidgetSetting& w) { w.SetInputMethod(i); });
     SetActive(go, "objControlHelp", false);
+    Bind<WidgetSetting>(this, go, "btnManualRecovery", [](WidgetSetting& w) { w.btnManualRecovery_Clicked(); });
+    // The desktop has no native rating or store sheet: the game's own dialogs stand in.
+    Bind<WidgetSetting>(this, go, "btnRateUs", [](WidgetSetting&) { GUIManager::ShowPopupMessage(POPUP::RateUs); });
+    Bind<WidgetSetting>(this, go, "btnOurGames", [](WidgetSetting&) {
+        if (!CommonDB::OurGames.empty()) GUIManager::ShowPopupMessage(POPUP::OurGames);
+    });
+}
+
+void WidgetSetting::BuildAvatars() {
+    // The database is loaded after the screens are made: the small avatars
+    // are cloned from the first, Collumn to a row, when the screen first shows.
+    engine::GameObject* first = gameObject()->FindDeep("Avatar0");
+    if (!first) return;
+    const int count = std::max(1, CommonDB::AvatarCount);
+    const int perRow = std::max(1, Collumn);
+    if (SmallAvatars.empty()) SmallAvatars.push_back(first);
+    const engine::Vec3 origin = first->transform()->LocalPosition();
+    for (int i = int(SmallAvatars.size()); i < count; ++i) {
+        engine::GameObject* a = engine::GameObject::Instantiate(first, first->transform()->Parent());
+        a->SetName("Avatar" + std::to_string(i));
+        a->transform()->SetLocalPosition({origin.x + SmallAvatarDist.x * float(i % perRow),
+                                          origin.y - SmallAvatarDist.y * float(i / perRow), origin.z});
+        SmallAvatars.push_back(a);
+    }
+    for (int i = 0; i < int(SmallAvatars.size()); ++i) {
+        SmallAvatars[i]->SetActive(i < count);
+        if (auto* sprite = SmallAvatars[i]->GetComponent<engine::Sprite>())
+            sprite->SetSpriteName(GameDic::Format(GameDic::tr(Dic::pilot_av), {std::to_string(i)}));
+        if (auto* w = SmallAvatars[i]->GetComponent<engine::Widget>()) {
+            engine::Handle<WidgetSetting> self(this);
+            w->OnClick([self, i] {
+                if (WidgetSetting* s = self.Get()) s->btnChangeAvatar_Clicked(i);
+            });
+        }
+    }
 }
 
 void WidgetSetting::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
+    BuildAvatars();
     ShowTab(Field(0) == "Setting" ? Tab::Setting : Tab::Profile);
     if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldSensitivity"))
         s->SetValue(TarvikAnalytics::GetTagFloat("Sensitivity", 1.f) - 0.5f);
@@ -68,6 +112,14 @@ void WidgetSetting::UpdateGUIInfo() {
     // The save code shows only on its own tab and is never logged.
     SetText(go, "lblSaveId", Current == Tab::SaveRestore ? GameClient::IdToRes(GameClient::MainId()) : "-");
     SetText(go, "lblUserId", GameClient::ClientNoToInvID(GameClient::MainNo()));
+    SetActive(go, "btnOurGames", !CommonDB::OurGames.empty());
+    if (c && !SmallAvatars.empty()) {
+        const int n = std::min(int(SmallAvatars.size()), std::max(1, CommonDB::AvatarCount));
+        const int chosen = ((c->avatar_no % n) + n) % n;
+        SetSprite(go, "imgAvatar", GameDic::Format(GameDic::tr(Dic::pilot_av), {std::to_string(c->avatar_no)}));
+        if (auto* frame = engine::FindWidget<engine::Widget>(go, "objSelection"))
+            if (auto* a = SmallAvatars[chosen]->GetComponent<engine::Widget>()) frame->SetPosition(a->Position());
+    }
     if (engine::GameObject* b = go->FindDeep("btnSound")) ShowOnOff(b, TarvikAnalytics::GetTagInt("Sound", 1) == 1);
     if (engine::GameObject* b = go->FindDeep("btnMusic")) ShowOnOff(b, TarvikAnalytics::GetTagInt("Music", 1) == 1);
     if (engine::GameObject* b = go->FindDeep("btnGraphics")) {
@@ -128,6 +180,34 @@ void WidgetSetting::SwitchLanguage() {
     // The layouts' texts follow on the menus' next frame; the texts made here are made again now.
     GUIManager::FillPlayerInfo();
     UpdateGUIInfo();
+}
+
+void WidgetSetting::btnChangeAvatar_Clicked(int newAvatarIdx) {
+    if (newAvatarIdx < 0 || newAvatarIdx >= int(SmallAvatars.size()) ||
+        newAvatarIdx >= std::max(1, CommonDB::AvatarCount))
+        return;
+    PacketManager::ClientChangeAvatar(newAvatarIdx);
+    GUIManager::UpdatePlayerAvatar();
+    UpdateGUIInfo();
+}
+
+void WidgetSetting::btnManualRecovery_Clicked() {
+    auto* input = engine::FindWidget<engine::TextInput>(gameObject(), "txtRecovery");
+    const HangarRules::RestoreInput typed = HangarRules::ParseRestoreInput(input ? input->Value() : "");
+    int clientNo = -1;
+    bool checked = false;
+    if (typed.kind == HangarRules::RestoreInput::Kind::Old) clientNo = GameClient::InvID2ClientNo(typed.code);
+    if (typed.kind == HangarRules::RestoreInput::Kind::Old) checked = clientNo >= 0;
+    // A code whose check character is wrong is refused before asking anything.
+    if (typed.kind == HangarRules::RestoreInput::Kind::Code) GameClient::ResToId(typed.code, checked);
+    if (!checked) return GUIManager::ShowToast(GameDic::tr(Dic::restore_incorrect_id), 1);
+    // The restore replaces this device's progress: it runs only on Yes.
+    TarvikPlugin::ShowAlert(GameDic::tr("restore_title"), GameDic::tr("restore_replace"),
+                            {GameDic::tr("restore_yes"), GameDic::tr("restore_no")}, true, [typed, clientNo] {
+                                if (typed.kind == HangarRules::RestoreInput::Kind::Old)
+                                    PacketManager::ClientRestore_old(clientNo, typed.password);
+                                else PacketManager::ClientRestore(typed.code);
+                            });
 }
 
 void WidgetSetting::Back() {

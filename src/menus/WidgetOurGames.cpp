@@ -1,0 +1,104 @@
+#include "menus/WidgetOurGames.h"
+
+#include "database/CommonDB.h"
+#include "database/GameDic.h"
+#include "menus/GUIManager.h"
+#include "menus/HangarRules.h"
+#include "menus/MenuParts.h"
+#include "profile/PacketManager.h"
+#include "services/TarvikAnalytics.h"
+#include "services/TarvikDebug.h"
+#include "services/TarvikPlugin.h"
+
+using namespace MenuParts;
+
+namespace {
+const OurGameData* GameAt(int index) {
+    return index >= 0 && index < int(CommonDB::OurGames.size()) ? &CommonDB::OurGames[index] : nullptr;
+}
+bool PrizeClaimed(const OurGameData& g) { return TarvikAnalytics::GetTagInt(g.Bundle, 0) == 1; }
+}  // namespace
+
+void WidgetOurGames::OnCreate() {
+    engine::GameObject* go = gameObject();
+    Bind<WidgetOurGames>(this, go, "Right", [](WidgetOurGames& w) { w.Right_Clicked(); });
+    Bind<WidgetOurGames>(this, go, "Left", [](WidgetOurGames& w) { w.Left_Clicked(); });
+    Bind<WidgetOurGames>(this, go, "btnInstall", [](WidgetOurGames& w) { w.btnInstall_Clicked(); });
+    Bind<WidgetOurGames>(this, go, "btnPrizeInstall", [](WidgetOurGames& w) { w.btnInstall_Clicked(); });
+    Bind<WidgetOurGames>(this, go, "texMain", [](WidgetOurGames& w) { w.texMain_Clicked(); });
+}
+
+void WidgetOurGames::SetData(const std::string& serializedData) {
+    MenuWidget::SetData(serializedData);
+    itemIndex = HangarRules::CycleIndex(itemIndex, 0, int(CommonDB::OurGames.size()));
+    SetActive(gameObject(), "Box", itemIndex >= 0);
+    if (itemIndex < 0) {
+        // Nothing to promote: the dialog is never left open empty.
+        TarvikDebug::LogWarning("Our games: the list is empty");
+        GUIManager::GoBacK();
+    }
+}
+
+void WidgetOurGames::UpdateGUIInfo() {
+    const OurGameData* g = GameAt(itemIndex);
+    if (!g) return;
+    engine::GameObject* go = gameObject();
+    SetText(go, "lblName", GameDic::db(g->Name));
+    SetText(go, "lblPrize", "+" + N0(g->Prize));
+    const bool many = CommonDB::OurGames.size() > 1;
+    SetActive(go, "Left", many);
+    SetActive(go, "Right", many);
+    SetActive(go, "btnInstall", false);
+    SetActive(go, "btnPrizeInstall", false);
+    SetActive(go, "objInstalled", false);
+    if (g->Prize > 0 && PrizeClaimed(*g)) return ShowInstallState(true);
+    engine::Handle<WidgetOurGames> self(this);
+    const int shown = itemIndex;
+    TarvikPlugin::CheckInstalledProgram(g->Bundle, [self, shown](bool installed) {
+        // An answer for a game no longer shown is ignored.
+        if (WidgetOurGames* w = self.Get(); w && w->itemIndex == shown) w->ShowInstallState(installed);
+    });
+}
+
+void WidgetOurGames::ShowInstallState(bool installed) {
+    const OurGameData* g = GameAt(itemIndex);
+    if (!g) return;
+    engine::GameObject* go = gameObject();
+    const bool unclaimed = g->Prize > 0 && !PrizeClaimed(*g);
+    SetActive(go, "btnPrizeInstall", unclaimed);
+    SetText(go, "lblPrizeInstall", GameDic::tr(installed ? Dic::get_prize : Dic::install_get_prize));
+    SetActive(go, "objInstalled", !unclaimed && installed);
+    SetActive(go, "btnInstall", !unclaimed && !installed);
+}
+
+void WidgetOurGames::Right_Clicked() {
+    itemIndex = HangarRules::CycleIndex(itemIndex, 1, int(CommonDB::OurGames.size()));
+    UpdateGUIInfo();
+}
+
+void WidgetOurGames::Left_Clicked() {
+    itemIndex = HangarRules::CycleIndex(itemIndex, -1, int(CommonDB::OurGames.size()));
+    UpdateGUIInfo();
+}
+
+void WidgetOurGames::btnInstall_Clicked() {
+    const OurGameData* g = GameAt(itemIndex);
+    if (!g) return;
+    const OurGameData game = *g;
+    TarvikPlugin::CheckInstalledProgram(game.Bundle, [game](bool installed) {
+        if (!installed) return void(OpenLink(game.PageUrl));
+        if (TarvikAnalytics::GetTagInt(game.Bundle, 0) == 1) return GUIManager::GoBacK();
+        // The tag first: a second tap or a crash after it can never pay twice.
+        TarvikAnalytics::SetTag(game.Bundle, 1);
+        if (game.Prize > 0) {
+            PacketManager::OtherGameInstallReward(game.Prize);
+            GUIManager::UpdateGUIGold();
+            GUIManager::ShowToast("+" + N0(game.Prize), 2);
+        }
+        GUIManager::GoBacK();
+    });
+}
+
+void WidgetOurGames::texMain_Clicked() {
+    if (const OurGameData* g = GameAt(itemIndex)) OpenLink(g->PageUrl);
+}
