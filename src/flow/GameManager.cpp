@@ -391,8 +391,7 @@ namespace {
 std::string FirstMissingTerrainPicture(const engine::IStorage& store) {
     for (int level = 2; level <= 6; ++level)
         for (int k = 0; k < 4; ++k) {
-            std::string stem = "Lv" + std::to_string(level) + "-" + std::to_string(k / 2) + "x" +
-                               std::to_string(k % 2);
+            std::string stem = "Lv" + std::to_string(level) + "-" + std::to_string(k / 2) + "x" + std::to_string(k % 2);
             if (store.FileSize(stem + ".dat") < 512000) return stem;
         }
     return {};
@@ -413,21 +412,20 @@ engine::Routine GameManager::LoadTerrainTexture() {
     // it then writes nothing and reaches no local.
     auto done = std::make_shared<bool>(false);
     std::weak_ptr<bool> alive = done;
-    ServerManager::FetchPicture(stem + ".jpg", true,
-                                [alive, name](bool ok, const std::vector<std::uint8_t>& bytes,
-                                              const std::string& error) {
-                                    std::shared_ptr<bool> waiting = alive.lock();
-                                    if (!waiting) return;
-                                    engine::IStorage* target = engine::Kernel().storage;
-                                    if (!ok) {
-                                        TarvikDebug::LogError(error);
-                                    } else if (!target || !target->WriteBytes(name, bytes)) {
-                                        TarvikDebug::LogError("Unable to write texture " + name);
-                                    } else {
-                                        TarvikDebug::Log("Texture Downloaded: " + name);
-                                    }
-                                    *waiting = true;
-                                });
+    ServerManager::FetchPicture(
+        stem + ".jpg", true, [alive, name](bool ok, const std::vector<std::uint8_t>& bytes, const std::string& error) {
+            std::shared_ptr<bool> waiting = alive.lock();
+            if (!waiting) return;
+            engine::IStorage* target = engine::Kernel().storage;
+            if (!ok) {
+                TarvikDebug::LogError(error);
+            } else if (!target || !target->WriteBytes(name, bytes)) {
+                TarvikDebug::LogError("Unable to write texture " + name);
+            } else {
+                TarvikDebug::Log("Texture Downloaded: " + name);
+            }
+            *waiting = true;
+        });
     // The condition reads the flag through a plain pointer: a lambda that owns
     // a shared_ptr inside the awaited expression is destroyed twice by GCC 12.
     const bool* flag = done.get();
