@@ -53,7 +53,9 @@ PlayerSpawn PlayerSpawn::Build() {
 }
 
 bool PlayerSpawn::WireLevel(WeatherCondition weather) {
-    InputControls::EvadingSource = [] { return Player::Me && Player::Me->Fighters ? Player::Me->Fighters->Evading : 0; };
+    InputControls::EvadingSource = [] {
+        return Player::Me && Player::Me->Fighters ? Player::Me->Fighters->Evading : 0;
+    };
     LevelManager::PlayerRotation = [] {
         return Player::Me ? Player::Me->transform()->Rotation() : engine::Quat(1, 0, 0, 0);
     };

@@ -27,7 +27,7 @@ bool ParseInt(const std::string& s, int& out) {
 bool ParseMissionSpec(const std::string& text, MissionSpec& out, std::string& error) {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (std::size_t at = text.find('#'); ; at = text.find('#', start)) {
+    for (std::size_t at = text.find('#');; at = text.find('#', start)) {
         parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (at == std::string::npos) break;
         start = at + 1;

@@ -471,8 +471,9 @@ void GUIFightingHUD::UpdateReticles(float dt) {
     }
     if (bloodFade_) {
         const float ratio = HudMath::SafeRatio(p->Hitpoint, p->MaxHitpoint());
-        bloodFade_->alpha =
-            ratio < 0.3f && p->MaxHitpoint() > 0 ? Blink(engine::Time::Now() * 0.25) * std::min(1 - ratio, 0.6f) : 0.f;
+        bloodFade_->alpha = ratio < 0.3f && p->MaxHitpoint() > 0
+                                ? Blink(engine::Time::Now() * 0.25) * std::min(1 - ratio, 0.6f)
+                                : 0.f;
     }
     const double now = engine::Time::Now();
     for (Glass& g : glass_) g.sprite->alpha = std::clamp(1.f - static_cast<float>(now - g.start) / 1.5f, 0.f, 1.f);

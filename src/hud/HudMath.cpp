@@ -35,7 +35,7 @@ HudPoint HudMath::ScreenToHud(const engine::Vec3& screen, engine::Vec2 screenSiz
 }
 
 engine::Vec3 HudMath::ToScreen(const engine::Vec3& camPos, const engine::Quat& camRot, float fovY,
-                              engine::Vec2 screenSize, const engine::Vec3& world) {
+                               engine::Vec2 screenSize, const engine::Vec3& world) {
     const float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 16.f / 9.f;
     const engine::Mat4 vp = engine::MatUtil::PerspectiveLH(std::clamp(fovY, 1.f, 179.f), aspect, 0.3f, 10000.f) *
                             engine::MatUtil::View(camPos, camRot);
@@ -70,7 +70,9 @@ std::string HudMath::DistanceText(float worldKm) {
     char buf[32];
     if (!std::isfinite(worldKm) || worldKm < 0) worldKm = 0;
     if (worldKm < 1) std::snprintf(buf, sizeof buf, "%.0fm", std::round(worldKm * 1000));
-    else std::snprintf(buf, sizeof buf, "%.1fkm", std::round(worldKm * 10) / 10);  // halves round up, as players read them
+    else
+        std::snprintf(buf, sizeof buf, "%.1fkm",
+                      std::round(worldKm * 10) / 10);  // halves round up, as players read them
     return buf;
 }
 

@@ -46,12 +46,12 @@ void WidgetInviteCode::UpdateGUIInfo() {
 }
 
 void WidgetInviteCode::btnInviteFriend_Clicked() {
-    const std::string text =
-        GameDic::Format(GameDic::tr("inv_content"), {CommonDB::GameName, OwnCode(), CommonDB::BundleID});
+    const std::string text = GameDic::Format(GameDic::tr("inv_content"),
+                                             {CommonDB::GameName, OwnCode(), CommonDB::BundleID});
     // The desktop has no share sheet: the text to pass on is shown in a dialog.
     auto* title = engine::FindWidget<engine::Label>(gameObject(), "lblTitle");
-    TarvikPlugin::ShowAlert(title ? title->Text() : "", text, {TarvikPlugin::Text ? TarvikPlugin::Text("sys_ok") : "OK"},
-                            true, nullptr);
+    TarvikPlugin::ShowAlert(title ? title->Text() : "", text,
+                            {TarvikPlugin::Text ? TarvikPlugin::Text("sys_ok") : "OK"}, true, nullptr);
 }
 
 void WidgetInviteCode::btnRedeem_Clicked() {

@@ -23,8 +23,8 @@ using namespace MenuParts;
 namespace {
 const char* const kBoards[] = {"objLeaderBoard", "objTopWaves"};
 const char* const kTabs[] = {"btnLeaderBoard", "btnTopWaves", "btnLeagueInfo"};
-const char* const kColumns[] = {"hdrRank", "hdrName", "hdrLevel", "hdrLeague", "hdrScore",
-                                "lblRank", "sprAvatar", "lblName",  "lblLevel",  "sprLeague", "lblScore"};
+const char* const kColumns[] = {"hdrRank",   "hdrName", "hdrLevel", "hdrLeague", "hdrScore", "lblRank",
+                                "sprAvatar", "lblName", "lblLevel", "sprLeague", "lblScore"};
 
 engine::TextAlign Flipped(engine::TextAlign a) {
     if (a == engine::TextAlign::Left) return engine::TextAlign::Right;
@@ -200,8 +200,7 @@ void WidgetRanking::UpdateLeaderBoard(Board board, const std::optional<std::stri
     ShowSpinners(v, false);
     if (auto* sv = engine::FindWidget<engine::ScrollView>(v.root, "scrRows"))
         sv->contentSize = {sv->size.x, std::max(sv->size.y, ItemDistant * float(count) + 20.f)};
-    if (board == current_)
-        SetText(gameObject(), "lblMyRank", parsed->myRank == -1 ? "-" : N0(parsed->myRank));
+    if (board == current_) SetText(gameObject(), "lblMyRank", parsed->myRank == -1 ? "-" : N0(parsed->myRank));
     ShowStatus();
 }
 

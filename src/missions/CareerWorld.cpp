@@ -66,7 +66,8 @@ CareerWorld::~CareerWorld() { Player::ActiveWayPoint = nullptr; }
 void CareerWorld::Step(float dt) {
     const Player* p = Player::Me;
     lockTime_ = p && p->LockedEnemy ? lockTime_ + dt : 0.f;
-    if (dialogOpen_ && engine::Time::UnscaledTime() - dialogAt_ >= (MissionManager::AutoDismissDialogs ? 0.0 : MessageSeconds))
+    if (dialogOpen_ &&
+        engine::Time::UnscaledTime() - dialogAt_ >= (MissionManager::AutoDismissDialogs ? 0.0 : MessageSeconds))
         dialogOpen_ = false;
 }
 
@@ -234,8 +235,8 @@ void CareerWorld::SpawnTarget() {
     const float radar = rec ? rec->Radar : 1000.f;
     auto pilot = std::make_shared<Pilot>(rec ? rec->Name : std::string("Target"), PilotIds::AISupport(), 1, PILOT::AI,
                                          AI_MODE::Patroling);
-    auto props = std::make_shared<InstrumentProps>(0, 1000.f, -1, -1, -1, 100.f, 0.1f, 2.f, 5.f, 30.f, -1.f, -1.f,
-                                                   30.f, 60.f, radar / 2, radar, 0.1f);
+    auto props = std::make_shared<InstrumentProps>(0, 1000.f, -1, -1, -1, 100.f, 0.1f, 2.f, 5.f, 30.f, -1.f, -1.f, 30.f,
+                                                   60.f, radar / 2, radar, 0.1f);
     if (AIForce* u = mm_.SpawnAIAirForce(pilot, at, props, t->Forward())) target_ = engine::Handle<AIForce>(u);
     else TarvikDebug::LogError("Tutorial: the target could not be spawned");
 }

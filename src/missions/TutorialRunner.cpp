@@ -2,36 +2,48 @@
 
 TutorialRunner::TutorialRunner(ITutorialWorld& world) : world_(world) {
     ITutorialWorld& w = world_;
-    Add("tut_finished", [&w] { w.MarkFinished(); }, nullptr);
+    Add(
+        "tut_finished", [&w] { w.MarkFinished(); }, nullptr);
     Add("pilot_ready", nullptr, [&w](float) { return w.PilotReady(); });
     Wait("ready_wait", 0.5f);
     Message("tut_1");
     Message("tut_1.1", "tutControls");
-    Add("init_input", [&w] { w.InitInput(); }, nullptr);
-    Add("input_method", [&w] { w.ShowHint(w.InputHint(), true), w.ShowMessage(w.InputMessage()); },
+    Add(
+        "init_input", [&w] { w.InitInput(); }, nullptr);
+    Add(
+        "input_method", [&w] { w.ShowHint(w.InputHint(), true), w.ShowMessage(w.InputMessage()); },
         [&w](float) { return !w.MessageOpen(); });
-    Add("obj_1", [&w] { w.SetObjective("tut_obj_1"); }, nullptr);
+    Add(
+        "obj_1", [&w] { w.SetObjective("tut_obj_1"); }, nullptr);
     Add("stick", nullptr, [&w](float) { return w.StickMoved(); });
-    Add("hints_off", [&w] { w.ShowHint(w.InputHint(), false), w.ShowHint("tutControls", false); }, nullptr);
+    Add(
+        "hints_off", [&w] { w.ShowHint(w.InputHint(), false), w.ShowHint("tutControls", false); }, nullptr);
     Wait("stick_wait", 1.f);
     Message("tut_3");
     Message("tut_4");
     Message("tut_5");
-    Add("obj_2", [&w] { w.SetObjective("tut_obj_2"); }, nullptr);
-    Add("target", [&w] { w.SpawnTarget(); }, nullptr);
+    Add(
+        "obj_2", [&w] { w.SetObjective("tut_obj_2"); }, nullptr);
+    Add(
+        "target", [&w] { w.SpawnTarget(); }, nullptr);
     Add("lock", nullptr, [&w](float) { return w.LockTime() >= 0.4f; });
     Wait("lock_wait", 0.1f);
     Message("tut_6");
-    Add("obj_3", [&w] { w.SetObjective("tut_obj_3"), w.ShowHint("tutMissiles", true); }, nullptr);
+    Add(
+        "obj_3", [&w] { w.SetObjective("tut_obj_3"), w.ShowHint("tutMissiles", true); }, nullptr);
     Add("kill", nullptr, [&w](float) { return w.TargetDead(); });
-    Add("missiles_off", [&w] { w.ShowHint("tutMissiles", false); }, nullptr);
+    Add(
+        "missiles_off", [&w] { w.ShowHint("tutMissiles", false); }, nullptr);
     Wait("kill_wait", 6.f);
     Message("tut_7");
-    Add("obj_4", [&w] { w.SetObjective("tut_obj_4"); }, nullptr);
-    Add("tut_8", [&w] { w.ShowNamePopup(), w.ShowMessage("tut_8"); },
+    Add(
+        "obj_4", [&w] { w.SetObjective("tut_obj_4"); }, nullptr);
+    Add(
+        "tut_8", [&w] { w.ShowNamePopup(), w.ShowMessage("tut_8"); },
         [&w](float) { return !w.MessageOpen() && !w.NamePopupOpen(); });
     Wait("name_wait", 0.5f);
-    Add("victory", [&w] { w.End(END_REASON::Victory); }, nullptr);
+    Add(
+        "victory", [&w] { w.End(END_REASON::Victory); }, nullptr);
 }
 
 void TutorialRunner::Add(std::string name, std::function<void()> begin, std::function<bool(float)> done) {

@@ -115,7 +115,7 @@ TEST(HudTexts, KillIconByWeaponId) {
     const struct {
         int id;
         const char* icon;
-    } cases[] = {{-1, "none"}, {0, "icon Turret"}, {4, "icon Turret"}, {5, "icon Missile"},
+    } cases[] = {{-1, "none"},        {0, "icon Turret"},     {4, "icon Turret"},     {5, "icon Missile"},
                  {9, "icon Missile"}, {10, "icon Missile 4"}, {14, "icon Missile 4"}, {15, "prev"}};
     for (const auto& c : cases) EXPECT_EQ(HudMath::KillIcon(c.id, "prev"), c.icon) << c.id;
 }
@@ -153,8 +153,12 @@ TEST(RadarMappingTest, TheLevelsCornersLandOnThePicturesCorners) {
         engine::Vec3 world;
         engine::Vec2 map;
     } cases[] = {
-        {{-2500, 0, -2500}, {-340, -340}}, {{2500, 50, -2500}, {340, -340}}, {{-2500, 900, 2500}, {-340, 340}},
-        {{2500, 0, 2500}, {340, 340}},     {{0, 0, 0}, {0, 0}},              {{5000, 0, 0}, {680, 0}},  // no clamping
+        {{-2500, 0, -2500}, {-340, -340}},
+        {{2500, 50, -2500}, {340, -340}},
+        {{-2500, 900, 2500}, {-340, 340}},
+        {{2500, 0, 2500}, {340, 340}},
+        {{0, 0, 0}, {0, 0}},
+        {{5000, 0, 0}, {680, 0}},  // no clamping
     };
     for (const auto& c : cases) {
         const engine::Vec2 p = m.Map(c.world);

@@ -44,7 +44,8 @@ protected:
         GameManager::Client = std::make_unique<GameClient>();
         GameManager::Client->LoadFromPrefs();
         PacketManager::ClearQueue();
-        PacketManager::Sender = [this](const PacketManager::Packet& p, std::function<void(int, const std::string&)> cb) {
+        PacketManager::Sender = [this](const PacketManager::Packet& p,
+                                       std::function<void(int, const std::string&)> cb) {
             sent.push_back({p.Url, std::move(cb)});
         };
         MakeMenus();

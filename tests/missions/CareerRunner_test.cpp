@@ -145,8 +145,8 @@ TEST(CareerRunner, AResumeSkipsTheLinesBeforeItsCheckpoint) {
     CareerTask shortDefend = Task(CareerCommand::DEFEND, -1, 0.1f);
     CareerTask dialog = Task(CareerCommand::DIALOG);
     dialog.Objective = "%o%";
-    const CareerMission m = Mission({cp1, dialog, Task(CareerCommand::MOVE), Task(CareerCommand::KILL, 5),
-                                     shortDefend, cp2, Task(CareerCommand::WAIT)});
+    const CareerMission m = Mission({cp1, dialog, Task(CareerCommand::MOVE), Task(CareerCommand::KILL, 5), shortDefend,
+                                     cp2, Task(CareerCommand::WAIT)});
     {
         FakeWorld w;
         CareerRunner r(m, w, 2);
@@ -214,8 +214,8 @@ TEST(TutorialRunner, StepsRunInTheirOrderAndWaitForThePlayer) {
     run(5);
     ASSERT_TRUE(w.ended.has_value());
     EXPECT_EQ(*w.ended, END_REASON::Victory);
-    const std::vector<std::string> expected = {"finished", "tut_1", "tut_1.1", "input",    "tut_2.1", "tut_obj_1",
-                                               "tut_3",    "tut_4", "tut_5",   "tut_obj_2", "target", "tut_6",
-                                               "tut_obj_3", "tut_7", "tut_obj_4", "name",   "tut_8"};
+    const std::vector<std::string> expected = {"finished",  "tut_1", "tut_1.1",   "input",     "tut_2.1", "tut_obj_1",
+                                               "tut_3",     "tut_4", "tut_5",     "tut_obj_2", "target",  "tut_6",
+                                               "tut_obj_3", "tut_7", "tut_obj_4", "name",      "tut_8"};
     EXPECT_EQ(w.calls, expected);
 }
