@@ -146,7 +146,10 @@ int main(int argc, char** argv) {
     };
     app.onRendered = [&] {
         meter.EndFrame(renderWorld.Stats(), glTimer->LastMs());
-        if (options.screenshotFile.empty() || shotTaken || engine::Time::Now() + 1e-9 < options.screenshotAt) return;
+        // Running time, not scaled game time: a paused game (an open message, the
+        // pause menu) is still pictured when its moment comes.
+        if (options.screenshotFile.empty() || shotTaken || engine::Time::UnscaledTime() + 1e-9 < options.screenshotAt)
+            return;
         shotTaken = true;
         if (renderer->SaveScreenshot(options.screenshotFile)) {
             engine::Log::Info("Screenshot written: " + options.screenshotFile);

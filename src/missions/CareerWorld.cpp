@@ -17,6 +17,7 @@
 #include "forces/AIAirForce.h"
 #include "forces/AIForce.h"
 #include "forces/PilotIds.h"
+#include "menus/GUIManager.h"
 #include "missions/MissionManager.h"
 #include "missions/WidgetStrike.h"
 #include "profile/GameClient.h"
@@ -74,7 +75,10 @@ void CareerWorld::Step(float dt) {
 bool CareerWorld::PilotReady() { return GameState::Mode == GameMODE::Strike; }
 
 std::string CareerWorld::FillNames(std::string text) {
-    ReplaceAll(text, "#PLAYERNAME#", GameClient::MainUsername());
+    // The player's own name as the screens show it (the server's user name is
+    // "-" until an account exists).
+    ReplaceAll(text, "#PLAYERNAME#",
+               GameManager::Client ? GUIManager::LangFix(GameManager::Client->name) : std::string());
     ReplaceAll(text, "#PILOTNAME#", GameDic::careerScript("david_name"));
     ReplaceAll(text, "#GROUNDNAME#", GameDic::careerScript("ground_name"));
     ReplaceAll(text, "#ENEMYNAME#", GameDic::careerScript("kevil_name"));

@@ -3,13 +3,18 @@
 // built-in copy when a downloaded mission does not validate.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <set>
 #include <string>
 #include <vector>
 
 #include "database/CommonDB.h"
 #include "engine/base/Log.h"
+#include "flow/GameManager.h"
 #include "missions/CareerScript.h"
+#include "missions/CareerWorld.h"
+#include "profile/GameClient.h"
 
 namespace {
 
@@ -307,4 +312,16 @@ TEST(CareerShipped, EveryMissionOfOurScriptValidatesAgainstItsLevel) {
     CommonDB::Reset();
 }
 
+}  // namespace
+
+namespace {
+// Dialogue names the player by the profile's own name, never the server's
+// user name (which is "-" before an account exists).
+TEST(CareerWorldNames, ThePlayerIsCalledByTheProfileName) {
+    GameManager::Client = std::make_unique<GameClient>();
+    GameManager::Client->name = "Ace 7";
+    EXPECT_EQ(CareerWorld::FillNames("Welcome, #PLAYERNAME#!"), "Welcome, Ace 7!");
+    GameManager::Client.reset();
+    EXPECT_EQ(CareerWorld::FillNames("Welcome, #PLAYERNAME#!"), "Welcome, !") << "no profile: no name";
+}
 }  // namespace
