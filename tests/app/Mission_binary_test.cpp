@@ -2,40 +2,20 @@
 // paid into the profile, a career mission ends with a known reason, and a bad
 // mission argument is refused.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "app/GameRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-class MissionRun : public ::testing::Test {
+class MissionRun : public testsupport::GameRun {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("skylance-mission-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    int Exec(const std::string& args) {
-        std::string cmd = "'" + std::string(SKYLANCE_BINARY_DIR) + "/bin/skylance' --headless --data-dir '" +
-                          (dir / "data").string() + "' " + args + " >'" + (dir / "out.log").string() + "' 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    json Run(const std::string& args) {
-        fs::path report = dir / "report.json";
-        EXPECT_EQ(Exec(args + " --report '" + report.string() + "'"), 0) << args;
-        std::ifstream in(report);
-        return in ? json::parse(in) : json();
-    }
+    MissionRun() : GameRun("skylance-mission-") {}
 };
 }  // namespace
 

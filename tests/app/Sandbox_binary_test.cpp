@@ -2,47 +2,26 @@
 // the fighter, the same seed and input give the same flight to the last bit,
 // and a bad level is refused.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "app/GameRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-class SandboxRun : public ::testing::Test {
+class SandboxRun : public testsupport::GameRun {
 protected:
-    fs::path dir;
+    SandboxRun() : GameRun("skylance-sandbox-") {}
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("skylance-sandbox-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        GameRun::SetUp();
         std::ofstream(dir / "stick.jsonl") << "{\"t\":1, \"axis\":\"Horizontal\", \"value\":1}\n"
                                               "{\"t\":4, \"axis\":\"Horizontal\", \"value\":0}\n"
                                               "{\"t\":5, \"axis\":\"Vertical\", \"value\":-1}\n"
                                               "{\"t\":6, \"axis\":\"Vertical\", \"value\":0}\n";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int Exec(const std::string& args) {
-        std::string cmd = "'" + std::string(SKYLANCE_BINARY_DIR) + "/bin/skylance' --headless --data-dir '" +
-                          (dir / "data").string() + "' " + args + " >'" + (dir / "out.log").string() + "' 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    json Run(const std::string& args) {
-        fs::path report = dir / "report.json";
-        fs::remove(report);
-        EXPECT_EQ(Exec(args + " --report '" + report.string() + "'"), 0) << args;
-        std::ifstream in(report);
-        if (!in) return json();
-        return json::parse(in);
     }
     std::string Stick() const { return " --input '" + (dir / "stick.jsonl").string() + "'"; }
 };
