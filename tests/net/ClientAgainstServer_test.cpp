@@ -281,9 +281,8 @@ TEST_F(ClientServerTest, HttpsValidatesTheCertificate) {
     EXPECT_GE(untrusted["server"]["failed_requests"].get<int>(), 5);
 
     mark = server->Mark();
-    // Game time enough for the handshakes of a slow build (the sanitizers load
-    // the system's certificates for seconds); a headless run waits no longer
-    // than the network needs.
+    // Game time enough for the handshakes of a slow build on a busy machine; a
+    // headless run waits no longer than the network needs.
     Run(12, -1, https + " SKYLANCE_CA_FILE='" + cert.CertFile() + "'");
     EXPECT_EQ(server->Count(mark, "client"), 1);
     EXPECT_TRUE(std::regex_match(Secret("ClientId"), std::regex("[0-9a-f]{24}")));
