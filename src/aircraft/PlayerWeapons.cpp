@@ -264,7 +264,7 @@ void PlayerWeapons::LaunchFlare() {
     if (!p) return;
     // Certain decoy: every missile aimed at the player loses it.
     if (Munitions* m = Munitions::Existing()) m->DecoyMissilesAimedAt(p);
-    Munitions::CountShot("flare");
+    Munitions::Tally("flare", "player", nullptr, false);
     for (double d : {0.0, 0.2, 0.4, 0.6}) Invoke([this] { ShowFlaresEffect(); }, d);
     Spend(FlareStock);
     TarvikAnalytics::MakeUse("antimissile");

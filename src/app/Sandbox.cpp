@@ -343,9 +343,16 @@ void AddSandboxReportMembers() {
                 teams[killer]["kills"] = teams[killer]["kills"].get<int>() + 1;
         }
         j["teams"] = teams;
-        nlohmann::ordered_json weapons = nlohmann::ordered_json::object();
-        for (const auto& [kind, st] : Munitions::Stats) weapons[kind] = {{"shots", st.shots}, {"hits", st.hits}};
-        j["weapons"] = weapons;
+        auto stats = [](const std::map<std::string, Munitions::WeaponStat>& m) {
+            nlohmann::ordered_json o = nlohmann::ordered_json::object();
+            for (const auto& [kind, st] : m) o[kind] = {{"shots", st.shots}, {"hits", st.hits}};
+            return o;
+        };
+        j["weapons"] = stats(Munitions::Stats);
+        nlohmann::ordered_json byUnit = nlohmann::ordered_json::object();
+        for (const auto& [unit, m] : Munitions::ByUnit) byUnit[unit] = stats(m);
+        j["by_unit"] = byUnit;
+        j["at_player"] = stats(Munitions::AtPlayer);
         int units = Player::Me && !Player::Me->IsDead ? 1 : 0;
         if (MissionManager* mm = MissionManager::Me)
             for (auto* list : {&mm->AIAirForces, &mm->AIGroundForces})

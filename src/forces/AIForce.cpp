@@ -158,7 +158,7 @@ void AIForce::WeaponByAI() {
         for (Instrument* e : AllEnemies) {
             if (!e || e->IsDead) continue;
             if (VecUtil::Distance(e->transform()->Position(), myPos) >= p.TurrRange) continue;
-            if (AngleTo(*e) < p.TurrAngle) {
+            if (CanAim(*e, p.TurrAngle)) {
                 EnemyToTurret = e;
                 break;
             }
@@ -171,15 +171,17 @@ void AIForce::WeaponByAI() {
     }
 
     if (p.HasMissile && now >= NextMissleTime) {
-        NextMissleTime = now + (IsInDFCMode ? CommonDB::DBDiff(Diff::OnlineMslIntvl).ClampMin
-                                            : p.MslIntrvl * (2 - p.AIDiff));
+        // The interval runs from a launch: a check that finds nothing to shoot at costs nothing. Spent at every
+        // check, the first one (before any target is in sight) would hold the next missile back a whole interval,
+        // and each later check would again land on a moment without a target in reach.
+        Instrument* target = nullptr;
         if (Kind == FORCE_KIND::Ground) {
             RefreshEnemyList();
             for (Instrument* e : AllEnemies) {
                 if (!e || e->IsDead) continue;
                 if (VecUtil::Distance(e->transform()->Position(), myPos) >= p.MslRange) continue;
-                if (AngleTo(*e) < p.MslAngle) {
-                    LaunchPrimMissile(e);
+                if (CanAim(*e, p.MslAngle)) {
+                    target = e;
                     break;
                 }
             }
@@ -187,8 +189,13 @@ void AIForce::WeaponByAI() {
             const bool atPlayer = c == Instrument::LocalPlayer;
             if (!atPlayer || now >= PlayerLastMissileAlertTime + NextPlayerMissleTime) {
                 if (VecUtil::Distance(c->transform()->Position(), myPos) < p.MslRange && AngleTo(*c) < p.MslAngle)
-                    LaunchPrimMissile(c);
+                    target = c;
             }
+        }
+        if (target) {
+            NextMissleTime = now + (IsInDFCMode ? CommonDB::DBDiff(Diff::OnlineMslIntvl).ClampMin
+                                                : p.MslIntrvl * (2 - p.AIDiff));
+            LaunchPrimMissile(target);
         }
     }
 
@@ -245,13 +252,15 @@ void AIForce::LaunchPrimMissile(Instrument* enemy) {
     Munitions* m = Munitions::Me();
     if (!m || !MyAIProps) return;
     const engine::Vec3 at = (PrimMissileTrans ? PrimMissileTrans : transform())->Position();
-    if (AbstractMissile* missile = m->SpawnMissile(at, rot))
+    if (AbstractMissile* missile = m->SpawnMissile(at, rot)) {
+        missile->Kind = "missile";  // a pooled copy may last have flown as the player's salvo
         missile->FireMissile(MyPilot, this, Speed, enemy, this, MyAIProps->MissileID, 1.f, 1.f);
+    }
 }
 
 void AIForce::ShowFlaresEffect() {
     ++FlareCount;
     Record(4, nullptr, transform()->Rotation());
-    Munitions::CountShot("flare");
+    Munitions::Tally("flare", Munitions::UnitKindOf(this), nullptr, false);
     Munitions::Effect("Flare", transform()->Position(), transform()->Forward() * (0.9f * Speed));
 }

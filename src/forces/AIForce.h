@@ -75,6 +75,9 @@ public:
     void WeaponStep();
     // Degrees between the unit's nose and the direction to the target.
     float AngleTo(const Instrument& target) const;
+    // Whether the unit's weapons bear on the target: here within `angle` degrees of the nose; a ground unit
+    // with a turret asks the turret's arcs instead.
+    virtual bool CanAim(const Instrument& target, float angle) const { return AngleTo(target) < angle; }
 
 protected:
     double lastRemoteShot_[5] = {-1e18, -1e18, -1e18, -1e18, -1e18};  // by slot

@@ -70,6 +70,7 @@ void AbstractMissile::FireMissile(const PilotPtr& senderPilot, Instrument* sende
     GoalBody = goalBody;
     SenderPilot = senderPilot;
     SenderInstrument = senderInstrument;
+    SenderKind = Munitions::UnitKindOf(senderInstrument);
     OnlineTime = now + OnlineDuration;
     SmokeTime = now + OnlineDuration + StartSmokeDelay;
     IsOnline = false;
@@ -180,7 +181,7 @@ void AbstractMissile::FixedStep() {
                 Munitions::Effect("TurretDerbis", goal->transform()->Position(), v);
                 Munitions::Effect("ExplosionSmall", goal->transform()->Position(), v);
             }
-            Munitions::CountHit(Kind);
+            Munitions::Tally(Kind, SenderKind, goal, true);
             const PilotPtr sender = SenderPilot;
             Instrument* senderIns = SenderInstrument.Get();
             DestroyMissile();

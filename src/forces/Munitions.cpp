@@ -20,6 +20,8 @@ std::function<void(const std::string&, const engine::Vec3&, const engine::Vec3&)
 std::function<void()> Munitions::PlayerHitByMissile, Munitions::PlayerHitByBullet;
 std::function<float(const engine::Vec3&)> Munitions::TerrainY;
 std::map<std::string, Munitions::WeaponStat> Munitions::Stats;
+std::map<std::string, std::map<std::string, Munitions::WeaponStat>> Munitions::ByUnit;
+std::map<std::string, Munitions::WeaponStat> Munitions::AtPlayer;
 long long Munitions::NonFinite = 0;
 
 namespace {
@@ -37,7 +39,26 @@ Munitions* Munitions::Me() {
 
 void Munitions::ResetStats() {
     Stats.clear();
+    ByUnit.clear();
+    AtPlayer.clear();
     NonFinite = 0;
+}
+
+std::string Munitions::UnitKindOf(const Instrument* unit) {
+    if (!unit) return "unknown";
+    if (unit == Instrument::LocalPlayer) return "player";
+    if (unit->Kind == FORCE_KIND::Air) return "aircraft";
+    const int uid = unit->MyAIProps ? unit->MyAIProps->UID : -1;
+    if (uid < 0 || uid >= static_cast<int>(CommonDB::GroundUnits.size())) return "ground";
+    return CommonDB::GroundUnits[static_cast<std::size_t>(uid)].Name;
+}
+
+void Munitions::Tally(const std::string& weapon, const std::string& senderKind, const Instrument* target, bool hit) {
+    WeaponStat& all = Stats[weapon];
+    WeaponStat& unit = ByUnit[senderKind.empty() ? "unknown" : senderKind][weapon];
+    (hit ? all.hits : all.shots) += 1;
+    (hit ? unit.hits : unit.shots) += 1;
+    if (target && target == Instrument::LocalPlayer) (hit ? AtPlayer[weapon].hits : AtPlayer[weapon].shots) += 1;
 }
 
 void Munitions::Effect(const std::string& effect, const engine::Vec3& pos, const engine::Vec3& velocity) {
@@ -92,7 +113,7 @@ AbstractMissile* Munitions::SpawnMissile(const engine::Vec3& pos, const engine::
 void Munitions::Launched(AbstractMissile* m) {
     m->Serial = ++serial_;
     live_.push_back(m);
-    CountShot(m->Kind);
+    Tally(m->Kind, m->SenderKind, m->GoalBody.Get(), false);
     if (Instrument* goal = m->GoalBody.Get()) incoming_[Key(goal)].push_back(m);
 }
 
@@ -218,7 +239,8 @@ void Munitions::FireBullet(TurretBullet b) {
     b.Volume = world_.Add(engine::TriggerShape::Capsule(r, len + 2 * r, 2, {0.f, 0.f, -0.5f * len}), kBulletOwner);
     world_.SetPose(b.Volume, b.Position, b.Rotation);
     bulletOfVolume_[b.Volume] = bullets_.size();
-    CountShot(b.Kind);
+    if (b.SenderKind.empty()) b.SenderKind = UnitKindOf(b.SenderInstrument.Get());
+    Tally(b.Kind, b.SenderKind, b.GoalBody.Get(), false);
     bullets_.push_back(std::move(b));
 }
 
@@ -237,7 +259,7 @@ bool Munitions::HitGoalBody(TurretBullet& b, Instrument* unit) {
         if (rng.Value() < 0.2f) Effect("Blast", ut->Position(), engine::Vec3(0.f));
     }
     b.Spent = true;
-    CountHit(b.Kind);
+    Tally(b.Kind, b.SenderKind, unit, true);
     unit->ApplyDamage(b.SenderPilot, b.SenderInstrument.Get(), b.Damage, b.TurretId);
     return true;
 }
