@@ -326,6 +326,13 @@ void AddSandboxReportMembers() {
                                  {"shots", u->ShotCount},
                                  {"missiles", u->MissileCount},
                                  {"dead", u->IsDead}});
+                    const Munitions* m = Munitions::Existing();
+                    auto& row = j.back();
+                    row["gun_range"] = u->MyAIProps ? u->MyAIProps->TurrRange : 0.f;
+                    row["gun_reach"] = m ? m->GunReach() : 0.f;
+                    row["missile_range"] = u->MyAIProps ? u->MyAIProps->MslRange : 0.f;
+                    if (const auto* g = dynamic_cast<const AIGroundForce*>(u))
+                        row["turret"] = {g->Aim.Yaw, g->Aim.Pitch};
                 }
         return j.dump();
     });

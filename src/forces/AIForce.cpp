@@ -163,11 +163,7 @@ void AIForce::WeaponByAI() {
                 break;
             }
         }
-        if (Instrument* target = EnemyToTurret.Get()) {
-            const engine::Transform* muzzle = PrimMissileTrans ? PrimMissileTrans : transform();
-            turretQuat = QuatUtil::LookRotation(target->transform()->Position() - muzzle->Position());
-            StartRoutine(TurretBurst());
-        }
+        if (Instrument* target = EnemyToTurret.Get()) OpenFire(*target);
     }
 
     if (p.HasMissile && now >= NextMissleTime) {
@@ -208,6 +204,12 @@ void AIForce::WeaponByAI() {
         NextAntiMslTime = now + p.AAIntrvl / (p.AIDiff + 0.5f);
         LaunchFlares(false);
     }
+}
+
+void AIForce::OpenFire(Instrument& target) {
+    const engine::Transform* muzzle = PrimMissileTrans ? PrimMissileTrans : transform();
+    turretQuat = QuatUtil::LookRotation(target.transform()->Position() - muzzle->Position());
+    StartRoutine(TurretBurst());
 }
 
 // Five shots 0.15 s apart; they run even if the target dies meanwhile.

@@ -78,6 +78,9 @@ public:
     // Whether the unit's weapons bear on the target: here within `angle` degrees of the nose; a ground unit
     // with a turret asks the turret's arcs instead.
     virtual bool CanAim(const Instrument& target, float angle) const { return AngleTo(target) < angle; }
+    // The gun's burst at EnemyToTurret, once the weapon decision has found it: here at once along the line
+    // from the muzzle; a ground unit's turret first turns onto the target.
+    virtual void OpenFire(Instrument& target);
 
 protected:
     double lastRemoteShot_[5] = {-1e18, -1e18, -1e18, -1e18, -1e18};  // by slot

@@ -221,6 +221,8 @@ void Munitions::UnregisterTarget(const Instrument* unit) {
 
 // ------------------------------------------------------------------ gun rounds
 
+float Munitions::RoundSpeed() const { return SampleBullet.Speed * 10 * CommonDB::FighterSpeedMltplyr; }
+
 void Munitions::FireBullet(TurretBullet b) {
     if (!safe_rotation::Finite(b.Position) || !safe_rotation::Finite(b.Rotation) || !std::isfinite(b.Speed)) {
         ++NonFinite;
@@ -229,7 +231,7 @@ void Munitions::FireBullet(TurretBullet b) {
     }
     // Rounds live on the physics clock, whichever phase fired them.
     const double now = engine::Time::FixedTime();
-    b.Speed = SampleBullet.Speed * 10 * CommonDB::FighterSpeedMltplyr + b.Speed;
+    b.Speed = RoundSpeed() + b.Speed;
     b.LifeTime = SampleBullet.LifeTime;
     b.DieTime = now + b.LifeTime;
     b.Spent = false;

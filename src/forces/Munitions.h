@@ -116,6 +116,9 @@ public:
 
     // ---- gun rounds ----
     void FireBullet(TurretBullet bullet);
+    // A round's speed from a standing gun, and how far it flies before it burns out (metres).
+    float RoundSpeed() const;
+    float GunReach() const { return RoundSpeed() * SampleBullet.LifeTime; }
     // What TurretBullet.HitGoalBody does: false when the round flies on (an ally).
     bool HitGoalBody(TurretBullet& bullet, Instrument* unit);
     int LiveBulletCount() const { return static_cast<int>(bullets_.size()); }
