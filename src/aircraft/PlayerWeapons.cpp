@@ -15,6 +15,7 @@
 #include "forces/SceneValues.h"
 #include "forces/AIForce.h"
 #include "forces/AbstractMissile.h"
+#include "forces/CombatSounds.h"
 #include "forces/MissionRoster.h"
 #include "forces/Munitions.h"
 #include "profile/GameClient.h"
@@ -169,6 +170,7 @@ void PlayerWeapons::ShootTurret(int turretMissileNo) {
     b.Rotation = rot * QuatUtil::Euler(x, y, z);
     b.GoalBody = p->LockedEnemy.Get();
     b.PlayerFiredMe = true;
+    CombatSounds::PlayAt(CombatSound::Gun, b.Position);
     if (m) m->FireBullet(std::move(b));
     p->CamHitNoise = 0.0015f;
     Spend(turretMissileNo);

@@ -33,6 +33,7 @@
 #include "forces/AIAirForce.h"
 #include "forces/AIForce.h"
 #include "forces/AIGroundForce.h"
+#include "forces/CombatSounds.h"
 #include "forces/AIGroundSkin.h"
 #include "forces/Munitions.h"
 #include "forces/PilotIds.h"
@@ -370,6 +371,10 @@ void AddSandboxReportMembers() {
                       {"missiles", m ? m->LiveMissileCount() : 0},
                       {"bullets", m ? m->LiveBulletCount() : 0}};
         j["non_finite"] = Munitions::NonFinite + SandboxDirector::NonFinite();
+        nlohmann::ordered_json sounds = nlohmann::ordered_json::object();
+        for (const auto& [name, n] : CombatSounds::Played) sounds[name] = n;
+        sounds["out_of_earshot"] = CombatSounds::OutOfEarshot;
+        j["sounds"] = sounds;
         return j.dump();
     });
 }

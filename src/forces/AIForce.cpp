@@ -9,6 +9,7 @@
 #include "flow/GameManager.h"
 #include "core/MissionState.h"
 #include "forces/AbstractMissile.h"
+#include "forces/CombatSounds.h"
 #include "forces/MissionRoster.h"
 #include "forces/Munitions.h"
 #include "forces/SafeRotation.h"
@@ -222,7 +223,8 @@ engine::Routine AIForce::TurretBurst() {
 
 void AIForce::ShootTurret() {
     engine::Random& rng = engine::SharedRandom();
-    if (rng.Range(0, 10) == 0) rng.Range(0.9f, 1.1f);  // the gun sound's pitch (sound comes with the weapons)
+    const engine::Vec3 muzzle = (PrimMissileTrans ? PrimMissileTrans : transform())->Position();
+    if (rng.Range(0, 10) == 0) CombatSounds::PlayAt(CombatSound::Gun, muzzle, rng.Range(0.9f, 1.1f));
     const float x = rng.Range(-1.f, 1.f), y = rng.Range(-1.f, 1.f), z = rng.Range(-1.f, 1.f);
     ++ShotCount;
     const engine::Quat aim = turretQuat * QuatUtil::Euler(x, y, z);
@@ -238,7 +240,7 @@ void AIForce::ShootTurret() {
                    ? CommonDB::Missiles[static_cast<std::size_t>(id)].Damage
                    : 0.f;
     b.Speed = Speed;
-    b.Position = (PrimMissileTrans ? PrimMissileTrans : transform())->Position();
+    b.Position = muzzle;
     b.Rotation = aim;
     b.GoalBody = EnemyToTurret.Get();
     b.PlayerFiredMe = false;

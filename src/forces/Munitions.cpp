@@ -10,6 +10,7 @@
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
 #include "forces/AbstractMissile.h"
+#include "forces/CombatSounds.h"
 #include "forces/Instrument.h"
 #include "forces/SafeRotation.h"
 #include "services/TarvikDebug.h"
@@ -262,6 +263,7 @@ bool Munitions::HitGoalBody(TurretBullet& b, Instrument* unit) {
     }
     b.Spent = true;
     Tally(b.Kind, b.SenderKind, unit, true);
+    CombatSounds::PlayAt(CombatSound::Hit, ut->Position());
     unit->ApplyDamage(b.SenderPilot, b.SenderInstrument.Get(), b.Damage, b.TurretId);
     return true;
 }
