@@ -14,8 +14,8 @@
 namespace {
 // Guns and hits carry a few hundred metres; a missile's motor further; the cockpit's tones are local.
 constexpr CombatSounds::Spec kSpecs[CombatSounds::Kinds] = {
-    {"gun", 0.6f, 40.f, 900.f},     {"missile_launch", 0.9f, 60.f, 2500.f}, {"lock_tone", 0.5f, 1.f, 1.f},
-    {"dfc_beep1", 1.f, 1.f, 1.f},   {"dfc_beep2", 1.f, 1.f, 1.f},           {"hit", 0.8f, 30.f, 1200.f},
+    {"gun", 0.6f, 40.f, 900.f},   {"missile_launch", 0.9f, 60.f, 2500.f}, {"lock_tone", 0.5f, 1.f, 1.f},
+    {"dfc_beep1", 1.f, 1.f, 1.f}, {"dfc_beep2", 1.f, 1.f, 1.f},           {"hit", 0.8f, 30.f, 1200.f},
     {"alarm", 0.6f, 1.f, 1.f},
 };
 
@@ -61,7 +61,8 @@ bool CombatSounds::Start(CombatSound sound, float gain, float pitch) {
     engine::IAudio* audio = engine::Kernel().audio;
     if (!audio) return true;  // counted: nothing to play it on
     engine::AudioClipPtr& clip = clips_[Index(sound)];
-    if (!clip) clip = engine::AudioClip::LoadWav(engine::AssetPath(std::string("sounds/") + SpecOf(sound).name + ".wav"));
+    if (!clip)
+        clip = engine::AudioClip::LoadWav(engine::AssetPath(std::string("sounds/") + SpecOf(sound).name + ".wav"));
     if (owner_ != audio) {
         // A new back end (a test's, or the game's after a restart): the old voices are not its own.
         voices_.clear();

@@ -46,9 +46,10 @@ TEST(CombatSoundsDfc, TheMarkerBeepsOnReachingFullAndOnFallingBack) {
         std::optional<CombatSound> beep;
     };
     const Step steps[] = {
-        {0.f, std::nullopt},   {0.5f, std::nullopt},  {0.98f, std::nullopt}, {0.99f, CombatSound::DFCBeep2},
-        {1.f, std::nullopt},   {0.98f, CombatSound::DFCBeep1}, {0.3f, std::nullopt},
-        {std::nanf(""), std::nullopt},  // a level that is not a number changes nothing
+        {0.f, std::nullopt},          {0.5f, std::nullopt},
+        {0.98f, std::nullopt},        {0.99f, CombatSound::DFCBeep2},
+        {1.f, std::nullopt},          {0.98f, CombatSound::DFCBeep1},
+        {0.3f, std::nullopt},         {std::nanf(""), std::nullopt},  // a level that is not a number changes nothing
         {1.f, CombatSound::DFCBeep2},
     };
     int i = 0;
