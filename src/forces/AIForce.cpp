@@ -31,6 +31,8 @@ void AIForce::ResetFromDataBase(FORCE_KIND kind, PilotPtr pilot, InstrumentProps
     SecLockTimePassed = 0;
     myUITarget = nullptr;
     NextTurretTime = NextMissleTime = NextEvadeTime = NextAntiMslTime = 0;
+    LastMissileTarget.Reset();
+    LastMissileTime = -1e18;
     for (double& t : lastRemoteShot_) t = -1e18;
     if (MissionRoster::IsOnlineOperation()) {
         int mm = GameManager::Client ? GameManager::Client->mm_score : 0;
@@ -252,6 +254,8 @@ void AIForce::LaunchPrimMissile(Instrument* enemy) {
     const engine::Quat rot = enemy ? safe_rotation::Look(transform()->Rotation(), enemy->transform()->Position() - from)
                                    : transform()->Rotation();
     ++MissileCount;
+    LastMissileTarget = enemy;
+    LastMissileTime = engine::Time::Now();
     Record(2, enemy, rot);
     Munitions* m = Munitions::Me();
     if (!m || !MyAIProps) return;

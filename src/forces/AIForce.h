@@ -38,6 +38,9 @@ public:
     double NextTurretTime = 0, NextMissleTime = 0, NextEvadeTime = 0, NextAntiMslTime = 0;
     float NextPlayerMissleTime = 0;
     engine::Handle<Instrument> CandidatedEnemy;
+    // The target of the last missile launched and when (a launcher's turret follows it a while).
+    engine::Handle<Instrument> LastMissileTarget;
+    double LastMissileTime = -1e18;
     std::vector<Instrument*> AllEnemies;
     int FixedUpdateChecker = 0;
     float HitRadius = 6;  // radius of the volume gun rounds hit

@@ -101,7 +101,9 @@ void AIGroundForce::StepTurret(float dt) {
     Instrument* target = EnemyToTurret.Get();
     if (!target || target->IsDead) {
         burstPending_ = false;
-        return;
+        // Without a gun target the launcher follows the missile it sent, for as long as it may fly.
+        target = LastMissileTarget.Get();
+        if (!target || target->IsDead || engine::Time::Now() - LastMissileTime > MissileFollowTime) return;
     }
     const TurretLimits limits = s->Limits();
     const TurretAim wanted = WantedAim(*s, *target);

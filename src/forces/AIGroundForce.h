@@ -44,6 +44,8 @@ public:
     bool BurstPending() const { return burstPending_; }
     // How long a burst waits for the turret before it is given up, seconds.
     static constexpr double MaxAimWait = 3;
+    // How long after a launch the turret keeps following the missile's target when the gun has none, seconds.
+    static constexpr double MissileFollowTime = 6;
 
 private:
     engine::Handle<AIGroundSkin> current_;

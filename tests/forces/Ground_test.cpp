@@ -380,6 +380,9 @@ TEST_F(GroundFixture, AMissileSiteLaunchesAtAircraftInItsReachOnly) {
         if (c.launches) {
             ASSERT_FALSE(g.unit->Requests.empty());
             EXPECT_EQ(g.unit->Requests.back().target.Get(), air);
+            // The launcher turns after the missile's target (the turret sits 2 m up).
+            const TurretAim toward = turret::AimAlong(c.aircraft - engine::Vec3(0, 2, 0));
+            EXPECT_LT(turret::Error(g.unit->Aim, toward), turret::Error(TurretAim{0, 10}, toward) - 10);
         }
         g.unit->Kill(nullptr, nullptr, -1);
         air->Kill(nullptr, nullptr, -1);
