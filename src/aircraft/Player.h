@@ -10,6 +10,7 @@
 #include "engine/base/MathTypes.h"
 #include "engine/math/Curve.h"
 #include "engine/scene/Object.h"
+#include "forces/CombatSounds.h"
 #include "forces/Instrument.h"
 #include "net/SharedPlayerData.h"
 
@@ -69,6 +70,7 @@ public:
     float LockLineValue = 0, LockLineBlend = 0;  // the HUD's lock line
     engine::Handle<Instrument> GoalIndicTrans;   // waypoint, locked or nearest-found enemy
     int LockBeeps = 0;                           // single lock beeps played
+    DfcBeeper DfcBeeps;                          // the chase marker's beeps
     // Whether a waypoint is the goal (the career scripts set it).
     static std::function<const engine::Transform*()> ActiveWayPoint;
     // Whether an AI aircraft is in its dogfight state (the air AI fills it).

@@ -13,6 +13,7 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "forces/AIAirForce.h"
+#include "forces/CombatSounds.h"
 #include "forces/Munitions.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
@@ -67,6 +68,7 @@ bool PlayerSpawn::WireLevel(WeatherCondition weather) {
         level = true;
     }
     Munitions::ResetStats();
+    CombatSounds::Reset();
     Munitions::Me();
     Munitions::TerrainY = [](const engine::Vec3& p) { return LevelManager::Me ? LevelManager::Me->TerrainY(p) : 0.f; };
     Player::InDFCState = [](const AIForce& u) {

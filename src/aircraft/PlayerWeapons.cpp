@@ -15,6 +15,7 @@
 #include "forces/SceneValues.h"
 #include "forces/AIForce.h"
 #include "forces/AbstractMissile.h"
+#include "forces/CombatSounds.h"
 #include "forces/MissionRoster.h"
 #include "forces/Munitions.h"
 #include "profile/GameClient.h"
@@ -169,6 +170,7 @@ void PlayerWeapons::ShootTurret(int turretMissileNo) {
     b.Rotation = rot * QuatUtil::Euler(x, y, z);
     b.GoalBody = p->LockedEnemy.Get();
     b.PlayerFiredMe = true;
+    CombatSounds::PlayAt(CombatSound::Gun, b.Position);
     if (m) m->FireBullet(std::move(b));
     p->CamHitNoise = 0.0015f;
     Spend(turretMissileNo);
@@ -264,7 +266,7 @@ void PlayerWeapons::LaunchFlare() {
     if (!p) return;
     // Certain decoy: every missile aimed at the player loses it.
     if (Munitions* m = Munitions::Existing()) m->DecoyMissilesAimedAt(p);
-    Munitions::CountShot("flare");
+    Munitions::Tally("flare", "player", nullptr, false);
     for (double d : {0.0, 0.2, 0.4, 0.6}) Invoke([this] { ShowFlaresEffect(); }, d);
     Spend(FlareStock);
     TarvikAnalytics::MakeUse("antimissile");

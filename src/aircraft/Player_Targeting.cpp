@@ -12,6 +12,7 @@
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
 #include "forces/AIForce.h"
+#include "forces/CombatSounds.h"
 #include "forces/MissionRoster.h"
 #include "forces/SafeRotation.h"
 #include "services/TarvikAnalytics.h"
@@ -96,7 +97,10 @@ void Player::FindTarget_Step(AIForce* oldLockedEnemy) {
         }
     }
     locked = LockedEnemy.Get();
-    if (locked && locked != oldLockedEnemy) ++LockBeeps;
+    if (locked && locked != oldLockedEnemy) {
+        ++LockBeeps;
+        CombatSounds::PlayLocal(CombatSound::LockTone);
+    }
     // The goal arrow: the waypoint, else the lock, else the first enemy of the scan.
     const engine::Transform* way = ActiveWayPoint ? ActiveWayPoint() : nullptr;
     GoalIndicTrans = way ? nullptr : (locked ? static_cast<Instrument*>(locked) : fallback);
@@ -134,6 +138,7 @@ void Player::Lock_DFC_Step(engine::Transform* myTrans) {
         DFCSpeedMltplyr = 1;
     }
     DFCPercent = Mathf::Clamp01(DFCPercentUnclamped);
+    DfcBeeps.Step(DFCPercent);
     DFCMisalignLocalDir = VecUtil::Slerp(DFCMisalignLocalDir, pathTarget, 10 * dt);
 }
 

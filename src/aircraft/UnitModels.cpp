@@ -118,6 +118,15 @@ void Register(const std::string& name, GameObject* root) {
 const Color kOlive(0.36f, 0.4f, 0.26f), kSand(0.62f, 0.56f, 0.42f), kGrey(0.5f, 0.52f, 0.55f), kDark(0.2f, 0.21f, 0.22f),
     kHull(0.42f, 0.45f, 0.5f), kDeck(0.32f, 0.34f, 0.36f), kRed(0.55f, 0.15f, 0.12f);
 
+// A skin's turret: its yaw arc either side of the nose, elevation band and turn rates (degrees, per second).
+void Reach(AIGroundSkin* skin, float yawArc, float minPitch, float maxPitch, float yawRate, float pitchRate) {
+    skin->TurretYawArc = yawArc;
+    skin->TurretMinPitch = minPitch;
+    skin->TurretMaxPitch = maxPitch;
+    skin->TurretYawRate = yawRate;
+    skin->TurretPitchRate = pitchRate;
+}
+
 void Tank() {
     GameObject* root = Node(nullptr, "Ground_Tank");
     engine::Mesh hull;
@@ -132,7 +141,7 @@ void Tank() {
     Draw(turret, t, UnitMaterial("Tank/Turret"), "Tank/Turret");
     Node(turret, "LaunchPos", Vec3(0, 0.35f, 5.5f));
     NightLights(root, {Vec3(-1.f, 1.2f, 3.5f), Vec3(1.f, 1.2f, 3.5f)});
-    GroundRig(root, 5.f, Vec3(0, 2.2f, -1.f), 1.f, false, 0.f);
+    Reach(GroundRig(root, 5.f, Vec3(0, 2.2f, -1.f), 1.f, false, 0.f), 180.f, -5.f, 50.f, 45.f, 30.f);
     Register("Ground_Tank", root);
 }
 
@@ -151,12 +160,12 @@ void Sam() {
         for (float y : {0.8f, 1.4f}) {
             engine::Mesh tube;
             lowpoly::Frustum(tube, Vec3(0, 0, -2.f), 2.f, 0.25f, 0.25f, 6, kGrey);
-            rack.Append(tube, glm::translate(Mat4(1.f), Vec3(x, y, 0)) * glm::rotate(Mat4(1.f), glm::radians(-30.f), Vec3(1, 0, 0)));
+            rack.Append(tube, glm::translate(Mat4(1.f), Vec3(x, y, 0)));  // the rack elevates as a whole
         }
     Draw(turret, rack, UnitMaterial("SAM/Rack"), "SAM/Rack");
     Node(turret, "LaunchPos", Vec3(0, 1.6f, 2.f));
     NightLights(root, {Vec3(0, 2.5f, 3.5f)});
-    GroundRig(root, 5.f, Vec3(0, 2.6f, 2.6f), 1.f, false, 0.f);
+    Reach(GroundRig(root, 5.f, Vec3(0, 2.6f, 2.6f), 1.f, false, 0.f), 180.f, 0.f, 75.f, 60.f, 35.f);
     Register("Ground_SAM", root);
 }
 
@@ -176,7 +185,7 @@ void Radar() {
     Draw(turret, dish, UnitMaterial("Radar/Dish"), "Radar/Dish");
     Node(turret, "LaunchPos", Vec3(0, 2.6f, 0.8f));
     NightLights(root, {Vec3(3.1f, 2.f, 0), Vec3(-3.1f, 2.f, 0), Vec3(0, 7.f, 0)});
-    GroundRig(root, 6.f, Vec3(0, 3.2f, 0), 1.2f, false, 0.f);
+    Reach(GroundRig(root, 6.f, Vec3(0, 3.2f, 0), 1.2f, false, 0.f), 180.f, 0.f, 60.f, 40.f, 20.f);
     Register("Ground_Radar", root);
 }
 
@@ -194,12 +203,12 @@ void AAGun() {
     for (float x : {-0.3f, 0.3f}) {
         engine::Mesh barrel;
         lowpoly::Frustum(barrel, Vec3(0, 0, 0), 3.5f, 0.12f, 0.1f, 6, kDark);
-        gun.Append(barrel, glm::translate(Mat4(1.f), Vec3(x, 0.7f, 0.5f)) * glm::rotate(Mat4(1.f), glm::radians(-40.f), Vec3(1, 0, 0)));
+        gun.Append(barrel, glm::translate(Mat4(1.f), Vec3(x, 0.7f, 0.5f)));  // the mount elevates the barrels
     }
     Draw(turret, gun, UnitMaterial("AAGun/Gun"), "AAGun/Gun");
-    Node(turret, "LaunchPos", Vec3(0, 3.f, 3.f));
+    Node(turret, "LaunchPos", Vec3(0, 0.7f, 4.1f));
     NightLights(root, {Vec3(0, 1.2f, 2.5f)});
-    GroundRig(root, 4.f, Vec3(0, 1.5f, 0), 0.8f, false, 0.f);
+    Reach(GroundRig(root, 4.f, Vec3(0, 1.5f, 0), 0.8f, false, 0.f), 180.f, -5.f, 85.f, 120.f, 80.f);
     Register("Ground_AAGun", root);
 }
 
@@ -230,7 +239,10 @@ void Ship(const std::string& name, float length, float beam, bool carrier) {
     Draw(turret, t, UnitMaterial(name + "/Turret"), name + "/Turret");
     Node(turret, "LaunchPos", Vec3(0, 0.7f, 5.2f));
     NightLights(root, {Vec3(0, carrier ? 11.5f : 8.5f, -0.05f * L), Vec3(0.45f * B, 3.f, 0.45f * L), Vec3(-0.45f * B, 3.f, -0.45f * L)});
-    GroundRig(root, 0.5f * L * 0.6f, Vec3(0, carrier ? 12.f : 9.f, -0.05f * L), carrier ? 3.f : 2.f, true, 0.5f * L);
+    // The bow mount cannot fire back through the superstructure.
+    Reach(GroundRig(root, 0.5f * L * 0.6f, Vec3(0, carrier ? 12.f : 9.f, -0.05f * L), carrier ? 3.f : 2.f, true,
+                    0.5f * L),
+          150.f, -5.f, 80.f, 60.f, 40.f);
     Register(name, root);
 }
 

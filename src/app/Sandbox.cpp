@@ -33,6 +33,7 @@
 #include "forces/AIAirForce.h"
 #include "forces/AIForce.h"
 #include "forces/AIGroundForce.h"
+#include "forces/CombatSounds.h"
 #include "forces/AIGroundSkin.h"
 #include "forces/Munitions.h"
 #include "forces/PilotIds.h"
@@ -326,6 +327,13 @@ void AddSandboxReportMembers() {
                                  {"shots", u->ShotCount},
                                  {"missiles", u->MissileCount},
                                  {"dead", u->IsDead}});
+                    const Munitions* m = Munitions::Existing();
+                    auto& row = j.back();
+                    row["gun_range"] = u->MyAIProps ? u->MyAIProps->TurrRange : 0.f;
+                    row["gun_reach"] = m ? m->GunReach() : 0.f;
+                    row["missile_range"] = u->MyAIProps ? u->MyAIProps->MslRange : 0.f;
+                    if (const auto* g = dynamic_cast<const AIGroundForce*>(u))
+                        row["turret"] = {g->Aim.Yaw, g->Aim.Pitch};
                 }
         return j.dump();
     });
@@ -343,9 +351,16 @@ void AddSandboxReportMembers() {
                 teams[killer]["kills"] = teams[killer]["kills"].get<int>() + 1;
         }
         j["teams"] = teams;
-        nlohmann::ordered_json weapons = nlohmann::ordered_json::object();
-        for (const auto& [kind, st] : Munitions::Stats) weapons[kind] = {{"shots", st.shots}, {"hits", st.hits}};
-        j["weapons"] = weapons;
+        auto stats = [](const std::map<std::string, Munitions::WeaponStat>& m) {
+            nlohmann::ordered_json o = nlohmann::ordered_json::object();
+            for (const auto& [kind, st] : m) o[kind] = {{"shots", st.shots}, {"hits", st.hits}};
+            return o;
+        };
+        j["weapons"] = stats(Munitions::Stats);
+        nlohmann::ordered_json byUnit = nlohmann::ordered_json::object();
+        for (const auto& [unit, m] : Munitions::ByUnit) byUnit[unit] = stats(m);
+        j["by_unit"] = byUnit;
+        j["at_player"] = stats(Munitions::AtPlayer);
         int units = Player::Me && !Player::Me->IsDead ? 1 : 0;
         if (MissionManager* mm = MissionManager::Me)
             for (auto* list : {&mm->AIAirForces, &mm->AIGroundForces})
@@ -356,6 +371,10 @@ void AddSandboxReportMembers() {
                       {"missiles", m ? m->LiveMissileCount() : 0},
                       {"bullets", m ? m->LiveBulletCount() : 0}};
         j["non_finite"] = Munitions::NonFinite + SandboxDirector::NonFinite();
+        nlohmann::ordered_json sounds = nlohmann::ordered_json::object();
+        for (const auto& [name, n] : CombatSounds::Played) sounds[name] = n;
+        sounds["out_of_earshot"] = CombatSounds::OutOfEarshot;
+        j["sounds"] = sounds;
         return j.dump();
     });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "aircraft/FreeInspectorCamera.h"
 #include "aircraft/Player.h"
 #include "aircraft/PlayerFighters.h"
 #include "engine/app/Services.h"
@@ -67,6 +68,25 @@ void SandboxDirector::Update() {
         Player::SetCamView(Player::GetCamView() == CameraView::Cockpit ? CameraView::ThirdPerson : CameraView::Cockpit);
     if (Pressed(*in, "v", "pad:guide") && Player::Me->Fighters)
         Player::Me->Fighters->SpecialManouver(engine::SharedRandom().Range(0, 2) == 0 ? -1 : 1);
+    if (in->GetKeyDown("b")) WatchNextGroundUnit();
+}
+
+void SandboxDirector::WatchNextGroundUnit() {
+    Player* p = Player::Me;
+    MissionRoster* mm = MissionRoster::Current;
+    if (!p || !p->FreeCamera || !mm) return;
+    const auto& units = mm->AIGroundForces;
+    for (std::size_t k = 1; k <= units.size(); ++k) {
+        const std::size_t i = (watched_ + k) % units.size();
+        AIForce* u = units[i].Get();
+        if (!u || u->IsDead) continue;
+        watched_ = i;
+        // From behind and to the right, a little above: the turret's turn and elevation both show.
+        p->FreeCamera->pos = engine::Vec3(14, 7, -16);
+        p->FreeCamera->SetAirForce(u);
+        Player::SetCamView(CameraView::FreeInspector);
+        return;
+    }
 }
 
 void SandboxDirector::FixedStep() {

@@ -3,6 +3,7 @@
 // desktop's camera and manoeuvre keys, and keeps a fingerprint of the player's
 // trajectory (every physics step's position and rotation, bit for bit) so that
 // two runs can be compared to the last bit.
+#include <cstddef>
 #include <cstdint>
 
 #include "aircraft/CameraView.h"
@@ -21,4 +22,9 @@ public:
     void OnFirstRun() override;
     void Update() override;
     void FixedStep() override;
+    // B: the spectator camera watches the next live ground unit (its turret at work) from behind it.
+    void WatchNextGroundUnit();
+
+private:
+    std::size_t watched_ = static_cast<std::size_t>(-1);
 };

@@ -18,6 +18,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Services.h"
 #include "engine/audio/Audio.h"
+#include "forces/CombatSounds.h"
 #include "engine/base/Log.h"
 #include "engine/components/Register.h"
 #include "engine/physics/TriggerPass.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
         if (!RunReport::Write(options.reportFile, basics)) exitCode = 1;
     }
     engine::RenderBridge::Get().Reset();
+    CombatSounds::Release();  // its voices belong to the audio back end that goes now
     engine::Kernel() = engine::Services{};
     return exitCode;
 }

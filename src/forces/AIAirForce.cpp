@@ -86,6 +86,38 @@ void AIAirForce::ResetFromDataBase(PilotPtr pilot, InstrumentPropsPtr aiProps) {
     // Online games use the same graph: the states differ only in the noise they allow.
     AIStateMachine.SetController(OfflineGraph());
     AIStateMachine.userData = this;
+    lastRemotePos_ = -1;
+}
+
+AIAirForce::RemotePosResult AIAirForce::RemotePos(const engine::Vec3& position) {
+    const double now = engine::Time::Now();
+    auto refuse = [&](const char* why) {
+        if (now - lastRemoteRefusalLog_ >= 1) {
+            lastRemoteRefusalLog_ = now;
+            TarvikDebug::LogWarning("Remote position refused for " + (MyPilot ? MyPilot->Name : std::string("?")) +
+                                    ": " + why);
+        }
+        return RemotePosResult::Refused;
+    };
+    if (IsDead || !MyPilot || MyPilot->PilotMode != PILOT::Human) return refuse("not a live person's aircraft");
+    if (!safe_rotation::Finite(position)) return refuse("not a finite position");
+    float size = 1000, ceiling = 800;
+    if (const LevelManager* lm = LevelManager::Me) {
+        size = lm->Data().TerrainSize;
+        ceiling = lm->Data().MaxAltitude;
+    }
+    engine::Vec3 p(Mathf::Clamp(position.x, -size, size), position.y, Mathf::Clamp(position.z, -size, size));
+    const float floor = (LevelManager::Me ? LevelManager::Me->TerrainY(p) : 0.f) + 20;
+    p.y = Mathf::Clamp(p.y, floor, std::max(floor, ceiling));
+    if (lastRemotePos_ >= 0) {
+        const float top = RemoteMaxSpeed > 0 ? RemoteMaxSpeed : std::max(100.f, 3 * MyFighter.NormalSpeed);
+        const float reach = top * static_cast<float>(now - lastRemotePos_) + std::max(0.f, RemoteJumpSlack);
+        if (VecUtil::Distance(p, GoalPos) > reach) return refuse("a jump further than the aircraft can fly");
+    }
+    const bool clamped = p != position;
+    lastRemotePos_ = now;
+    GoalPos = p;
+    return clamped ? RemotePosResult::Clamped : RemotePosResult::Accepted;
 }
 
 void AIAirForce::UseTriple(float rot, float pitch, float sat) {

@@ -72,7 +72,23 @@ public:
     // Registers the three behaviours by name (once; idempotent).
     static void RegisterBehaviours();
 
+    // ---- the realtime channel's position reports for a remote person's aircraft ----
+    enum class RemotePosResult { Accepted, Clamped, Refused };
+    // Fastest a remote aircraft may be seen to move between two accepted reports, and the slack on top
+    // (metres) for reports that arrive bunched together.
+    float RemoteMaxSpeed = 0;  // 0: three times the unit's normal speed, at least 100 m/s
+    float RemoteJumpSlack = 60;
+    // A remote participant's reported position, untrusted. Refused (logged, at most once a second per unit)
+    // unless the unit is alive and driven by a Human, and unless every coordinate is finite; a position
+    // outside the level (beyond ±TerrainSize across, below the flight floor 20 m over the ground, above the
+    // ceiling) is clamped into it (Clamped); a jump from the last accepted report further than the unit
+    // could fly since then is refused. The first report after a reset is taken wherever it lies in the
+    // level. An accepted position becomes GoalPos, which the unit's flight steers toward.
+    RemotePosResult RemotePos(const engine::Vec3& position);
+
 private:
+    double lastRemotePos_ = -1;  // game time of the last accepted report; < 0 none since the reset
+    double lastRemoteRefusalLog_ = -1e18;
     engine::Routine Co_Evade(int lr, bool fake);
     void UseTriple(float rot, float pitch, float sat);
 };

@@ -9,6 +9,7 @@
 #include "flow/GameManager.h"
 #include "core/MissionState.h"
 #include "forces/AbstractMissile.h"
+#include "forces/CombatSounds.h"
 #include "forces/MissionRoster.h"
 #include "forces/Munitions.h"
 #include "forces/SafeRotation.h"
@@ -30,6 +31,8 @@ void AIForce::ResetFromDataBase(FORCE_KIND kind, PilotPtr pilot, InstrumentProps
     SecLockTimePassed = 0;
     myUITarget = nullptr;
     NextTurretTime = NextMissleTime = NextEvadeTime = NextAntiMslTime = 0;
+    LastMissileTarget.Reset();
+    LastMissileTime = -1e18;
     for (double& t : lastRemoteShot_) t = -1e18;
     if (MissionRoster::IsOnlineOperation()) {
         int mm = GameManager::Client ? GameManager::Client->mm_score : 0;
@@ -158,28 +161,26 @@ void AIForce::WeaponByAI() {
         for (Instrument* e : AllEnemies) {
             if (!e || e->IsDead) continue;
             if (VecUtil::Distance(e->transform()->Position(), myPos) >= p.TurrRange) continue;
-            if (AngleTo(*e) < p.TurrAngle) {
+            if (CanAim(*e, p.TurrAngle)) {
                 EnemyToTurret = e;
                 break;
             }
         }
-        if (Instrument* target = EnemyToTurret.Get()) {
-            const engine::Transform* muzzle = PrimMissileTrans ? PrimMissileTrans : transform();
-            turretQuat = QuatUtil::LookRotation(target->transform()->Position() - muzzle->Position());
-            StartRoutine(TurretBurst());
-        }
+        if (Instrument* target = EnemyToTurret.Get()) OpenFire(*target);
     }
 
     if (p.HasMissile && now >= NextMissleTime) {
-        NextMissleTime = now + (IsInDFCMode ? CommonDB::DBDiff(Diff::OnlineMslIntvl).ClampMin
-                                            : p.MslIntrvl * (2 - p.AIDiff));
+        // The interval runs from a launch: a check that finds nothing to shoot at costs nothing. Spent at every
+        // check, the first one (before any target is in sight) would hold the next missile back a whole interval,
+        // and each later check would again land on a moment without a target in reach.
+        Instrument* target = nullptr;
         if (Kind == FORCE_KIND::Ground) {
             RefreshEnemyList();
             for (Instrument* e : AllEnemies) {
                 if (!e || e->IsDead) continue;
                 if (VecUtil::Distance(e->transform()->Position(), myPos) >= p.MslRange) continue;
-                if (AngleTo(*e) < p.MslAngle) {
-                    LaunchPrimMissile(e);
+                if (CanAim(*e, p.MslAngle)) {
+                    target = e;
                     break;
                 }
             }
@@ -187,8 +188,13 @@ void AIForce::WeaponByAI() {
             const bool atPlayer = c == Instrument::LocalPlayer;
             if (!atPlayer || now >= PlayerLastMissileAlertTime + NextPlayerMissleTime) {
                 if (VecUtil::Distance(c->transform()->Position(), myPos) < p.MslRange && AngleTo(*c) < p.MslAngle)
-                    LaunchPrimMissile(c);
+                    target = c;
             }
+        }
+        if (target) {
+            NextMissleTime = now + (IsInDFCMode ? CommonDB::DBDiff(Diff::OnlineMslIntvl).ClampMin
+                                                : p.MslIntrvl * (2 - p.AIDiff));
+            LaunchPrimMissile(target);
         }
     }
 
@@ -203,6 +209,12 @@ void AIForce::WeaponByAI() {
     }
 }
 
+void AIForce::OpenFire(Instrument& target) {
+    const engine::Transform* muzzle = PrimMissileTrans ? PrimMissileTrans : transform();
+    turretQuat = QuatUtil::LookRotation(target.transform()->Position() - muzzle->Position());
+    StartRoutine(TurretBurst());
+}
+
 // Five shots 0.15 s apart; they run even if the target dies meanwhile.
 engine::Routine AIForce::TurretBurst() {
     for (int i = 0; i < 5; ++i) {
@@ -213,7 +225,8 @@ engine::Routine AIForce::TurretBurst() {
 
 void AIForce::ShootTurret() {
     engine::Random& rng = engine::SharedRandom();
-    if (rng.Range(0, 10) == 0) rng.Range(0.9f, 1.1f);  // the gun sound's pitch (sound comes with the weapons)
+    const engine::Vec3 muzzle = (PrimMissileTrans ? PrimMissileTrans : transform())->Position();
+    if (rng.Range(0, 10) == 0) CombatSounds::PlayAt(CombatSound::Gun, muzzle, rng.Range(0.9f, 1.1f));
     const float x = rng.Range(-1.f, 1.f), y = rng.Range(-1.f, 1.f), z = rng.Range(-1.f, 1.f);
     ++ShotCount;
     const engine::Quat aim = turretQuat * QuatUtil::Euler(x, y, z);
@@ -229,7 +242,7 @@ void AIForce::ShootTurret() {
                    ? CommonDB::Missiles[static_cast<std::size_t>(id)].Damage
                    : 0.f;
     b.Speed = Speed;
-    b.Position = (PrimMissileTrans ? PrimMissileTrans : transform())->Position();
+    b.Position = muzzle;
     b.Rotation = aim;
     b.GoalBody = EnemyToTurret.Get();
     b.PlayerFiredMe = false;
@@ -241,17 +254,21 @@ void AIForce::LaunchPrimMissile(Instrument* enemy) {
     const engine::Quat rot = enemy ? safe_rotation::Look(transform()->Rotation(), enemy->transform()->Position() - from)
                                    : transform()->Rotation();
     ++MissileCount;
+    LastMissileTarget = enemy;
+    LastMissileTime = engine::Time::Now();
     Record(2, enemy, rot);
     Munitions* m = Munitions::Me();
     if (!m || !MyAIProps) return;
     const engine::Vec3 at = (PrimMissileTrans ? PrimMissileTrans : transform())->Position();
-    if (AbstractMissile* missile = m->SpawnMissile(at, rot))
+    if (AbstractMissile* missile = m->SpawnMissile(at, rot)) {
+        missile->Kind = "missile";  // a pooled copy may last have flown as the player's salvo
         missile->FireMissile(MyPilot, this, Speed, enemy, this, MyAIProps->MissileID, 1.f, 1.f);
+    }
 }
 
 void AIForce::ShowFlaresEffect() {
     ++FlareCount;
     Record(4, nullptr, transform()->Rotation());
-    Munitions::CountShot("flare");
+    Munitions::Tally("flare", Munitions::UnitKindOf(this), nullptr, false);
     Munitions::Effect("Flare", transform()->Position(), transform()->Forward() * (0.9f * Speed));
 }

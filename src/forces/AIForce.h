@@ -38,6 +38,9 @@ public:
     double NextTurretTime = 0, NextMissleTime = 0, NextEvadeTime = 0, NextAntiMslTime = 0;
     float NextPlayerMissleTime = 0;
     engine::Handle<Instrument> CandidatedEnemy;
+    // The target of the last missile launched and when (a launcher's turret follows it a while).
+    engine::Handle<Instrument> LastMissileTarget;
+    double LastMissileTime = -1e18;
     std::vector<Instrument*> AllEnemies;
     int FixedUpdateChecker = 0;
     float HitRadius = 6;  // radius of the volume gun rounds hit
@@ -75,6 +78,12 @@ public:
     void WeaponStep();
     // Degrees between the unit's nose and the direction to the target.
     float AngleTo(const Instrument& target) const;
+    // Whether the unit's weapons bear on the target: here within `angle` degrees of the nose; a ground unit
+    // with a turret asks the turret's arcs instead.
+    virtual bool CanAim(const Instrument& target, float angle) const { return AngleTo(target) < angle; }
+    // The gun's burst at EnemyToTurret, once the weapon decision has found it: here at once along the line
+    // from the muzzle; a ground unit's turret first turns onto the target.
+    virtual void OpenFire(Instrument& target);
 
 protected:
     double lastRemoteShot_[5] = {-1e18, -1e18, -1e18, -1e18, -1e18};  // by slot

@@ -63,7 +63,13 @@ AIGroundSkin::AIGroundSkin(const AIGroundSkin& o)
       HitRadius(o.HitRadius),
       Naval(o.Naval),
       DeathDrop(o.DeathDrop),
-      DeathDuration(o.DeathDuration) {}
+      DeathDuration(o.DeathDuration),
+      TurretYawArc(o.TurretYawArc),
+      TurretMinPitch(o.TurretMinPitch),
+      TurretMaxPitch(o.TurretMaxPitch),
+      TurretYawRate(o.TurretYawRate),
+      TurretPitchRate(o.TurretPitchRate),
+      FireTolerance(o.FireTolerance) {}
 
 void AIGroundSkin::Register() {
     if (engine::StateBehaviourRegistry::Has("AIGroundDeath")) return;
@@ -78,7 +84,13 @@ void AIGroundSkin::Register() {
         .Field("HitRadius", &AIGroundSkin::HitRadius)
         .Field("Naval", &AIGroundSkin::Naval)
         .Field("DeathDrop", &AIGroundSkin::DeathDrop)
-        .Field("DeathDuration", &AIGroundSkin::DeathDuration);
+        .Field("DeathDuration", &AIGroundSkin::DeathDuration)
+        .Field("TurretYawArc", &AIGroundSkin::TurretYawArc)
+        .Field("TurretMinPitch", &AIGroundSkin::TurretMinPitch)
+        .Field("TurretMaxPitch", &AIGroundSkin::TurretMaxPitch)
+        .Field("TurretYawRate", &AIGroundSkin::TurretYawRate)
+        .Field("TurretPitchRate", &AIGroundSkin::TurretPitchRate)
+        .Field("FireTolerance", &AIGroundSkin::FireTolerance);
 }
 
 void AIGroundSkin::Initialize(Instrument* myInstrument) {
@@ -94,6 +106,7 @@ void AIGroundSkin::Initialize(Instrument* myInstrument) {
     MyAnim.userData = this;
     MyInstrument = myInstrument;
     hitVolume_ = true;
+    turret_ = transform()->Find("Turret");
 }
 
 void AIGroundSkin::ShowEffHalfLife() { SetOn(EffHalfLife, true); }

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "forces/TurretDrive.h"
 
 class Instrument;
 
@@ -24,6 +25,14 @@ public:
     bool Naval = false;
     // How far the death animation lowers the body (metres) and over how many seconds.
     float DeathDrop = 1.5f, DeathDuration = 2.5f;
+    // The turret's reach and turn rates (the child "Turret", found at Initialize; none: the unit aims with
+    // its nose as an aircraft does), and the aim error below which its gun opens fire.
+    float TurretYawArc = 180, TurretMinPitch = -5, TurretMaxPitch = 80, TurretYawRate = 90, TurretPitchRate = 60;
+    float FireTolerance = 3;
+    engine::Transform* TurretPivot() const { return turret_; }
+    TurretLimits Limits() const {
+        return {TurretYawArc, TurretMinPitch, TurretMaxPitch, TurretYawRate, TurretPitchRate};
+    }
 
     AIGroundSkin() = default;
     // Template copies take every value and reference; the animation starts afresh at Initialize.
@@ -43,4 +52,5 @@ public:
 
 private:
     bool hitVolume_ = false;
+    engine::Transform* turret_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "engine/world/TrailRenderer.h"
 #include "flow/GameManager.h"
 #include "forces/AIForce.h"
+#include "forces/CombatSounds.h"
 #include "forces/Instrument.h"
 #include "forces/Munitions.h"
 #include "forces/SafeRotation.h"
@@ -70,6 +71,7 @@ void AbstractMissile::FireMissile(const PilotPtr& senderPilot, Instrument* sende
     GoalBody = goalBody;
     SenderPilot = senderPilot;
     SenderInstrument = senderInstrument;
+    SenderKind = Munitions::UnitKindOf(senderInstrument);
     OnlineTime = now + OnlineDuration;
     SmokeTime = now + OnlineDuration + StartSmokeDelay;
     IsOnline = false;
@@ -86,14 +88,17 @@ void AbstractMissile::FireMissile(const PilotPtr& senderPilot, Instrument* sende
     }
     if (EffSmoke) EffSmoke->Stop(true);
     gameObject()->SetActive(true);
-    if (goalBody && goalBody == Instrument::LocalPlayer) AIForce::PlayerLastMissileAlertTime = static_cast<float>(now);
+    if (goalBody && goalBody == Instrument::LocalPlayer) {
+        AIForce::PlayerLastMissileAlertTime = static_cast<float>(now);
+        CombatSounds::PlayLocal(CombatSound::Alarm);
+    }
     ForwardDuration = BaseForwardDuration * (1 - 0.9f * Mathf::Clamp01(dfcPercent));
     if (Munitions* m = Munitions::Me()) m->Launched(this);
 }
 
 void AbstractMissile::MakeOnline() {
     IsOnline = true;
-    engine::SharedRandom().Range(0.5f, 1.5f);  // the motor sound's pitch
+    CombatSounds::PlayAt(CombatSound::MissileLaunch, transform()->Position(), engine::SharedRandom().Range(0.5f, 1.5f));
     if (MissileFire) MissileFire->SetLocalScale(MissileFireScale);
 }
 
@@ -180,7 +185,8 @@ void AbstractMissile::FixedStep() {
                 Munitions::Effect("TurretDerbis", goal->transform()->Position(), v);
                 Munitions::Effect("ExplosionSmall", goal->transform()->Position(), v);
             }
-            Munitions::CountHit(Kind);
+            Munitions::Tally(Kind, SenderKind, goal, true);
+            CombatSounds::PlayAt(CombatSound::Hit, goal->transform()->Position());
             const PilotPtr sender = SenderPilot;
             Instrument* senderIns = SenderInstrument.Get();
             DestroyMissile();

@@ -51,6 +51,7 @@ public:
     bool Spent = true;             // destroyed (or never fired): the step does nothing
     std::uint64_t Serial = 0;      // launch number, in creation order
     std::string Kind = "missile";  // the report's weapon kind
+    std::string SenderKind;        // the firing unit's kind (Munitions::UnitKindOf), kept past its death
     // The template's launch values, restored when a pooled copy flies again.
     float BaseAcceleration = 50, BaseForwardDuration = 1;
 

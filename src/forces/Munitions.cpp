@@ -10,6 +10,7 @@
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
 #include "forces/AbstractMissile.h"
+#include "forces/CombatSounds.h"
 #include "forces/Instrument.h"
 #include "forces/SafeRotation.h"
 #include "services/TarvikDebug.h"
@@ -20,6 +21,8 @@ std::function<void(const std::string&, const engine::Vec3&, const engine::Vec3&)
 std::function<void()> Munitions::PlayerHitByMissile, Munitions::PlayerHitByBullet;
 std::function<float(const engine::Vec3&)> Munitions::TerrainY;
 std::map<std::string, Munitions::WeaponStat> Munitions::Stats;
+std::map<std::string, std::map<std::string, Munitions::WeaponStat>> Munitions::ByUnit;
+std::map<std::string, Munitions::WeaponStat> Munitions::AtPlayer;
 long long Munitions::NonFinite = 0;
 
 namespace {
@@ -37,7 +40,26 @@ Munitions* Munitions::Me() {
 
 void Munitions::ResetStats() {
     Stats.clear();
+    ByUnit.clear();
+    AtPlayer.clear();
     NonFinite = 0;
+}
+
+std::string Munitions::UnitKindOf(const Instrument* unit) {
+    if (!unit) return "unknown";
+    if (unit == Instrument::LocalPlayer) return "player";
+    if (unit->Kind == FORCE_KIND::Air) return "aircraft";
+    const int uid = unit->MyAIProps ? unit->MyAIProps->UID : -1;
+    if (uid < 0 || uid >= static_cast<int>(CommonDB::GroundUnits.size())) return "ground";
+    return CommonDB::GroundUnits[static_cast<std::size_t>(uid)].Name;
+}
+
+void Munitions::Tally(const std::string& weapon, const std::string& senderKind, const Instrument* target, bool hit) {
+    WeaponStat& all = Stats[weapon];
+    WeaponStat& unit = ByUnit[senderKind.empty() ? "unknown" : senderKind][weapon];
+    (hit ? all.hits : all.shots) += 1;
+    (hit ? unit.hits : unit.shots) += 1;
+    if (target && target == Instrument::LocalPlayer) (hit ? AtPlayer[weapon].hits : AtPlayer[weapon].shots) += 1;
 }
 
 void Munitions::Effect(const std::string& effect, const engine::Vec3& pos, const engine::Vec3& velocity) {
@@ -92,7 +114,7 @@ AbstractMissile* Munitions::SpawnMissile(const engine::Vec3& pos, const engine::
 void Munitions::Launched(AbstractMissile* m) {
     m->Serial = ++serial_;
     live_.push_back(m);
-    CountShot(m->Kind);
+    Tally(m->Kind, m->SenderKind, m->GoalBody.Get(), false);
     if (Instrument* goal = m->GoalBody.Get()) incoming_[Key(goal)].push_back(m);
 }
 
@@ -200,6 +222,8 @@ void Munitions::UnregisterTarget(const Instrument* unit) {
 
 // ------------------------------------------------------------------ gun rounds
 
+float Munitions::RoundSpeed() const { return SampleBullet.Speed * 10 * CommonDB::FighterSpeedMltplyr; }
+
 void Munitions::FireBullet(TurretBullet b) {
     if (!safe_rotation::Finite(b.Position) || !safe_rotation::Finite(b.Rotation) || !std::isfinite(b.Speed)) {
         ++NonFinite;
@@ -208,7 +232,7 @@ void Munitions::FireBullet(TurretBullet b) {
     }
     // Rounds live on the physics clock, whichever phase fired them.
     const double now = engine::Time::FixedTime();
-    b.Speed = SampleBullet.Speed * 10 * CommonDB::FighterSpeedMltplyr + b.Speed;
+    b.Speed = RoundSpeed() + b.Speed;
     b.LifeTime = SampleBullet.LifeTime;
     b.DieTime = now + b.LifeTime;
     b.Spent = false;
@@ -218,7 +242,8 @@ void Munitions::FireBullet(TurretBullet b) {
     b.Volume = world_.Add(engine::TriggerShape::Capsule(r, len + 2 * r, 2, {0.f, 0.f, -0.5f * len}), kBulletOwner);
     world_.SetPose(b.Volume, b.Position, b.Rotation);
     bulletOfVolume_[b.Volume] = bullets_.size();
-    CountShot(b.Kind);
+    if (b.SenderKind.empty()) b.SenderKind = UnitKindOf(b.SenderInstrument.Get());
+    Tally(b.Kind, b.SenderKind, b.GoalBody.Get(), false);
     bullets_.push_back(std::move(b));
 }
 
@@ -237,7 +262,8 @@ bool Munitions::HitGoalBody(TurretBullet& b, Instrument* unit) {
         if (rng.Value() < 0.2f) Effect("Blast", ut->Position(), engine::Vec3(0.f));
     }
     b.Spent = true;
-    CountHit(b.Kind);
+    Tally(b.Kind, b.SenderKind, unit, true);
+    CombatSounds::PlayAt(CombatSound::Hit, ut->Position());
     unit->ApplyDamage(b.SenderPilot, b.SenderInstrument.Get(), b.Damage, b.TurretId);
     return true;
 }

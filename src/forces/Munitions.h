@@ -38,6 +38,7 @@ struct TurretBullet {
     PilotPtr SenderPilot;
     engine::Handle<Instrument> SenderInstrument;
     std::string Kind = "gun";
+    std::string SenderKind;  // the firing unit's kind for the report (Munitions::UnitKindOf), kept past its death
 
     engine::Vec3 Position{0.f};
     engine::Quat Rotation{1, 0, 0, 0};
@@ -72,6 +73,10 @@ public:
     static std::function<float(const engine::Vec3&)> TerrainY;
     // Per weapon kind, since the last Reset.
     static std::map<std::string, WeaponStat> Stats;
+    // Per kind of firing unit (UnitKindOf), then per weapon kind, since the last Reset.
+    static std::map<std::string, std::map<std::string, WeaponStat>> ByUnit;
+    // Missiles and rounds aimed at the local player (shots) and those that struck it (hits), per weapon kind.
+    static std::map<std::string, WeaponStat> AtPlayer;
     // Positions or rotations of missiles and rounds found not finite (the round or missile is dropped).
     static long long NonFinite;
 
@@ -81,6 +86,11 @@ public:
     static void ResetStats();
     static void CountShot(const std::string& kind) { ++Stats[kind].shots; }
     static void CountHit(const std::string& kind) { ++Stats[kind].hits; }
+    // "player" for the local player, "aircraft" for any other air unit, a ground unit's row name
+    // ("SAM Site"), "unknown" for none.
+    static std::string UnitKindOf(const Instrument* unit);
+    // One shot (hit false) or hit of `weapon` by a unit of `senderKind` at `target`, in every tally.
+    static void Tally(const std::string& weapon, const std::string& senderKind, const Instrument* target, bool hit);
     static void Effect(const std::string& effect, const engine::Vec3& pos, const engine::Vec3& velocity);
 
     void OnCreate() override;
@@ -106,6 +116,9 @@ public:
 
     // ---- gun rounds ----
     void FireBullet(TurretBullet bullet);
+    // A round's speed from a standing gun, and how far it flies before it burns out (metres).
+    float RoundSpeed() const;
+    float GunReach() const { return RoundSpeed() * SampleBullet.LifeTime; }
     // What TurretBullet.HitGoalBody does: false when the round flies on (an ally).
     bool HitGoalBody(TurretBullet& bullet, Instrument* unit);
     int LiveBulletCount() const { return static_cast<int>(bullets_.size()); }

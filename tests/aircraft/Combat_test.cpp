@@ -8,6 +8,7 @@
 #include "aircraft/FlightFixture.h"
 #include "forces/AIForce.h"
 #include "forces/AbstractMissile.h"
+#include "forces/CombatSounds.h"
 #include "forces/Munitions.h"
 #include "profile/GameClient.h"
 
@@ -203,4 +204,37 @@ TEST_F(CombatTest, TheAntiDFCStartsOnlyAgainstAnEnemyOnTheTail) {
     player->DoAntiDFC();
     EXPECT_EQ(player->AntiDFC, 1);
     EXPECT_FALSE(player->LockedEnemy);
+}
+
+// The cockpit's tones: one lock tone per new lock, the chase marker's beep when the chase is full, the
+// alarm for each missile aimed at the player, and a gun sound per round the player fires.
+TEST_F(CombatTest, TheCockpitTonesFollowTheLockTheChaseTheAlarmAndTheGun) {
+    CombatSounds::Reset();
+    AIForce* e = Enemy(0, 120);
+    e->transform()->SetParent(player->transform(), true);
+    Steps(1);
+    EXPECT_EQ(CombatSounds::Played["lock_tone"], 1);
+    Steps(26 + 100);  // the lock, then the chase builds to full
+    ASSERT_FLOAT_EQ(player->DFCPercent, 1.f);
+    EXPECT_EQ(CombatSounds::Played["lock_tone"], 1);
+    EXPECT_EQ(CombatSounds::Played["dfc_beep2"], 1);
+    EXPECT_EQ(CombatSounds::Played["dfc_beep1"], 0);
+    e->Kill(nullptr, nullptr, -1);  // the lock goes at once, the chase falls back
+    Steps(30);
+    EXPECT_EQ(CombatSounds::Played["dfc_beep1"], 1);
+
+    AIForce* shooter = Enemy(0, 400);
+    for (int i = 0; i < 2; ++i) {
+        AbstractMissile* m = Munitions::Me()->SpawnMissile(shooter->transform()->Position(),
+                                                           shooter->transform()->Rotation());
+        m->FireMissile(shooter->MyPilot, shooter, 0, player, shooter, 5, 1, 1);
+    }
+    EXPECT_EQ(CombatSounds::Played["alarm"], 2);
+
+    SetAmmo(0, 100);
+    InputControls::TurretButtonDown = true;
+    Steps(60);
+    InputControls::TurretButtonDown = false;
+    EXPECT_EQ(CombatSounds::Played["gun"], Munitions::Stats["gun"].shots);
+    EXPECT_GT(CombatSounds::Played["gun"], 0);
 }

@@ -34,6 +34,7 @@ protected:
         MissionState::OperationUID = 1;
         GameManager::GameMode = GameMODE::Strike;
         Instrument::LocalPlayer = nullptr;
+        AIForce::PlayerLastMissileAlertTime = -1e9f;  // each test's clock starts again at 0
     }
     void TearDown() override {
         Instrument::LocalPlayer = nullptr;

@@ -173,3 +173,44 @@ TEST_F(MunitionsTest, ACheckSettingBelowOneIsClampedAtLoad) {
     Munitions* fresh = Munitions::Me();
     EXPECT_EQ(fresh->MissileCheckPerFixedUpdate, 1);
 }
+
+// The report tallies shots and hits per kind of firing unit, and what was aimed at and struck the player; a
+// pooled copy that last flew as a salvo counts as the AI's missile when the AI fires it.
+TEST_F(MunitionsTest, ShotsAndHitsAreTalliedByTheFiringUnitAndAtThePlayer) {
+    CommonDB::GroundUnits = {GroundUnitData{0, "SAM Site", 0, 0}};
+    AIForce* player = PlayerUnit(0);
+    auto props = Unarmed(1000);
+    props->MissileID = 1;
+    props->HasMissile = true;
+    AIForce* air = Unit("AIA1", 1, props, {0, 0, -200});
+    AIForce* site = Unit("AIG1", 1, props, {0, 0, 200}, FORCE_KIND::Ground);
+    AIForce* ally = Unit("AIS1", 0, Unarmed(1000), {0, 0, 450});
+
+    AbstractMissile* salvo = mun->SpawnMissile({0, 0, -180}, QuatUtil::LookRotation(Vec3(0, 0, -1)));
+    salvo->Kind = "salvo";
+    salvo->FireMissile(player->MyPilot, player, 20.f, air, player, 1, 1.f, 1.f);
+    salvo->DestroyMissile();
+    Frames(700);  // 11 s: the spent copy is back in the pool
+    air->LaunchPrimMissile(player);
+    site->LaunchPrimMissile(ally);
+    Steps(300);
+
+    struct Case {
+        const char* unit;
+        const char* weapon;
+        int shots, hits;
+    };
+    for (const Case& c : {Case{"player", "salvo", 1, 0}, Case{"aircraft", "missile", 1, 1},
+                          Case{"SAM Site", "missile", 1, 1}, Case{"aircraft", "salvo", 0, 0}}) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.weapon);
+        const auto& w = Munitions::ByUnit[c.unit];
+        const auto it = w.find(c.weapon);
+        EXPECT_EQ(it == w.end() ? 0 : it->second.shots, c.shots);
+        EXPECT_EQ(it == w.end() ? 0 : it->second.hits, c.hits);
+    }
+    EXPECT_EQ(Munitions::AtPlayer["missile"].shots, 1);
+    EXPECT_EQ(Munitions::AtPlayer["missile"].hits, 1);
+    EXPECT_LT(player->Hitpoint, 100.f);
+    EXPECT_LT(ally->Hitpoint, 1000.f);
+    EXPECT_EQ(Munitions::Stats["missile"].shots, 2);
+}

@@ -105,3 +105,55 @@ TEST_F(ForcesFixture, AnAirUnitLaunchesOnlyAtItsChosenEnemy) {
     EXPECT_EQ(u->MissileCount, 1);
     EXPECT_EQ(Requests(*u, 2), 1);
 }
+
+// The missile interval runs from a launch: checks with nothing in reach cost nothing, so a target that
+// appears after the first check draws a missile at the next check, not a whole interval later.
+TEST_F(ForcesFixture, TheMissileIntervalRunsFromALaunchNotFromAnEmptyCheck) {
+    struct Case {
+        const char* name;
+        FORCE_KIND kind;
+        engine::Vec3 enemyAt;
+        double targetFrom;  // game time the air unit picks the enemy (ground units find it themselves); < 0 never
+        bool atPlayer;
+        double launchAt;  // < 0: no launch
+    };
+    const Case cases[] = {
+        {"an air unit with its target from the start", FORCE_KIND::Air, {0, 0, 300}, 0.0, false, 0.2},
+        {"an air unit whose target comes after the first check", FORCE_KIND::Air, {0, 0, 300}, 1.0, false, 1.2},
+        {"an air unit chasing the player", FORCE_KIND::Air, {0, 0, 300}, 1.0, true, 1.2},
+        {"an air unit without a target", FORCE_KIND::Air, {0, 0, 300}, -1.0, false, -1},
+        {"an air unit whose target is beyond reach", FORCE_KIND::Air, {0, 0, 900}, 1.0, false, -1},
+        {"a ground unit with an enemy in reach", FORCE_KIND::Ground, {0, 300, 300}, 0.0, false, 0.2},
+        {"a ground unit whose enemy is beyond reach", FORCE_KIND::Ground, {0, 300, 900}, 0.0, false, -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Times are from the case's start: a unit's checks count its own steps.
+        const double t0 = engine::Time::Now();
+        auto props = std::make_shared<InstrumentProps>(0, 100.f, -1, 5, -1, 0.f, 0.f, 1.f, 4.f, 1.f, -1.f, -1.f, 30.f,
+                                                       60.f, 500.f, 800.f, 1.f);
+        auto* u = Unit<SteppingUnit>("AIA1" + std::to_string(++n), 1, props, {}, c.kind);
+        AIForce* enemy = c.atPlayer ? PlayerUnit() : Unit("AIA2" + std::to_string(n), 0, Unarmed(), c.enemyAt);
+        enemy->transform()->SetPosition(c.enemyAt);
+        const double spent = u->NextMissleTime;
+        double launched = -1;
+        while (engine::Time::Now() - t0 < 3.0) {
+            if (c.targetFrom >= 0 && engine::Time::Now() - t0 >= c.targetFrom - 1e-6) u->CandidatedEnemy = enemy;
+            Frames(1);
+            if (launched < 0 && u->MissileCount > 0) launched = u->Requests.back().time - t0;
+        }
+        if (c.launchAt < 0) {
+            EXPECT_EQ(u->MissileCount, 0);
+            EXPECT_EQ(u->NextMissleTime, spent);  // nothing was spent
+        } else {
+            EXPECT_NEAR(launched, c.launchAt, 0.03);
+            EXPECT_EQ(u->MissileCount, 1);  // the next one waits the interval
+            EXPECT_NEAR(u->NextMissleTime - t0, launched + 4 * (2 - 1.f), 1e-4);
+            EXPECT_EQ(u->Requests.back().target.Get(), enemy);
+        }
+        u->Kill(nullptr, nullptr, -1);
+        enemy->Kill(nullptr, nullptr, -1);
+        Instrument::LocalPlayer = nullptr;
+    }
+}
