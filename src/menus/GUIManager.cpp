@@ -19,12 +19,15 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRoot.h"
+#include "menus/GUIFreeTouch.h"
 #include "menus/GUINoConnection.h"
+#include "menus/HangarView.h"
 #include "menus/MenuComponents.h"
 #include "menus/MenuText.h"
 #include "menus/ScreenCorrectors.h"
 #include "menus/UILocalizable.h"
 #include "menus/WidgetAlert.h"
+#include "menus/WidgetEndlessSelectMission.h"
 #include "menus/WidgetLoadScene.h"
 #include "menus/WidgetSplashScreen.h"
 #include "menus/WidgetToast.h"
@@ -109,6 +112,7 @@ void GUIManager::OnCreate() {
     rootObject->transform()->SetParent(gameObject()->transform(), false);
     _UIRoot = rootObject->AddComponent<engine::UIRoot>();
     _UIRoot->Bind(RenderTarget, engine::Kernel().input, 10);
+    BuildFreeTouch();
 
     const engine::Vec2 screen = _UIRoot->ScreenSize();
     const float aspect = screen.y > 0 ? screen.x / screen.y : 16.f / 9.f;
@@ -259,6 +263,63 @@ void GUIManager::OnFirstRun() {
         if (GUIManager* g = self.Get()) g->Initialization();
     }, 0.5);
     if (M().section == SECTION::None) GoToSection(SECTION::SplashScreen);
+}
+
+void GUIManager::BuildFreeTouch() {
+    // First child of the root and drawn nothing: it gets only the presses no screen takes.
+    engine::GameObject* go = engine::GameObject::Create("FreeTouch");
+    go->transform()->SetParent(_UIRoot->transform(), false);
+    auto* surface = go->AddComponent<engine::Widget>();
+    surface->depth = -1000;
+    surface->anchorTarget = engine::AnchorTarget::Screen;
+    surface->anchorLeft = {true, 0, 0};
+    surface->anchorRight = {true, 1, 0};
+    surface->anchorBottom = {true, 0, 0};
+    surface->anchorTop = {true, 1, 0};
+    FreeTouch = go->AddComponent<GUIFreeTouch>();
+    FreeTouch->Surface = surface;
+    FreeTouch->Sensitivity = 0.6f;
+    FreeTouch->Smoothing = 8.f;
+    engine::Handle<GUIManager> self(this);
+    FreeTouch->OnTap = [self](engine::Vec2 at) {
+        if (GUIManager* g = self.Get()) g->FreeTouch_Tap(at);
+    };
+    FreeTouch->OnMove = [self](engine::Vec2 axis, engine::Vec2 exact, engine::Vec2 at) {
+        if (GUIManager* g = self.Get()) g->FreeTouch_Move(axis, exact, at);
+    };
+    FreeTouch->OnZoom = [self](float sqrDistant) {
+        if (GUIManager* g = self.Get()) g->FreeTouch_Zoom(sqrDistant);
+    };
+}
+
+namespace {
+bool ShowsHangar(SECTION s) { return s == SECTION::Home || s == SECTION::Missiles || s == SECTION::FreeHangarCam; }
+}  // namespace
+
+void GUIManager::FreeTouch_Tap(engine::Vec2 screenPos) {
+    switch (CurrentSection()) {
+        case SECTION::Home:
+            SetTopBarActive(false);
+            GoToSection(SECTION::FreeHangarCam);
+            break;
+        case SECTION::FreeHangarCam: GoToSection(SECTION::Home); break;
+        case SECTION::SelectMissionEndless:
+            if (auto* map = Section<WidgetEndlessSelectMission>()) map->MapTap(screenPos);
+            break;
+        default: break;
+    }
+}
+
+void GUIManager::FreeTouch_Move(engine::Vec2 smoothAxis, engine::Vec2 exactDelta, engine::Vec2 /*screenPos*/) {
+    const SECTION s = CurrentSection();
+    if (ShowsHangar(s) && HangarView::Orbit) HangarView::Orbit(smoothAxis);
+    if (s == SECTION::SelectMissionEndless)
+        if (auto* map = Section<WidgetEndlessSelectMission>()) map->DragMap(exactDelta);
+}
+
+void GUIManager::FreeTouch_Zoom(float sqrDistant) {
+    // The wheel reaches here under any dialog: only the bare hangar view zooms.
+    if (ShowsHangar(CurrentSection()) && OpenPopups().empty() && HangarView::Zoom) HangarView::Zoom(sqrDistant);
 }
 
 void GUIManager::Initialization() {

@@ -38,6 +38,7 @@ class WidgetSplashScreen;
 class WidgetLoadScene;
 class WidgetAlert;
 class GUINoConnection;
+class GUIFreeTouch;
 
 struct SectionStruct {
     std::string Name;
@@ -77,6 +78,8 @@ public:
     WidgetLoadScene* LoadMissionScreen = nullptr;
     WidgetAlert* AlertScreen = nullptr;
     GUINoConnection* NoConnection = nullptr;
+    // The drag surface under every screen (hangar orbit, map panning).
+    GUIFreeTouch* FreeTouch = nullptr;
     float GoldAmount = -1;
     float maxTabletScaleCorrection = 0.75f;
 
@@ -163,6 +166,14 @@ public:
     static std::string TimeToString(long long t, const std::string& zeroString);
     static std::string TimeToStringEn(long long t, const std::string& zeroString);
 
+    // ---- gestures of the free-touch surface ----
+    void FreeTouch_Tap(engine::Vec2 screenPos);
+    void FreeTouch_BeginMove() {}
+    void FreeTouch_EndMove() {}
+    void FreeTouch_Move(engine::Vec2 smoothAxis, engine::Vec2 exactDelta, engine::Vec2 screenPos);
+    // Pinch and wheel turn the hangar's view closer or farther.
+    void FreeTouch_Zoom(float sqrDistant);
+
     // ---- screen positions ----
     engine::Vec3 ScreenPostoLocalPos(engine::Vec2 screenPos) const;
     engine::Vec3 ScreenPostoLocalPos(engine::Vec2 screenPos, bool& OutSide) const;
@@ -186,6 +197,7 @@ public:
 
 private:
     void BuildTables();
+    void BuildFreeTouch();
     MenuWidget* LoadScreen(const std::string& layout, const std::string& name, const std::string& widgetClass);
     MenuWidget* ReplaceWidget(MenuWidget* layoutWidget, const std::string& widgetClass);
     void Initialization();

@@ -60,6 +60,8 @@ public:
     // UTF-8 text typed during the last frame (for text fields; Backspace and
     // Return come as keys).
     virtual const std::string& TypedText() const = 0;
+    // Mouse-wheel notches turned during the last frame (away from the user positive).
+    virtual float WheelDelta() const { return 0.f; }
 
     virtual void SetCursorVisible(bool visible) = 0;
     virtual bool IsCursorVisible() const = 0;
@@ -74,6 +76,7 @@ public:
     virtual void InjectMousePosition(Vec2 position) = 0;
     virtual void InjectAcceleration(Vec3 g) = 0;
     virtual void InjectText(std::string_view utf8) = 0;
+    virtual void InjectWheel(float /*notches*/) {}
     // A raw controller axis in [-1, 1] ("pad:leftx", "pad:lefty": SDL's signs, y down).
     virtual void InjectControllerAxis(std::string_view name, float value) = 0;
 

@@ -161,6 +161,8 @@ void Input::BeginFrame(double gameTime) {
     accel_ = pendingAccel_;
     typed_ = std::move(pendingTyped_);
     pendingTyped_.clear();
+    wheel_ = pendingWheel_;
+    pendingWheel_ = 0;
 }
 
 void Input::RollAxis(Axis& a, float dt) {

@@ -26,6 +26,7 @@ public:
     Vec2 MousePosition() const override { return mouse_; }
     Vec3 Acceleration() const override { return accel_; }
     const std::string& TypedText() const override { return typed_; }
+    float WheelDelta() const override { return wheel_; }
     void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
     bool IsCursorVisible() const override { return cursorVisible_; }
 
@@ -36,6 +37,7 @@ public:
     void InjectMousePosition(Vec2 position) override { pendingMouse_ = position; }
     void InjectAcceleration(Vec3 g) override { pendingAccel_ = g; }
     void InjectText(std::string_view utf8) override { pendingTyped_ += utf8; }
+    void InjectWheel(float notches) override { pendingWheel_ += notches; }
     void InjectControllerAxis(std::string_view name, float value) override;
     bool LoadTimeline(const std::string& path) override;
 
@@ -102,6 +104,7 @@ private:
     Vec2 mouse_{0, 0}, pendingMouse_{0, 0};
     Vec3 accel_{0, 0, -1}, pendingAccel_{0, 0, -1};
     std::string typed_, pendingTyped_;
+    float wheel_ = 0, pendingWheel_ = 0;
     double lastGameTime_ = -1;
     bool cursorVisible_ = true;
 };
