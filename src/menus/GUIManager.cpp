@@ -19,6 +19,8 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRoot.h"
+#include "core/KeyBindings.h"
+#include "menus/DesktopSettings.h"
 #include "menus/GUIFreeTouch.h"
 #include "menus/GUINoConnection.h"
 #include "menus/HangarView.h"
@@ -323,13 +325,16 @@ void GUIManager::FreeTouch_Zoom(float sqrDistant) {
 }
 
 void GUIManager::Initialization() {
+    // The desktop's settings and key bindings, as stored, from the start.
+    DesktopSettings::ApplyAll();
+    if (engine::IInput* input = engine::Kernel().input) KeyBindings::Apply(*input);
     if (engine::GameObject* r = _UIRoot->RightMarker()) PixRight = r->transform()->LocalPosition().x;
     if (engine::GameObject* u = _UIRoot->TopMarker()) PixUp = u->transform()->LocalPosition().y;
 }
 
 void GUIManager::Update() {
     engine::IInput* input = engine::Kernel().input;
-    if (input) {
+    if (input && !ScreenCapturesKeys()) {
         if (input->GetButtonDown("Pause") && FlightControlsActive == 0 && !(BackKeyTaken && BackKeyTaken())) GoBacK();
         if (input->GetButtonDown("Submit")) DefaultButtonPressed();
     }
@@ -465,6 +470,7 @@ void GUIManager::GoBack() {
     } else {
         SectionStruct* row =
             m.sectionRow >= 0 && m.sectionRow < int(SectionStructs.size()) ? &SectionStructs[m.sectionRow] : nullptr;
+        if (row && row->SectionWidget && row->SectionWidget->ConsumeBack()) return;
         if (row && row->SectionWidget) row->SectionWidget->Back();
         if (m.section == SECTION::Strike) {
             if (IsOfflineOperation && IsOfflineOperation()) ShowPopupMessage(POPUP::PauseMenu, "");
@@ -475,6 +481,18 @@ void GUIManager::GoBack() {
         }
     }
     if (remembered == SECTION::SelectMissionEndless && DeselectEndlessMissions) DeselectEndlessMissions();
+}
+
+bool GUIManager::ScreenCapturesKeys() const {
+    const MenuState& m = M();
+    if (m.sectionRow >= 0 && m.sectionRow < int(SectionStructs.size())) {
+        const MenuWidget* w = SectionStructs[m.sectionRow].SectionWidget;
+        if (w && w->gameObject()->ActiveInHierarchy() && w->CapturesKeys()) return true;
+    }
+    for (const auto& r : PopupStructs)
+        if (r.PopupWidget && r.PopupWidget->gameObject()->ActiveInHierarchy() && r.PopupWidget->CapturesKeys())
+            return true;
+    return false;
 }
 
 void GUIManager::DefaultButtonPressed() {

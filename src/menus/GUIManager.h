@@ -198,6 +198,7 @@ public:
 private:
     void BuildTables();
     void BuildFreeTouch();
+    bool ScreenCapturesKeys() const;
     MenuWidget* LoadScreen(const std::string& layout, const std::string& name, const std::string& widgetClass);
     MenuWidget* ReplaceWidget(MenuWidget* layoutWidget, const std::string& widgetClass);
     void Initialization();
