@@ -21,6 +21,7 @@
 #include "engine/ui/UIRoot.h"
 #include "core/KeyBindings.h"
 #include "menus/DesktopSettings.h"
+#include "menus/GUIFocus.h"
 #include "menus/GUIFreeTouch.h"
 #include "menus/GUINoConnection.h"
 #include "menus/HangarView.h"
@@ -115,6 +116,7 @@ void GUIManager::OnCreate() {
     _UIRoot = rootObject->AddComponent<engine::UIRoot>();
     _UIRoot->Bind(RenderTarget, engine::Kernel().input, 10);
     BuildFreeTouch();
+    Focus = rootObject->AddComponent<GUIFocus>();
 
     const engine::Vec2 screen = _UIRoot->ScreenSize();
     const float aspect = screen.y > 0 ? screen.x / screen.y : 16.f / 9.f;
@@ -335,8 +337,11 @@ void GUIManager::Initialization() {
 void GUIManager::Update() {
     engine::IInput* input = engine::Kernel().input;
     if (input && !ScreenCapturesKeys()) {
-        if (input->GetButtonDown("Pause") && FlightControlsActive == 0 && !(BackKeyTaken && BackKeyTaken())) GoBacK();
-        if (input->GetButtonDown("Submit")) DefaultButtonPressed();
+        const bool back = input->GetButtonDown("Pause") || (FlightControlsActive == 0 && input->GetKeyDown("pad:b"));
+        if (back && FlightControlsActive == 0 && !(BackKeyTaken && BackKeyTaken())) GoBacK();
+        // Enter presses the focused button when the keys moved the focus, else the screen's default one.
+        if (input->GetButtonDown("Submit") && !(Focus && FlightControlsActive == 0 && Focus->Confirm()))
+            DefaultButtonPressed();
     }
     StepGold();
     RefreshLanguage();

@@ -39,6 +39,7 @@ class WidgetLoadScene;
 class WidgetAlert;
 class GUINoConnection;
 class GUIFreeTouch;
+class GUIFocus;
 
 struct SectionStruct {
     std::string Name;
@@ -80,6 +81,8 @@ public:
     GUINoConnection* NoConnection = nullptr;
     // The drag surface under every screen (hangar orbit, map panning).
     GUIFreeTouch* FreeTouch = nullptr;
+    // Keyboard and controller focus over the screen on top.
+    GUIFocus* Focus = nullptr;
     float GoldAmount = -1;
     float maxTabletScaleCorrection = 0.75f;
 
@@ -192,13 +195,15 @@ public:
     // act on the same press a second time.
     static int FlightControlsActive;
 
+    // True while the screen on top keeps the keyboard to itself (a key being rebound).
+    bool ScreenCapturesKeys() const;
+
     // Applies the current language to a part of the interface (layouts loaded later).
     static void Localize(engine::GameObject* tree);
 
 private:
     void BuildTables();
     void BuildFreeTouch();
-    bool ScreenCapturesKeys() const;
     MenuWidget* LoadScreen(const std::string& layout, const std::string& name, const std::string& widgetClass);
     MenuWidget* ReplaceWidget(MenuWidget* layoutWidget, const std::string& widgetClass);
     void Initialization();
