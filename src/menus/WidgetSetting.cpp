@@ -129,10 +129,29 @@ void WidgetSetting::ShowTab(Tab tab) {
     UpdateGUIInfo();
 }
 
+void WidgetSetting::Mirror() {
+    const bool rtl = GameDic::RightToLeft();
+    if (rtl == mirrored_) return;
+    mirrored_ = rtl;
+    for (const char* part : {"objTabs", "contProfile", "contSetting", "contSaveRestore"})
+        MirrorTree(gameObject()->FindDeep(part));
+}
+
 void WidgetSetting::UpdateGUIInfo() {
+    Mirror();
     engine::GameObject* go = gameObject();
     const GameClient* c = GameManager::Client.get();
-    if (c) SetText(go, "lblName", GUIManager::LangFix(c->name));
+    if (c) {
+        SetText(go, "lblName", GUIManager::LangFix(c->name));
+        SetText(go, "lblLevel", N0(CommonDB::XPtoLevel(c->xp)));
+        SetText(go, "lblTrophies", N0(c->score));
+        // Below the first league the page shows league 0, like the top bar.
+        const int league = std::max(0, CommonDB::TrophyToLeague(c->score));
+        SetText(go, "lblLeague",
+                league < int(CommonDB::Leagues.size()) ? GameDic::db(CommonDB::Leagues[league].Name) : "-");
+        if (auto* bar = engine::FindWidget<engine::ProgressBar>(go, "barLevel"))
+            bar->SetValue(CommonDB::LevelPercent(c->xp));
+    }
     // The save code shows only on its own tab and is never logged.
     SetText(go, "lblSaveId", Current == Tab::SaveRestore ? GameClient::IdToRes(GameClient::MainId()) : "-");
     SetText(go, "lblUserId", GameClient::ClientNoToInvID(GameClient::MainNo()));
@@ -167,7 +186,7 @@ void WidgetSetting::UpdateGUIInfo() {
     if (method >= 0 && method < 4)
         if (auto* b = engine::FindWidget<engine::Widget>(go, kMethods[method]))
             if (auto* ind = engine::FindWidget<engine::Widget>(go, "objIndicator"))
-                ind->SetPosition({b->Position().x - 85.f, b->Position().y});
+                ind->SetPosition({b->Position().x + (mirrored_ ? 85.f : -85.f), b->Position().y});
 }
 
 void WidgetSetting::ToggleSound() {

@@ -52,11 +52,16 @@ public:
     void btnChangeAvatar_Clicked(int newAvatarIdx);
     // Makes the small avatars the database counts (once they are known).
     void BuildAvatars();
+    // In a right-to-left language the tabs and the profile, settings and
+    // restore pages read from the right (the avatar grid stays as it is).
+    void Mirror();
+    bool Mirrored() const { return mirrored_; }
     // Checks the typed code, then asks; the restore itself runs on Yes.
     void btnManualRecovery_Clicked();
 
 private:
     std::uint64_t waitFrame_ = 0;
+    bool mirrored_ = false;
     void BuildKeyRows();
     void FillKeys();
 };
