@@ -131,33 +131,36 @@ void FitFighter(GameObject* model, HangarFighter* f, float& lift) {
     lift = any ? std::max(-b.min.y, 0.f) + 0.8f : 2.f;
 }
 
+// One falling burst of the celebration: rate, lifetime, speed and size of its
+// particles, its cone and spread, and how fast they fall.
+struct Burst {
+    float rate, lifetime, speed, size, cone, radius, gravity;
+    Color color;
+};
+
+void AddBurst(GameObject* go, const Burst& b) {
+    auto* p = go->AddComponent<engine::ParticleEmitter>();
+    p->rate = b.rate;
+    p->lifetime = b.lifetime;
+    p->speed = b.speed;
+    p->size = b.size;
+    p->coneAngle = b.cone;
+    p->shapeRadius = b.radius;
+    p->gravity = b.gravity;
+    p->color = b.color;
+}
+
 GameObject* BuildCelebration(GameObject* root) {
     GameObject* fx = Node(root, "objHangarAnimation");
     const Color colours[] = {Color(1.f, 0.25f, 0.2f, 0.9f), Color(1.f, 0.85f, 0.2f, 0.9f),
                              Color(0.25f, 0.6f, 1.f, 0.9f)};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i) {  // confetti from above the stand
         const float a = glm::radians(120.f * float(i));
-        GameObject* e = Node(fx, "Confetti", Vec3(9.f * std::sin(a), 24.f, 9.f * std::cos(a)), Vec3(90, 0, 0));
-        auto* p = e->AddComponent<engine::ParticleEmitter>();
-        p->rate = 45.f;
-        p->lifetime = 2.6f;
-        p->speed = 4.f;
-        p->size = 0.45f;
-        p->coneAngle = 50.f;
-        p->shapeRadius = 5.f;
-        p->gravity = 4.f;
-        p->color = colours[i];
+        AddBurst(Node(fx, "Confetti", Vec3(9.f * std::sin(a), 24.f, 9.f * std::cos(a)), Vec3(90, 0, 0)),
+                 {45.f, 2.6f, 4.f, 0.45f, 50.f, 5.f, 4.f, colours[i]});
     }
-    GameObject* sparks = Node(fx, "Sparks", Vec3(0, 0.8f, 0), Vec3(-90, 0, 0));
-    auto* s = sparks->AddComponent<engine::ParticleEmitter>();
-    s->rate = 80.f;
-    s->lifetime = 1.2f;
-    s->speed = 9.f;
-    s->size = 0.3f;
-    s->coneAngle = 70.f;
-    s->shapeRadius = 11.f;
-    s->gravity = 6.f;
-    s->color = Color(1.f, 0.8f, 0.4f, 0.8f);
+    AddBurst(Node(fx, "Sparks", Vec3(0, 0.8f, 0), Vec3(-90, 0, 0)),
+             {80.f, 1.2f, 9.f, 0.3f, 70.f, 11.f, 6.f, Color(1.f, 0.8f, 0.4f, 0.8f)});
     return fx;
 }
 }  // namespace
