@@ -95,6 +95,7 @@ void InputControls::Initialize() {
     for (int m = 0; m < InputMethodCount; ++m) InitInput(static_cast<INPUT_METHOD>(m));
     InvertAxis = 1.f - 2.f * static_cast<float>(TarvikAnalytics::GetTagInt("InvertAxis", 0) != 0);
     Sensitivity = TarvikAnalytics::GetTagFloat("Sensitivity", 1.f);
+    Keyboard::ApplyBindings();
     if (InputMethod == INPUT_METHOD::TouchLook && Me->LookTouch) Me->LookTouch->gameObject()->SetActive(true);
     if (InputMethod == INPUT_METHOD::JoyPad && Me->JoyPad) Me->JoyPad->gameObject()->SetActive(true);
     Calibrate();

@@ -1,6 +1,7 @@
 #include "aircraft/Keyboard.h"
 
 #include "aircraft/GUIUseMissile.h"
+#include "core/KeyBindings.h"
 #include "engine/app/Services.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/Time.h"
@@ -16,6 +17,10 @@ const char* Keyboard::ButtonForSlot(int slotNo) {
         case 7: return "Brake";
         default: return "";
     }
+}
+
+void Keyboard::ApplyBindings() {
+    if (engine::IInput* in = engine::Kernel().input) KeyBindings::Apply(*in);
 }
 
 void Keyboard::Update() {

@@ -8,4 +8,7 @@ public:
     void Update() override;
     // The engine buttons that stand for the on-screen buttons 1..7.
     static const char* ButtonForSlot(int slotNo);
+    // Puts the player's stored key bindings into the engine's input (the
+    // buttons and axes this reads by name).
+    static void ApplyBindings();
 };

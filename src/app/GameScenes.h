@@ -2,8 +2,7 @@
 // The scenes of the game, assembled here at the top where every layer is
 // known: "Loading" (the first scene), "GUI" (the persistent main objects: the
 // mission manager, the menus, the server client and the game manager, which
-// then runs the start), the mission levels "Level {n}", and a stand-in "Hangar"
-// (a fighter over a level's coast) until the hangar has its own scene.
+// then runs the start), the mission levels "Level {n}", and the "Hangar" behind the menus.
 // `overlay` is the world the menus draw their interface into.
 namespace engine {
 class RenderWorld;

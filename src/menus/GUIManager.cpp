@@ -19,12 +19,18 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRoot.h"
+#include "core/KeyBindings.h"
+#include "menus/DesktopSettings.h"
+#include "menus/GUIFocus.h"
+#include "menus/GUIFreeTouch.h"
 #include "menus/GUINoConnection.h"
+#include "menus/HangarView.h"
 #include "menus/MenuComponents.h"
 #include "menus/MenuText.h"
 #include "menus/ScreenCorrectors.h"
 #include "menus/UILocalizable.h"
 #include "menus/WidgetAlert.h"
+#include "menus/WidgetEndlessSelectMission.h"
 #include "menus/WidgetLoadScene.h"
 #include "menus/WidgetSplashScreen.h"
 #include "menus/WidgetToast.h"
@@ -109,6 +115,8 @@ void GUIManager::OnCreate() {
     rootObject->transform()->SetParent(gameObject()->transform(), false);
     _UIRoot = rootObject->AddComponent<engine::UIRoot>();
     _UIRoot->Bind(RenderTarget, engine::Kernel().input, 10);
+    BuildFreeTouch();
+    Focus = rootObject->AddComponent<GUIFocus>();
 
     const engine::Vec2 screen = _UIRoot->ScreenSize();
     const float aspect = screen.y > 0 ? screen.x / screen.y : 16.f / 9.f;
@@ -261,16 +269,79 @@ void GUIManager::OnFirstRun() {
     if (M().section == SECTION::None) GoToSection(SECTION::SplashScreen);
 }
 
+void GUIManager::BuildFreeTouch() {
+    // First child of the root and drawn nothing: it gets only the presses no screen takes.
+    engine::GameObject* go = engine::GameObject::Create("FreeTouch");
+    go->transform()->SetParent(_UIRoot->transform(), false);
+    auto* surface = go->AddComponent<engine::Widget>();
+    surface->depth = -1000;
+    surface->anchorTarget = engine::AnchorTarget::Screen;
+    surface->anchorLeft = {true, 0, 0};
+    surface->anchorRight = {true, 1, 0};
+    surface->anchorBottom = {true, 0, 0};
+    surface->anchorTop = {true, 1, 0};
+    FreeTouch = go->AddComponent<GUIFreeTouch>();
+    FreeTouch->Surface = surface;
+    FreeTouch->Sensitivity = 0.6f;
+    FreeTouch->Smoothing = 8.f;
+    engine::Handle<GUIManager> self(this);
+    FreeTouch->OnTap = [self](engine::Vec2 at) {
+        if (GUIManager* g = self.Get()) g->FreeTouch_Tap(at);
+    };
+    FreeTouch->OnMove = [self](engine::Vec2 axis, engine::Vec2 exact, engine::Vec2 at) {
+        if (GUIManager* g = self.Get()) g->FreeTouch_Move(axis, exact, at);
+    };
+    FreeTouch->OnZoom = [self](float sqrDistant) {
+        if (GUIManager* g = self.Get()) g->FreeTouch_Zoom(sqrDistant);
+    };
+}
+
+namespace {
+bool ShowsHangar(SECTION s) { return s == SECTION::Home || s == SECTION::Missiles || s == SECTION::FreeHangarCam; }
+}  // namespace
+
+void GUIManager::FreeTouch_Tap(engine::Vec2 screenPos) {
+    switch (CurrentSection()) {
+        case SECTION::Home:
+            SetTopBarActive(false);
+            GoToSection(SECTION::FreeHangarCam);
+            break;
+        case SECTION::FreeHangarCam: GoToSection(SECTION::Home); break;
+        case SECTION::SelectMissionEndless:
+            if (auto* map = Section<WidgetEndlessSelectMission>()) map->MapTap(screenPos);
+            break;
+        default: break;
+    }
+}
+
+void GUIManager::FreeTouch_Move(engine::Vec2 smoothAxis, engine::Vec2 exactDelta, engine::Vec2 /*screenPos*/) {
+    const SECTION s = CurrentSection();
+    if (ShowsHangar(s) && HangarView::Orbit) HangarView::Orbit(smoothAxis);
+    if (s == SECTION::SelectMissionEndless)
+        if (auto* map = Section<WidgetEndlessSelectMission>()) map->DragMap(exactDelta);
+}
+
+void GUIManager::FreeTouch_Zoom(float sqrDistant) {
+    // The wheel reaches here under any dialog: only the bare hangar view zooms.
+    if (ShowsHangar(CurrentSection()) && OpenPopups().empty() && HangarView::Zoom) HangarView::Zoom(sqrDistant);
+}
+
 void GUIManager::Initialization() {
+    // The desktop's settings and key bindings, as stored, from the start.
+    DesktopSettings::ApplyAll();
+    if (engine::IInput* input = engine::Kernel().input) KeyBindings::Apply(*input);
     if (engine::GameObject* r = _UIRoot->RightMarker()) PixRight = r->transform()->LocalPosition().x;
     if (engine::GameObject* u = _UIRoot->TopMarker()) PixUp = u->transform()->LocalPosition().y;
 }
 
 void GUIManager::Update() {
     engine::IInput* input = engine::Kernel().input;
-    if (input) {
-        if (input->GetButtonDown("Pause") && FlightControlsActive == 0 && !(BackKeyTaken && BackKeyTaken())) GoBacK();
-        if (input->GetButtonDown("Submit")) DefaultButtonPressed();
+    if (input && !ScreenCapturesKeys()) {
+        const bool back = input->GetButtonDown("Pause") || (FlightControlsActive == 0 && input->GetKeyDown("pad:b"));
+        if (back && FlightControlsActive == 0 && !(BackKeyTaken && BackKeyTaken())) GoBacK();
+        // Enter presses the focused button when the keys moved the focus, else the screen's default one.
+        if (input->GetButtonDown("Submit") && !(Focus && FlightControlsActive == 0 && Focus->Confirm()))
+            DefaultButtonPressed();
     }
     StepGold();
     RefreshLanguage();
@@ -404,6 +475,7 @@ void GUIManager::GoBack() {
     } else {
         SectionStruct* row =
             m.sectionRow >= 0 && m.sectionRow < int(SectionStructs.size()) ? &SectionStructs[m.sectionRow] : nullptr;
+        if (row && row->SectionWidget && row->SectionWidget->ConsumeBack()) return;
         if (row && row->SectionWidget) row->SectionWidget->Back();
         if (m.section == SECTION::Strike) {
             if (IsOfflineOperation && IsOfflineOperation()) ShowPopupMessage(POPUP::PauseMenu, "");
@@ -414,6 +486,18 @@ void GUIManager::GoBack() {
         }
     }
     if (remembered == SECTION::SelectMissionEndless && DeselectEndlessMissions) DeselectEndlessMissions();
+}
+
+bool GUIManager::ScreenCapturesKeys() const {
+    const MenuState& m = M();
+    if (m.sectionRow >= 0 && m.sectionRow < int(SectionStructs.size())) {
+        const MenuWidget* w = SectionStructs[m.sectionRow].SectionWidget;
+        if (w && w->gameObject()->ActiveInHierarchy() && w->CapturesKeys()) return true;
+    }
+    for (const auto& r : PopupStructs)
+        if (r.PopupWidget && r.PopupWidget->gameObject()->ActiveInHierarchy() && r.PopupWidget->CapturesKeys())
+            return true;
+    return false;
 }
 
 void GUIManager::DefaultButtonPressed() {

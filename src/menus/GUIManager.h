@@ -38,6 +38,8 @@ class WidgetSplashScreen;
 class WidgetLoadScene;
 class WidgetAlert;
 class GUINoConnection;
+class GUIFreeTouch;
+class GUIFocus;
 
 struct SectionStruct {
     std::string Name;
@@ -77,6 +79,10 @@ public:
     WidgetLoadScene* LoadMissionScreen = nullptr;
     WidgetAlert* AlertScreen = nullptr;
     GUINoConnection* NoConnection = nullptr;
+    // The drag surface under every screen (hangar orbit, map panning).
+    GUIFreeTouch* FreeTouch = nullptr;
+    // Keyboard and controller focus over the screen on top.
+    GUIFocus* Focus = nullptr;
     float GoldAmount = -1;
     float maxTabletScaleCorrection = 0.75f;
 
@@ -163,6 +169,14 @@ public:
     static std::string TimeToString(long long t, const std::string& zeroString);
     static std::string TimeToStringEn(long long t, const std::string& zeroString);
 
+    // ---- gestures of the free-touch surface ----
+    void FreeTouch_Tap(engine::Vec2 screenPos);
+    void FreeTouch_BeginMove() {}
+    void FreeTouch_EndMove() {}
+    void FreeTouch_Move(engine::Vec2 smoothAxis, engine::Vec2 exactDelta, engine::Vec2 screenPos);
+    // Pinch and wheel turn the hangar's view closer or farther.
+    void FreeTouch_Zoom(float sqrDistant);
+
     // ---- screen positions ----
     engine::Vec3 ScreenPostoLocalPos(engine::Vec2 screenPos) const;
     engine::Vec3 ScreenPostoLocalPos(engine::Vec2 screenPos, bool& OutSide) const;
@@ -181,11 +195,15 @@ public:
     // act on the same press a second time.
     static int FlightControlsActive;
 
+    // True while the screen on top keeps the keyboard to itself (a key being rebound).
+    bool ScreenCapturesKeys() const;
+
     // Applies the current language to a part of the interface (layouts loaded later).
     static void Localize(engine::GameObject* tree);
 
 private:
     void BuildTables();
+    void BuildFreeTouch();
     MenuWidget* LoadScreen(const std::string& layout, const std::string& name, const std::string& widgetClass);
     MenuWidget* ReplaceWidget(MenuWidget* layoutWidget, const std::string& widgetClass);
     void Initialization();

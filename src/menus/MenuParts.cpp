@@ -78,3 +78,18 @@ bool OpenLink(const std::string& url) {
 }
 
 }  // namespace MenuParts
+
+engine::TextAlign MenuParts::FlippedAlign(engine::TextAlign a) {
+    if (a == engine::TextAlign::Left) return engine::TextAlign::Right;
+    if (a == engine::TextAlign::Right) return engine::TextAlign::Left;
+    return a;
+}
+
+void MenuParts::MirrorTree(engine::GameObject* root) {
+    if (!root) return;
+    for (engine::Widget* w : root->GetComponentsInChildren<engine::Widget>(true)) {
+        w->SetPosition({-w->Position().x, w->Position().y});
+        w->pivot.x = 1.f - w->pivot.x;
+        if (auto* l = dynamic_cast<engine::Label*>(w)) l->SetAlignment(FlippedAlign(l->Alignment()));
+    }
+}

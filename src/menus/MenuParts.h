@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Widget.h"
 
 namespace MenuParts {
@@ -53,4 +54,11 @@ bool OpenLink(const std::string& url);
 
 // A countdown as "{0:D2}:{1:D2}:{2:D2}"; negative time shows 00:00:00.
 std::string Clock(long long seconds);
+
+// Left and right alignment swapped; centred stays.
+engine::TextAlign FlippedAlign(engine::TextAlign a);
+// Mirrors a part of a screen about its parent's vertical axis: every widget
+// below root (root included, active or not) moves to -x with its pivot and
+// its text alignment flipped. Twice gives the layout back.
+void MirrorTree(engine::GameObject* root);
 }  // namespace MenuParts

@@ -57,6 +57,11 @@ public:
     virtual void UpdateGUIInfo() {}
     virtual void SettledDown() {}
     virtual void Back() {}
+    // A screen with an inner panel open closes it on the back key and returns
+    // true: the menus then go nowhere else.
+    virtual bool ConsumeBack() { return false; }
+    // While true (a key being rebound) the menus leave the keyboard to the screen.
+    virtual bool CapturesKeys() const { return false; }
 
     // The per-frame step; subclasses with their own Update call it first.
     void Step();

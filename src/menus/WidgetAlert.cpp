@@ -78,9 +78,11 @@ void WidgetExit::SetData(const std::string& serializedData) {
     MenuParts::SetActive(gameObject(), "objPromo", game != nullptr);
     MenuParts::SetActive(gameObject(), "objPlain", game == nullptr);
     if (game) MenuParts::SetText(gameObject(), "lblPromoName", GameDic::db(game->Name));
-    // Without the promotion the question stands in the middle of the box.
+    // Without a promotion our own picture fills its place; a layout without
+    // one puts the question in the middle of the box.
+    const bool picture = gameObject()->FindDeep("objPlain") != nullptr;
     if (auto* message = engine::FindWidget<engine::Widget>(gameObject(), "lblMessage"))
-        message->SetPosition({message->Position().x, game ? 130.f : 30.f});
+        message->SetPosition({message->Position().x, game || picture ? 130.f : 30.f});
 }
 
 void WidgetExit::btnPromo_Clicked() {

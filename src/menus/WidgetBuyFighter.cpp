@@ -7,6 +7,7 @@
 #include "engine/scene/Time.h"
 #include "engine/ui/Label.h"
 #include "menus/GUIManager.h"
+#include "menus/HangarView.h"
 #include "menus/MenuParts.h"
 
 using namespace MenuParts;
@@ -21,6 +22,7 @@ void WidgetBuyFighter::SetData(const std::string& serializedData) {
     SetActive(gameObject(), "objStartEffects", false);
     MenuParts::SetEnabled(gameObject(), "btnBack", false);
     shownAt_ = Now();
+    if (id >= 0 && id < int(CommonDB::Fighters.size()) && HangarView::Celebrate) HangarView::Celebrate(id);
 }
 
 void WidgetBuyFighter::Update() {

@@ -1,7 +1,10 @@
 #include "menus/WidgetEndlessSelectMission.h"
 
+#include <algorithm>
+
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
+#include "engine/ui/UIRoot.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
@@ -77,4 +80,38 @@ void WidgetEndlessSelectMission::Select(int missionNo) {
 void WidgetEndlessSelectMission::DeselectAll() {
     selected_ = -1;
     UpdateGUIInfo();
+}
+
+void WidgetEndlessSelectMission::MapTap(engine::Vec2 screenPos) {
+    engine::UIRoot* root = GUIManager::Me ? GUIManager::Me->_UIRoot : nullptr;
+    if (!root) return;
+    const engine::Vec2 at = root->ScreenToUI(screenPos);
+    int nearest = -1;
+    float best = TapRadius * TapRadius;
+    const int count = std::min(MissionSlots, int(CommonDB::EndlessMissions.size()));
+    for (int i = 0; i < count; ++i) {
+        auto* icon = engine::FindWidget<engine::Widget>(gameObject(), "MissionIcon" + std::to_string(i));
+        if (!icon || !icon->IsActive()) continue;
+        const engine::Vec2 p = engine::Vec2(icon->RootMatrix() * engine::Vec4(0, 0, 0, 1)) - at;
+        const float d = p.x * p.x + p.y * p.y;
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    if (nearest >= 0) Select(nearest);
+}
+
+void WidgetEndlessSelectMission::DragMap(engine::Vec2 exactDelta) {
+    auto* map = engine::FindWidget<engine::Widget>(gameObject(), "sprMap");
+    engine::UIRoot* root = GUIManager::Me ? GUIManager::Me->_UIRoot : nullptr;
+    if (!map) return;
+    if (!mapHomeKnown_) {
+        mapHome_ = map->Position();
+        mapHomeKnown_ = true;
+    }
+    const float scale = root && root->ScaleFactor() > 0 ? root->ScaleFactor() : 1.f;
+    const engine::Vec2 p = map->Position() + exactDelta / scale;
+    map->SetPosition({std::clamp(p.x, mapHome_.x - MapPan.x, mapHome_.x + MapPan.x),
+                      std::clamp(p.y, mapHome_.y - MapPan.y, mapHome_.y + MapPan.y)});
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/Time.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
+#include "menus/HangarView.h"
 #include "menus/HangarRules.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
@@ -67,6 +68,7 @@ void WidgetHome::UpdateGUIInfo() {
     }
     FillSlots();
     FillFighter();
+    HangarView::Refresh();
 }
 
 void WidgetHome::FillSlots() {

@@ -61,6 +61,8 @@ void WidgetOperations::UpdateGUIInfo() {
             SetText(b, "lblLock",
                     GameDic::Format(GameDic::tr(Dic::fighter_needed), {GameDic::db(CommonDB::Fighters[needed].Name)}));
         if (const OperationData* op = Operation(i)) SetText(b, "lblName", GameDic::db(op->Name));
+        // The survival and online starts spend one energy point; the career is free.
+        SetText(b, "lblEnergyCost", GameDic::tr(i >= 1 ? "energy_cost" : "energy_free"));
     }
 }
 

@@ -1,10 +1,15 @@
 #include "menus/WidgetOurGames.h"
 
+#include <map>
+
 #include "database/CommonDB.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/TextureWidget.h"
 #include "database/GameDic.h"
 #include "menus/GUIManager.h"
 #include "menus/HangarRules.h"
 #include "menus/MenuParts.h"
+#include "net/ServerManager.h"
 #include "profile/PacketManager.h"
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
@@ -17,6 +22,12 @@ const OurGameData* GameAt(int index) {
     return index >= 0 && index < int(CommonDB::OurGames.size()) ? &CommonDB::OurGames[index] : nullptr;
 }
 bool PrizeClaimed(const OurGameData& g) { return TarvikAnalytics::GetTagInt(g.Bundle, 0) == 1; }
+const char* const kCard = "ui/promo/ourgames.png";
+// The games' pictures decoded this run, by file name.
+std::map<std::string, engine::TexturePtr>& Pictures() {
+    static std::map<std::string, engine::TexturePtr> pictures;
+    return pictures;
+}
 }  // namespace
 
 void WidgetOurGames::OnCreate() {
@@ -51,6 +62,7 @@ void WidgetOurGames::UpdateGUIInfo() {
     SetActive(go, "btnInstall", false);
     SetActive(go, "btnPrizeInstall", false);
     SetActive(go, "objInstalled", false);
+    ShowPicture();
     if (g->Prize > 0 && PrizeClaimed(*g)) return ShowInstallState(true);
     engine::Handle<WidgetOurGames> self(this);
     const int shown = itemIndex;
@@ -101,4 +113,56 @@ void WidgetOurGames::btnInstall_Clicked() {
 
 void WidgetOurGames::texMain_Clicked() {
     if (const OurGameData* g = GameAt(itemIndex)) OpenLink(g->PageUrl);
+}
+
+std::string WidgetOurGames::PictureFile(const std::string& imagePath) {
+    if (imagePath.empty() || imagePath.size() > 64 || imagePath.find_first_not_of(".") == std::string::npos) return "";
+    for (char c : imagePath) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '_' || c == '-';
+        if (!ok) return "";
+    }
+    auto ends = [&](const char* ext) {
+        const std::string e(ext);
+        return imagePath.size() > e.size() && imagePath.compare(imagePath.size() - e.size(), e.size(), e) == 0;
+    };
+    return ends(".jpg") || ends(".jpeg") || ends(".png") ? imagePath : imagePath + ".jpg";
+}
+
+void WidgetOurGames::ShowPicture() {
+    auto* tex = engine::FindWidget<engine::TextureWidget>(gameObject(), "texMain");
+    const OurGameData* g = GameAt(itemIndex);
+    if (!tex || !g) return;
+    const std::string file = PictureFile(g->ImagePath);
+    if (auto it = Pictures().find(file); !file.empty() && it != Pictures().end()) {
+        tex->SetTexture(it->second);
+        pictureState_ = "game";
+        SetActive(gameObject(), "objWaiting", false);
+        return;
+    }
+    tex->LoadTexture(kCard);
+    pictureState_ = file.empty() ? "card" : "loading";
+    SetActive(gameObject(), "objWaiting", !file.empty());
+    if (file.empty()) return TarvikDebug::LogWarning("Our games: no usable picture name for " + g->Name);
+    engine::Handle<WidgetOurGames> self(this);
+    const int shown = itemIndex;
+    ServerManager::FetchPicture(
+        file, false, [self, shown, file](bool ok, const std::vector<std::uint8_t>& bytes, const std::string& error) {
+            WidgetOurGames* w = self.Get();
+            engine::TexturePtr t;
+            // Decoded first: only a picture that decodes is kept and shown.
+            if (ok) t = engine::Textures::LoadFromMemory(bytes.data(), bytes.size(), file, 1024);
+            if (t && !t->placeholder) {
+                t->mipmaps = false;
+                Pictures()[file] = t;
+            } else {
+                TarvikDebug::LogWarning("Our games: picture " + file +
+                                        " not shown: " + (ok ? "it does not decode" : error));
+            }
+            if (!w || w->itemIndex != shown) return;
+            w->pictureState_ = t && !t->placeholder ? "game" : "card";
+            SetActive(w->gameObject(), "objWaiting", false);
+            if (w->pictureState_ == "game")
+                if (auto* tw = engine::FindWidget<engine::TextureWidget>(w->gameObject(), "texMain")) tw->SetTexture(t);
+        });
 }

@@ -3,6 +3,10 @@
 // Left and Right cycling. An empty list shows nothing and closes. Install
 // opens the game's store link (only a safe one); once the game is installed
 // its prize is paid once: its tag (the application id) is set before the gold.
+// The picture is our card until the game's own (its ImagePath from the
+// server's files) has arrived and decoded; one that fails keeps the card, and
+// an answer for a game no longer shown is ignored. Decoded pictures are kept
+// for the run.
 #include "menus/MenuWidget.h"
 
 class WidgetOurGames : public MenuWidget {
@@ -16,7 +20,14 @@ public:
     void Left_Clicked();
     void btnInstall_Clicked();
     void texMain_Clicked();
+    // The server file for an ImagePath: a base name of [A-Za-z0-9._-] (".jpg"
+    // added when it names no picture type); "" for anything else.
+    static std::string PictureFile(const std::string& imagePath);
+    // Where the shown picture came from: "card", "loading" or "game".
+    const std::string& PictureState() const { return pictureState_; }
 
 private:
     void ShowInstallState(bool installed);
+    void ShowPicture();
+    std::string pictureState_ = "card";
 };

@@ -26,11 +26,6 @@ const char* const kTabs[] = {"btnLeaderBoard", "btnTopWaves", "btnLeagueInfo"};
 const char* const kColumns[] = {"hdrRank",   "hdrName", "hdrLevel", "hdrLeague", "hdrScore", "lblRank",
                                 "sprAvatar", "lblName", "lblLevel", "sprLeague", "lblScore"};
 
-engine::TextAlign Flipped(engine::TextAlign a) {
-    if (a == engine::TextAlign::Left) return engine::TextAlign::Right;
-    if (a == engine::TextAlign::Right) return engine::TextAlign::Left;
-    return a;
-}
 }  // namespace
 
 void WidgetRanking::OnCreate() {
@@ -87,7 +82,7 @@ void WidgetRanking::Mirror() {
         auto* w = o->GetComponent<engine::Widget>();
         if (!w) continue;
         w->SetPosition({rtl ? -x : x, w->Position().y});
-        if (auto* l = o->GetComponent<engine::Label>()) l->SetAlignment(Flipped(l->Alignment()));
+        if (auto* l = o->GetComponent<engine::Label>()) l->SetAlignment(MenuParts::FlippedAlign(l->Alignment()));
     }
 }
 

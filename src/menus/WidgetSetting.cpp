@@ -9,10 +9,14 @@
 #include "engine/app/Services.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/scene/Time.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextInput.h"
 #include "flow/GameManager.h"
+#include "core/KeyBindings.h"
+#include "engine/platform/Input.h"
+#include "menus/DesktopSettings.h"
 #include "menus/GUIManager.h"
 #include "menus/HangarRules.h"
 #include "menus/MenuParts.h"
@@ -46,6 +50,21 @@ void WidgetSetting::OnCreate() {
     for (int i = 0; i < 4; ++i)
         Bind<WidgetSetting>(this, go, kMethods[i], [i](WidgetSetting& w) { w.SetInputMethod(i); });
     SetActive(go, "objControlHelp", false);
+    Bind<WidgetSetting>(this, go, "btnWindowMode", [](WidgetSetting& w) { w.ToggleWindowMode(); });
+    Bind<WidgetSetting>(this, go, "btnResolution", [](WidgetSetting& w) { w.CycleResolution(); });
+    Bind<WidgetSetting>(this, go, "btnHelpControl", [](WidgetSetting& w) { w.OpenKeys(true); });
+    Bind<WidgetSetting>(this, go, "btnKeysClose", [](WidgetSetting& w) { w.OpenKeys(false); });
+    Bind<WidgetSetting>(this, go, "btnKeysReset", [](WidgetSetting& w) {
+        KeyBindings::ResetAll();
+        if (engine::IInput* in = engine::Kernel().input) KeyBindings::Apply(*in);
+        w.RebindKey(-1);
+    });
+    if (auto* s = engine::FindWidget<engine::Slider>(go, "sldMusicVolume"))
+        s->onChange = [](float v) { DesktopSettings::SetMusicVolume(v); };
+    if (auto* s = engine::FindWidget<engine::Slider>(go, "sldEffectsVolume"))
+        s->onChange = [](float v) { DesktopSettings::SetEffectsVolume(v); };
+    BuildKeyRows();
+    SetActive(go, "objKeys", false);
     Bind<WidgetSetting>(this, go, "btnManualRecovery", [](WidgetSetting& w) { w.btnManualRecovery_Clicked(); });
     // The desktop has no native rating or store sheet: the game's own dialogs stand in.
     Bind<WidgetSetting>(this, go, "btnRateUs", [](WidgetSetting&) { GUIManager::ShowPopupMessage(POPUP::RateUs); });
@@ -90,6 +109,11 @@ void WidgetSetting::SetData(const std::string& serializedData) {
     if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldSensitivity"))
         s->SetValue(TarvikAnalytics::GetTagFloat("Sensitivity", 1.f) - 0.5f);
     SetActive(gameObject(), "objCheck", TarvikAnalytics::GetTagInt("InvertAxis", 0) == 1);
+    if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldMusicVolume"))
+        s->SetValue(DesktopSettings::MusicVolume());
+    if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldEffectsVolume"))
+        s->SetValue(DesktopSettings::EffectsVolume());
+    OpenKeys(false);
     GUIManager::FillInitInfo();
 }
 
@@ -105,10 +129,29 @@ void WidgetSetting::ShowTab(Tab tab) {
     UpdateGUIInfo();
 }
 
+void WidgetSetting::Mirror() {
+    const bool rtl = GameDic::RightToLeft();
+    if (rtl == mirrored_) return;
+    mirrored_ = rtl;
+    for (const char* part : {"objTabs", "contProfile", "contSetting", "contSaveRestore"})
+        MirrorTree(gameObject()->FindDeep(part));
+}
+
 void WidgetSetting::UpdateGUIInfo() {
+    Mirror();
     engine::GameObject* go = gameObject();
     const GameClient* c = GameManager::Client.get();
-    if (c) SetText(go, "lblName", GUIManager::LangFix(c->name));
+    if (c) {
+        SetText(go, "lblName", GUIManager::LangFix(c->name));
+        SetText(go, "lblLevel", N0(CommonDB::XPtoLevel(c->xp)));
+        SetText(go, "lblTrophies", N0(c->score));
+        // Below the first league the page shows league 0, like the top bar.
+        const int league = std::max(0, CommonDB::TrophyToLeague(c->score));
+        SetText(go, "lblLeague",
+                league < int(CommonDB::Leagues.size()) ? GameDic::db(CommonDB::Leagues[league].Name) : "-");
+        if (auto* bar = engine::FindWidget<engine::ProgressBar>(go, "barLevel"))
+            bar->SetValue(CommonDB::LevelPercent(c->xp));
+    }
     // The save code shows only on its own tab and is never logged.
     SetText(go, "lblSaveId", Current == Tab::SaveRestore ? GameClient::IdToRes(GameClient::MainId()) : "-");
     SetText(go, "lblUserId", GameClient::ClientNoToInvID(GameClient::MainNo()));
@@ -122,6 +165,17 @@ void WidgetSetting::UpdateGUIInfo() {
     }
     if (engine::GameObject* b = go->FindDeep("btnSound")) ShowOnOff(b, TarvikAnalytics::GetTagInt("Sound", 1) == 1);
     if (engine::GameObject* b = go->FindDeep("btnMusic")) ShowOnOff(b, TarvikAnalytics::GetTagInt("Music", 1) == 1);
+    if (engine::GameObject* b = go->FindDeep("btnResolution")) {
+        const int r = DesktopSettings::Resolution();
+        SetActive(b, "L", r == 1);
+        SetActive(b, "M", r == 2);
+        SetActive(b, "H", r == 3);
+    }
+    if (engine::GameObject* b = go->FindDeep("btnWindowMode")) {
+        SetActive(b, "Window", !DesktopSettings::Fullscreen());
+        SetActive(b, "Full", DesktopSettings::Fullscreen());
+    }
+    FillKeys();
     if (engine::GameObject* b = go->FindDeep("btnGraphics")) {
         const int q = TarvikAnalytics::GetTagInt("Graphics", 2);
         SetActive(b, "L", q == 1);
@@ -132,18 +186,19 @@ void WidgetSetting::UpdateGUIInfo() {
     if (method >= 0 && method < 4)
         if (auto* b = engine::FindWidget<engine::Widget>(go, kMethods[method]))
             if (auto* ind = engine::FindWidget<engine::Widget>(go, "objIndicator"))
-                ind->SetPosition({b->Position().x - 85.f, b->Position().y});
+                ind->SetPosition({b->Position().x + (mirrored_ ? 85.f : -85.f), b->Position().y});
 }
 
 void WidgetSetting::ToggleSound() {
     const bool on = TarvikAnalytics::GetTagInt("Sound", 1) != 1;
     TarvikAnalytics::SetTag("Sound", on ? 1 : 0);
-    if (engine::Kernel().audio) engine::Kernel().audio->SetMasterVolume(on ? 1.f : 0.f);
+    DesktopSettings::ApplyAudio();
     UpdateGUIInfo();
 }
 
 void WidgetSetting::ToggleMusic() {
     TarvikAnalytics::SetTag("Music", TarvikAnalytics::GetTagInt("Music", 1) == 1 ? 0 : 1);
+    DesktopSettings::ApplyAudio();
     UpdateGUIInfo();
 }
 
@@ -215,4 +270,91 @@ void WidgetSetting::Back() {
         TarvikAnalytics::SetTag("Sensitivity", s->Value() + 0.5f);
     if (engine::GameObject* chk = gameObject()->FindDeep("objCheck"))
         TarvikAnalytics::SetTag("InvertAxis", chk->ActiveSelf() ? 1 : 0);
+}
+
+void WidgetSetting::ToggleWindowMode() {
+    DesktopSettings::SetFullscreen(!DesktopSettings::Fullscreen());
+    UpdateGUIInfo();
+}
+
+void WidgetSetting::CycleResolution() {
+    DesktopSettings::SetResolution(DesktopSettings::Resolution() % 3 + 1);
+    UpdateGUIInfo();
+}
+
+void WidgetSetting::BuildKeyRows() {
+    // The first row of the layout is the model of the others: two columns.
+    engine::GameObject* first = gameObject()->FindDeep("KeyRow0");
+    if (!first) return;
+    const engine::Vec3 origin = first->transform()->LocalPosition();
+    const auto& actions = KeyBindings::Actions();
+    const int perColumn = int(actions.size() + 1) / 2;
+    KeyRows = {first};
+    for (int i = 1; i < int(actions.size()); ++i) {
+        engine::GameObject* row = engine::GameObject::Instantiate(first, first->transform()->Parent());
+        row->SetName("KeyRow" + std::to_string(i));
+        row->transform()->SetLocalPosition(
+            {origin.x + 400.f * float(i / perColumn), origin.y - 56.f * float(i % perColumn), origin.z});
+        KeyRows.push_back(row);
+    }
+    for (int i = 0; i < int(KeyRows.size()); ++i)
+        Bind<WidgetSetting>(this, KeyRows[i], "btnKey", [i](WidgetSetting& w) { w.RebindKey(i); });
+}
+
+void WidgetSetting::FillKeys() {
+    const auto& actions = KeyBindings::Actions();
+    for (int i = 0; i < int(KeyRows.size()) && i < int(actions.size()); ++i) {
+        SetText(KeyRows[i], "lblAction", GameDic::tr(actions[i].DicKey));
+        SetText(KeyRows[i], "lblKey",
+                i == WaitingKey ? GameDic::tr("press_key") : KeyCaption(KeyBindings::KeyFor(actions[i].Name)));
+    }
+}
+
+std::string WidgetSetting::KeyCaption(const std::string& key) {
+    std::string out = key;
+    bool start = true;
+    for (char& c : out) {
+        if (start && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        start = c == ' ';
+    }
+    return out;
+}
+
+void WidgetSetting::OpenKeys(bool open) {
+    WaitingKey = -1;
+    SetActive(gameObject(), "objKeys", open);
+    FillKeys();
+}
+
+void WidgetSetting::RebindKey(int row) {
+    WaitingKey = row >= 0 && row < int(KeyRows.size()) ? row : -1;
+    waitFrame_ = engine::Time::FrameCount();
+    FillKeys();
+}
+
+void WidgetSetting::KeyPressed(const std::string& key) {
+    const auto& actions = KeyBindings::Actions();
+    if (WaitingKey < 0 || WaitingKey >= int(actions.size()) || key.empty()) return;
+    // The press that opened the wait, and clicks elsewhere, are not a choice.
+    if (engine::Time::FrameCount() == waitFrame_ || key.rfind("mouse", 0) == 0) return;
+    if (key == "escape") return RebindKey(-1);
+    if (!KeyBindings::Set(actions[WaitingKey].Name, key)) {
+        GUIManager::ShowToast(GameDic::tr("key_reserved"), 1.5f);
+        return;  // still waiting for a usable key
+    }
+    if (engine::IInput* in = engine::Kernel().input) KeyBindings::Apply(*in);
+    RebindKey(-1);
+}
+
+void WidgetSetting::Update() {
+    Step();
+    if (WaitingKey < 0) return;
+    if (const engine::IInput* in = engine::Kernel().input) KeyPressed(in->FirstKeyDown());
+}
+
+bool WidgetSetting::ConsumeBack() {
+    engine::GameObject* keys = gameObject()->FindDeep("objKeys");
+    if (!keys || !keys->ActiveSelf()) return false;
+    OpenKeys(false);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "aircraft/GUIUseMissile.h"
 #include "aircraft/Keyboard.h"
 #include "aircraft/TouchPads.h"
+#include "core/KeyBindings.h"
 #include "menus/GUIManager.h"
 #include "services/TarvikPlugin.h"
 
@@ -293,3 +294,26 @@ TEST_F(InputTest, TheFixedFloatingStickTakesTheNearestTouchAndClampsToItsLimit) 
     EXPECT_EQ(pad->AxisX, 0.f) << "outside the strike";
 }
 }  // namespace
+
+TEST_F(InputTest, TheFlightTakesTheStoredKeyBindingsWhenItsControlsStart) {
+    ASSERT_TRUE(KeyBindings::Set("Missile", "m"));
+    ASSERT_TRUE(KeyBindings::Set("PitchUp", "i"));
+    Method(INPUT_METHOD::Keyboard);
+    struct Case {
+        const char* key;
+        bool missile;
+    } cases[] = {{"m", true}, {"k", false}};
+    for (const Case& c : cases) {
+        input.InjectKey(c.key, true);
+        Frames(1);
+        EXPECT_EQ(InputControls::PrimMissleButtonDown, c.missile) << c.key;
+        input.InjectKey(c.key, false);
+        Frames(1);
+        EXPECT_FALSE(InputControls::PrimMissleButtonDown);
+    }
+    input.InjectKey("i", true);
+    Frames(20);
+    EXPECT_GT(InputControls::Axis.y, 0.1f);  // the new key drives the stick as "up" did
+    input.InjectKey("i", false);
+    KeyBindings::ResetAll();
+}

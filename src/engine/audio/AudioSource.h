@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/base/MathTypes.h"
 
 namespace engine {
@@ -40,6 +41,15 @@ public:
         Apply();
     }
     float Volume() const { return volume_; }
+    // The mixer bus it plays on; the gain heard is Volume() x the bus's volume.
+    void SetBus(AudioBus bus) {
+        bus_ = bus;
+        Apply();
+    }
+    AudioBus Bus() const { return bus_; }
+    float Gain() const { return volume_ * AudioMixer::Volume(bus_); }
+    // Pushes the current gain again (after a mixer change).
+    void Refresh() { Apply(); }
     void SetLoop(bool loop) {
         loop_ = loop;
         Apply();
@@ -64,6 +74,7 @@ protected:
     AudioClipPtr clip_;
     float pitch_ = 1, volume_ = 1;
     bool loop_ = false, spatial_ = false, paused_ = false;
+    AudioBus bus_ = AudioBus::Effects;
     Vec3 position_{0, 0, 0};
 };
 

@@ -78,7 +78,7 @@ protected:
     void Apply() override {
         if (!voice_) return;
         alSourcef(voice_, AL_PITCH, std::max(pitch_, 0.01f));
-        alSourcef(voice_, AL_GAIN, volume_);
+        alSourcef(voice_, AL_GAIN, Gain());
         alSourcei(voice_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
         alSourcei(voice_, AL_SOURCE_RELATIVE, spatial_ ? AL_FALSE : AL_TRUE);
         Vec3 p = spatial_ ? position_ : Vec3(0, 0, 0);
@@ -215,8 +215,13 @@ void OpenALAudio::DropUnusedBuffers() {
 
 void OpenALAudio::Update(double realDelta) {
     std::erase_if(sources_, [](const std::weak_ptr<Source>& w) { return w.expired(); });
+    const bool mixed = mixerVersion_ != AudioMixer::Version();
+    mixerVersion_ = AudioMixer::Version();
     for (auto& weak : sources_) {
-        if (auto s = weak.lock()) s->Reap();
+        if (auto s = weak.lock()) {
+            if (mixed) s->Refresh();
+            s->Reap();
+        }
     }
     if (!freeVoices_.empty()) warnedBusy_ = false;
     sinceSweep_ += realDelta;

@@ -1,6 +1,7 @@
 #pragma once
 // OpenAL Soft: one device and context, a fixed pool of voices shared by the
 // sources (a source holds a voice only while it plays), one buffer per clip.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -43,6 +44,7 @@ private:
     };
     std::map<std::uint64_t, Buffer> buffers_;
     std::vector<std::weak_ptr<Source>> sources_;
+    std::uint64_t mixerVersion_ = 0;
     float master_ = 1;
     double sinceSweep_ = 0;
     bool warnedBusy_ = false;

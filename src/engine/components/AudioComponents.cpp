@@ -18,6 +18,7 @@ void AudioSourceComponent::OnCreate() {
     source_->SetPitch(pitch);
     source_->SetLoop(loop);
     source_->SetSpatial(spatial);
+    source_->SetBus(bus);
 }
 
 void AudioSourceComponent::OnEnable() {

@@ -17,11 +17,18 @@ public:
     bool loop = false;
     bool playOnStart = false;
     bool spatial = true;
+    AudioBus bus = AudioBus::Effects;
 
     AudioSourceComponent() = default;
     AudioSourceComponent(const AudioSourceComponent& o)
-        : Behaviour(o), clip(o.clip), volume(o.volume), pitch(o.pitch), loop(o.loop), playOnStart(o.playOnStart),
-          spatial(o.spatial) {}
+        : Behaviour(o),
+          clip(o.clip),
+          volume(o.volume),
+          pitch(o.pitch),
+          loop(o.loop),
+          playOnStart(o.playOnStart),
+          spatial(o.spatial),
+          bus(o.bus) {}
 
     void OnCreate() override;
     void OnEnable() override;

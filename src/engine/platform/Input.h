@@ -60,6 +60,20 @@ public:
     // UTF-8 text typed during the last frame (for text fields; Backspace and
     // Return come as keys).
     virtual const std::string& TypedText() const = 0;
+    // Mouse-wheel notches turned during the last frame (away from the user positive).
+    virtual float WheelDelta() const { return 0.f; }
+
+    // The first key (by name) that went down during the last frame, "" when none:
+    // the settings read it to rebind a key.
+    virtual const std::string& FirstKeyDown() const = 0;
+
+    // Bindings: the keys (by name) that drive a button, and the key lists of a
+    // key-driven axis (its controller axis stays). Unknown names are made.
+    virtual void BindKey(std::string_view button, std::string_view key) = 0;
+    virtual void ClearBindings(std::string_view button) = 0;
+    virtual std::vector<std::string> BoundKeys(std::string_view button) const = 0;
+    virtual void SetAxisKeys(std::string_view axis, std::vector<std::string> positive,
+                             std::vector<std::string> negative) = 0;
 
     virtual void SetCursorVisible(bool visible) = 0;
     virtual bool IsCursorVisible() const = 0;
@@ -74,6 +88,7 @@ public:
     virtual void InjectMousePosition(Vec2 position) = 0;
     virtual void InjectAcceleration(Vec3 g) = 0;
     virtual void InjectText(std::string_view utf8) = 0;
+    virtual void InjectWheel(float /*notches*/) {}
     // A raw controller axis in [-1, 1] ("pad:leftx", "pad:lefty": SDL's signs, y down).
     virtual void InjectControllerAxis(std::string_view name, float value) = 0;
 

@@ -80,6 +80,19 @@ void Input::ClearBindings(std::string_view button) {
     RefreshButton(it->second);
 }
 
+std::vector<std::string> Input::BoundKeys(std::string_view button) const {
+    auto it = buttons_.find(button);
+    return it == buttons_.end() ? std::vector<std::string>{} : it->second.keys;
+}
+
+void Input::SetAxisKeys(std::string_view axis, std::vector<std::string> positive, std::vector<std::string> negative) {
+    AxisSetup& s = axes_[std::string(axis)].setup;
+    for (auto& k : positive) k = Lower(k);
+    for (auto& k : negative) k = Lower(k);
+    s.positiveKeys = std::move(positive);
+    s.negativeKeys = std::move(negative);
+}
+
 void Input::DefineAxis(std::string_view name, AxisSetup setup) {
     for (auto* keys : {&setup.positiveKeys, &setup.negativeKeys}) {
         for (auto& k : *keys) k = Lower(k);
@@ -103,7 +116,9 @@ void Input::RefreshButton(Button& b) {
 
 void Input::InjectKey(std::string_view name, bool down) {
     std::string key = Lower(name);
-    KeyEdge(key).Set(down);
+    Edge& edge = KeyEdge(key);
+    if (down && !edge.raw && pendingFirstDown_.empty()) pendingFirstDown_ = key;
+    edge.Set(down);
     for (auto& [bname, b] : buttons_) {
         if (std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end()) RefreshButton(b);
     }
@@ -161,6 +176,10 @@ void Input::BeginFrame(double gameTime) {
     accel_ = pendingAccel_;
     typed_ = std::move(pendingTyped_);
     pendingTyped_.clear();
+    wheel_ = pendingWheel_;
+    pendingWheel_ = 0;
+    firstDown_ = std::move(pendingFirstDown_);
+    pendingFirstDown_.clear();
 }
 
 void Input::RollAxis(Axis& a, float dt) {

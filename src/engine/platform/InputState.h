@@ -26,6 +26,7 @@ public:
     Vec2 MousePosition() const override { return mouse_; }
     Vec3 Acceleration() const override { return accel_; }
     const std::string& TypedText() const override { return typed_; }
+    float WheelDelta() const override { return wheel_; }
     void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
     bool IsCursorVisible() const override { return cursorVisible_; }
 
@@ -36,6 +37,7 @@ public:
     void InjectMousePosition(Vec2 position) override { pendingMouse_ = position; }
     void InjectAcceleration(Vec3 g) override { pendingAccel_ = g; }
     void InjectText(std::string_view utf8) override { pendingTyped_ += utf8; }
+    void InjectWheel(float notches) override { pendingWheel_ += notches; }
     void InjectControllerAxis(std::string_view name, float value) override;
     bool LoadTimeline(const std::string& path) override;
 
@@ -43,10 +45,15 @@ public:
     void SetTimeline(std::vector<InputEvent> events);
     std::size_t PendingTimelineEvents() const { return timeline_.size() - nextEvent_; }
 
+    const std::string& FirstKeyDown() const override { return firstDown_; }
+
     // Bindings: a key (by name) that drives a button; a key pair or controller
     // axis that drives an axis. Defaults are set by the constructor.
-    void BindKey(std::string_view button, std::string_view key);
-    void ClearBindings(std::string_view button);
+    void BindKey(std::string_view button, std::string_view key) override;
+    void ClearBindings(std::string_view button) override;
+    std::vector<std::string> BoundKeys(std::string_view button) const override;
+    void SetAxisKeys(std::string_view axis, std::vector<std::string> positive,
+                     std::vector<std::string> negative) override;
     struct AxisSetup {
         std::vector<std::string> positiveKeys, negativeKeys;
         std::string controllerAxis;  // "" = none
@@ -102,6 +109,8 @@ private:
     Vec2 mouse_{0, 0}, pendingMouse_{0, 0};
     Vec3 accel_{0, 0, -1}, pendingAccel_{0, 0, -1};
     std::string typed_, pendingTyped_;
+    float wheel_ = 0, pendingWheel_ = 0;
+    std::string firstDown_, pendingFirstDown_;
     double lastGameTime_ = -1;
     bool cursorVisible_ = true;
 };

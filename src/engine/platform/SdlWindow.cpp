@@ -89,6 +89,21 @@ bool SdlWindow::PollEvents() {
 
 void SdlWindow::Present() { SDL_GL_SwapWindow(Win(window_)); }
 
+void SdlWindow::SetFullscreen(bool on) {
+    if (IsFullscreen() == on) return;
+    if (SDL_SetWindowFullscreen(Win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("Window: the window mode did not change: ") + SDL_GetError());
+    UpdateSize();
+}
+
+bool SdlWindow::IsFullscreen() const { return (SDL_GetWindowFlags(Win(window_)) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlWindow::SetWindowSize(int width, int height) {
+    if (width < 320 || height < 240) return;
+    SDL_SetWindowSize(Win(window_), width, height);
+    UpdateSize();
+}
+
 void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(Win(window_), title.c_str()); }
 
 }  // namespace engine

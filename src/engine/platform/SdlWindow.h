@@ -37,6 +37,10 @@ public:
     int Height() const override { return pixelH_; }
     bool IsHeadless() const override { return false; }
 
+    void SetFullscreen(bool on) override;
+    bool IsFullscreen() const override;
+    void SetWindowSize(int width, int height) override;
+
     void SetTitle(const std::string& title);
     // SDL_Window* and SDL_GLContext, for the renderer and screenshots.
     void* NativeWindow() const { return window_; }

@@ -38,6 +38,11 @@ public:
     }
     int RenderWidth() const { return renderW_ > 0 ? renderW_ : Width(); }
     int RenderHeight() const { return renderH_ > 0 ? renderH_ : Height(); }
+    // The desktop's window mode: full screen (the desktop's size) or a window
+    // of the given size in screen units. No-ops headless.
+    virtual void SetFullscreen(bool /*on*/) {}
+    virtual bool IsFullscreen() const { return false; }
+    virtual void SetWindowSize(int /*width*/, int /*height*/) {}
     float Aspect() const { return Height() > 0 ? float(Width()) / float(Height()) : 1.f; }
 
 private:

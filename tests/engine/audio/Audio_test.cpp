@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/base/Log.h"
 
@@ -235,3 +236,29 @@ TEST(OpenALAudioOpen, AMissingDeviceIsOneLineOfOurs) {
     EXPECT_NE(lines[0].find("Audio: "), std::string::npos) << text;
 }
 }  // namespace
+
+TEST(AudioMixerTest, AVoicesGainIsItsVolumeTimesItsBusAndBusesStayApart) {
+    engine::AudioMixer::Reset();
+    engine::NullAudio audio;
+    auto music = audio.CreateSource();
+    auto effect = audio.CreateSource();
+    music->SetBus(engine::AudioBus::Music);
+    music->SetVolume(0.8f);
+    effect->SetVolume(0.8f);
+    const auto before = engine::AudioMixer::Version();
+    engine::AudioMixer::SetVolume(engine::AudioBus::Music, 0.5f);
+    EXPECT_GT(engine::AudioMixer::Version(), before);
+    EXPECT_FLOAT_EQ(music->Gain(), 0.4f);
+    EXPECT_FLOAT_EQ(effect->Gain(), 0.8f);
+    struct Case {
+        float set, kept;
+    } cases[] = {{-1.f, 0.f}, {2.f, 1.f}, {0.3f, 0.3f}};
+    for (const Case& c : cases) {
+        engine::AudioMixer::SetVolume(engine::AudioBus::Effects, c.set);
+        EXPECT_FLOAT_EQ(engine::AudioMixer::Volume(engine::AudioBus::Effects), c.kept) << c.set;
+    }
+    const auto same = engine::AudioMixer::Version();
+    engine::AudioMixer::SetVolume(engine::AudioBus::Effects, 0.3f);
+    EXPECT_EQ(engine::AudioMixer::Version(), same);  // no change, nothing to re-apply
+    engine::AudioMixer::Reset();
+}
