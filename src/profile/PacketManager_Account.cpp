@@ -393,10 +393,11 @@ void PacketManager::DeepAnalyticsSend(const DeepAnalytic& da) {
     Enqueue(std::move(p));
 }
 
-void PacketManager::ShopAdFinished(const std::string& adNetwork) {
+void PacketManager::ShopAdFinished(const std::string& adNetwork, const std::string& outcome) {
     GameClient* client = Live();
     ordered_json body;
     body["network"] = adNetwork;
+    if (!outcome.empty()) body["outcome"] = outcome;
     body["country"] = CommonDB::CountryCode;
     body["league"] = client ? CommonDB::TrophyToLeague(client->score) : 0;
     body["level"] = client ? CommonDB::XPtoLevel(client->xp) : 0;
