@@ -7,6 +7,7 @@
 #include "flow/GameManager.h"
 #include "net/ServerManager.h"
 #include "core/Cipher.h"
+#include "profile/DeepAnalytics.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
 #include "services/TarvikAnalytics.h"
@@ -67,6 +68,7 @@ void WireGameHooks() {
     };
     TarvikAnalytics::Encrypt = [](const std::string& s) { return Cipher::Encrypt(s); };
     TarvikAnalytics::Decrypt = [](const std::string& s) { return Cipher::Decrypt(s); };
+    TarvikAnalytics::OnTagWritten = [](const std::string& tag) { DeepAnalytics::LogDA(tag); };
     // As soon as the cipher is here: every later read or write sees the stored tags.
     if (!TarvikAnalytics::IsInitialized()) TarvikAnalytics::Initialize();
 

@@ -283,4 +283,19 @@ int TarvikAnalytics::DAPercent() {
     return s.daPercent;
 }
 
+std::string TarvikAnalytics::InstallId() {
+    engine::IStorage* store = engine::Kernel().storage;
+    if (!store) return "NA";
+    const char* key = "AnalyticsInstallId";
+    if (!store->HasKey(key)) {
+        std::random_device rd;
+        static constexpr char hex[] = "0123456789abcdef";
+        std::string id;
+        for (int i = 0; i < 32; ++i) id.push_back(hex[rd() % 16]);
+        store->SetString(key, id);
+        store->Save();
+    }
+    return store->GetString(key, "NA");
+}
+
 void TarvikAnalytics::Reset() { S() = State{}; }

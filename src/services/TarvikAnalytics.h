@@ -47,6 +47,9 @@ public:
 
     // This installation's stable percentile 0..99.
     static int DAPercent();
+    // A random id made once per installation (32 hex digits), for analytics
+    // that must not carry the account's id.
+    static std::string InstallId();
 
     // The store is encrypted with the game's cipher; the game plugs it in at
     // start-up (this library sits below the profile's cipher).
