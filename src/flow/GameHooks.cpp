@@ -98,6 +98,10 @@ AdSettings AdSettingsFromDatabase(bool testUnits) {
     s.ExclusiveAd = c.ExclusiveAd;
     s.ADSystemDelay = c.ADSystemDelay;
     s.IntADSystem = static_cast<int>(c.IntADSystem);
+    s.IntADHangarCount = c.IntADHangarCount;
+    s.IntADCareerCount = c.IntADCareerCount;
+    s.IntADSurvivalCount = c.IntADSurvivalCount;
+    s.IntADOnlineCount = c.IntADOnlineCount;
     s.MinRam = c.MinRam;
     s.DAPercent = c.DAPercent;
     s.TestADUnits = testUnits;

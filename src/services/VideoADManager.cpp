@@ -283,6 +283,8 @@ void VideoADManager::Configure(const AdSettings& settings) {
         s.DAPercent = 100;
         s.MinRam = 0;
         s.TestADUnits = true;
+        for (int* count : {&s.IntADHangarCount, &s.IntADCareerCount, &s.IntADSurvivalCount, &s.IntADOnlineCount})
+            if (*count <= 0) *count = 3;
         for (int n : {kConsentAdsNetwork, kPlacementAdsNetwork})
             if (s.Keys[n].Key.empty()) s.Keys[n].Key = "local-" + std::to_string(n);
         TarvikDebug::Log("Ads: the simulated networks 6 and 5 serve this run");

@@ -28,6 +28,8 @@ struct AdSettings {
     bool ExclusiveAd = false;
     float ADSystemDelay = 3;
     int IntADSystem = 0;
+    // Missions between interstitials after each kind of mission.
+    int IntADHangarCount = 0, IntADCareerCount = 0, IntADSurvivalCount = 0, IntADOnlineCount = 0;
     int MinRam = 0;
     int DAPercent = 0;  // share of players who see ads
     bool TestADUnits = false;
