@@ -250,6 +250,14 @@ void StepShow(float dt) {
     }
 }
 
+void RequestRewarded(ADReason reason, bool segmented) {
+    if (!VideoADManager::IsEligibleForAd()) return;
+    VideoADManager::CurReason = reason;
+    Event("request", {{"reason", ADReasonName(reason)}, {"kind", segmented ? "segmented" : "rewarded"}});
+    if (reason != ADReason::None) OpenOverlay(segmented, reason);
+    TarvikAnalytics::AddTag(std::string("vid_req_") + ADReasonName(reason), 1);
+}
+
 void GrantPending() {
     State& s = S();
     std::deque<AdTicket> due;
@@ -338,21 +346,9 @@ bool VideoADManager::SegmentedRewardADAvailable() {
     return IsEligibleForAd() && (S().consent.Ready(AdKind::Segmented) || S().placement.Ready(AdKind::Segmented));
 }
 
-void VideoADManager::ShowRewardVideo(ADReason reason) {
-    if (!IsEligibleForAd()) return;
-    CurReason = reason;
-    Event("request", {{"reason", ADReasonName(reason)}, {"kind", "rewarded"}});
-    if (reason != ADReason::None) OpenOverlay(false, reason);
-    TarvikAnalytics::AddTag(std::string("vid_req_") + ADReasonName(reason), 1);
-}
+void VideoADManager::ShowRewardVideo(ADReason reason) { RequestRewarded(reason, false); }
 
-void VideoADManager::ShowSegmentedRewardVideo(ADReason reason) {
-    if (!IsEligibleForAd()) return;
-    CurReason = reason;
-    Event("request", {{"reason", ADReasonName(reason)}, {"kind", "segmented"}});
-    if (reason != ADReason::None) OpenOverlay(true, reason);
-    TarvikAnalytics::AddTag(std::string("vid_req_") + ADReasonName(reason), 1);
-}
+void VideoADManager::ShowSegmentedRewardVideo(ADReason reason) { RequestRewarded(reason, true); }
 
 void VideoADManager::ShowInterstitial(int maxPlayCounter) {
     if (!IsEligibleForAd() || MissionPlayCounter < maxPlayCounter) return;

@@ -12,27 +12,29 @@
 #include "services/AnalyticsService.h"
 #include "services/TarvikAnalytics.h"
 
+// A reversible stand-in for the game's cipher.
+inline void UseTestCipher() {
+    TarvikAnalytics::Encrypt = [](const std::string& s) -> std::optional<std::string> {
+        return "enc:" + std::string(s.rbegin(), s.rend());
+    };
+    TarvikAnalytics::Decrypt = [](const std::string& s) -> std::optional<std::string> {
+        if (s.rfind("enc:", 0) != 0) return std::nullopt;
+        std::string body = s.substr(4);
+        return std::string(body.rbegin(), body.rend());
+    };
+}
+
 class ServiceTest : public ::testing::Test {
 protected:
     engine::MemoryStorage store;
     std::vector<std::string> lines;
     int listener = -1;
 
-    static void UseCipher() {
-        TarvikAnalytics::Encrypt = [](const std::string& s) -> std::optional<std::string> {
-            return "enc:" + std::string(s.rbegin(), s.rend());
-        };
-        TarvikAnalytics::Decrypt = [](const std::string& s) -> std::optional<std::string> {
-            if (s.rfind("enc:", 0) != 0) return std::nullopt;
-            std::string body = s.substr(4);
-            return std::string(body.rbegin(), body.rend());
-        };
-    }
     void SetUp() override {
         engine::Kernel().storage = &store;
         TarvikAnalytics::Reset();
         AnalyticsService::Reset();
-        UseCipher();
+        UseTestCipher();
         listener = engine::Log::AddListener([this](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
     }
     void TearDown() override {

@@ -18,14 +18,14 @@ TEST_F(TagStoreTest, AWriteBeforeTheLoadNeverReplacesTheStoredTags) {
     TarvikAnalytics::MakeUse("antidfc");
     EXPECT_EQ(store.GetString("TarvikAnalytics"), stored) << "an unloaded map was saved over the stored one";
     EXPECT_FALSE(TarvikAnalytics::IsInitialized());
-    UseCipher();
+    UseTestCipher();
     TarvikAnalytics::Initialize();
     // The stored tags and the early write, which is newer, together.
     EXPECT_EQ(TarvikAnalytics::GetTagInt("sessions", 0), 5);
     EXPECT_EQ(TarvikAnalytics::GetTagInt("CamView", 0), 2);
     EXPECT_TRUE(TarvikAnalytics::IsUsed("antidfc"));
     TarvikAnalytics::Reset();
-    UseCipher();
+    UseTestCipher();
     TarvikAnalytics::Initialize();
     EXPECT_EQ(TarvikAnalytics::GetTagInt("sessions", 0), 5);
     EXPECT_EQ(TarvikAnalytics::GetTagInt("CamView", 0), 2) << "the merged map was saved";
@@ -35,7 +35,7 @@ TEST_F(TagStoreTest, AWriteBeforeTheLoadNeverReplacesTheStoredTags) {
 TEST_F(TagStoreTest, TheFirstWriteLoadsTheStoredTags) {
     TarvikAnalytics::SetTag("sessions", 3);
     TarvikAnalytics::Reset();
-    UseCipher();
+    UseTestCipher();
     TarvikAnalytics::AddTag("tot_time", 1.5f);  // no Initialize: the write loads first
     EXPECT_TRUE(TarvikAnalytics::IsInitialized());
     EXPECT_EQ(TarvikAnalytics::GetTagInt("sessions", 0), 3);
