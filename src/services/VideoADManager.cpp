@@ -102,7 +102,9 @@ void LoadUnit(int system, AdKind kind) {
                 TarvikAnalytics::AddTag(kind == AdKind::Rewarded ? "ads5_rewarded_loaded" : "ads5_segmented_loaded", 1);
         }))
         return;
-    Event("load", {{"network", system}, {"kind", AdKindName(kind)}, {"unit", unit}, {"npa", !personalised}});
+    nlohmann::json fields = {{"network", system}, {"kind", AdKindName(kind)}, {"unit", unit}};
+    if (system == kConsentAdsNetwork) fields["npa"] = !personalised;  // only network 5 asks for consent
+    Event("load", std::move(fields));
 }
 
 void LoadAll(int system) {
