@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/platform/FileStorage.h"
+#include "services/AdTypes.h"
 
 namespace {
 bool ParseDouble(const std::string& text, double& out) {
@@ -36,7 +37,9 @@ const char* Options::Usage() {
            "  --ground M           sandbox battle: M enemy ground units (ships in level 7; 0..20)\n"
            "  --autopilot          sandbox or --mission: the air AI flies and fights the player's aircraft\n"
            "  --mission M          start a mission directly: 0#N#C career N from checkpoint C, 1#N endless N\n"
-           "  --scene NAME         open the named scene instead of the game's start (developer tool)\n";
+           "  --scene NAME         open the named scene instead of the game's start (developer tool)\n"
+           "  --ads OUTCOME        serve simulated ads: player (watch or skip), complete, skip, fail (do not\n"
+           "                       open) or none (never fill)\n";
 }
 
 bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -96,6 +99,10 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (!ParseUnsigned(v, n) || n > 20)
                 return error = "--ground takes a whole number 0..20, not '" + v + "'", false;
             ground = static_cast<int>(n);
+        } else if (a == "--ads") {
+            if (!value(ads)) return false;
+            if (AdScript s; !AdScriptFromName(ads, s))
+                return error = "--ads takes player, complete, skip, fail or none, not '" + ads + "'", false;
         } else if (a == "--autopilot") {
             autopilot = true;
         } else if (a == "--camera") {

@@ -21,6 +21,8 @@ struct Options {
     bool autopilot = false;         // the air AI flies the player's aircraft (sandbox battle, --mission)
     std::string mission;            // "0#n#c" career mission n from checkpoint c, "1#n" endless mission n
     std::string scene;  // open this scene instead of the game's start (developer tool)
+    std::string
+        ads;  // serve the simulated ad networks: player, complete, skip, fail, none (empty: the database decides)
     bool help = false;
 
     // Parses argv; on a bad flag returns false and fills error.

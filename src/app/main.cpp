@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdServices.h"
 #include "app/FrameMeter.h"
 #include "app/Options.h"
 #include "database/GameDic.h"
@@ -35,6 +36,7 @@
 #include "flow/GameManager.h"
 #include "core/Cipher.h"
 #include "profile/GameClient.h"
+#include "services/TarvikDebug.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
     // A development build (a local setting, never the downloaded database) may
     // keep a readable copy of the profile next to the encrypted one.
     if (const char* dev = std::getenv("SKYLANCE_DEVELOPMENT"); dev && std::string(dev) == "1")
-        GameClient::DevelopmentBuild = true;
+        GameClient::DevelopmentBuild = TarvikDebug::DevelopmentBuild = true;
+    WireAdServices(options.ads, options.headless);
     if (!options.lang.empty()) {
         GameDic::SetOverrideLang(*k.storage, options.lang);
     }

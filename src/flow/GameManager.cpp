@@ -19,7 +19,11 @@
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
 #include "services/TarvikAnalytics.h"
+#include "services/AnalyticsService.h"
+#include "services/CrashReporter.h"
+#include "services/PushServiceManager.h"
 #include "services/TarvikPlugin.h"
+#include "services/VideoADManager.h"
 
 #ifndef SKYLANCE_BUILD_VERSION
 #define SKYLANCE_BUILD_VERSION 100
@@ -55,6 +59,7 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnDestroy() {
+    CrashReporter::Flush();
     if (Me == this) Me = nullptr;
 }
 
@@ -71,6 +76,7 @@ bool GameManager::Init() {
         TarvikPlugin::ShowExitMessage("Error", "This edition of the game is damaged. Please install it again.");
         return false;
     }
+    VideoADManager::Init(GameDic::Store && GameDic::Store->Region == MarketRegion::Iran);
     MainGameObjects = engine::GameObject::FindObjectsOfType<MainGameObject>(true);
     for (MainGameObject* m : MainGameObjects) {
         engine::GameObject::DontDestroyOnLoad(m->gameObject());
@@ -180,6 +186,9 @@ void GameManager::MainClientLoadFinished() {
     if (!Client) return;
     AllDataGatheredFromServer = true;
     if (!TarvikAnalytics::IsInitialized()) TarvikAnalytics::Initialize();
+    AnalyticsService::Start();
+    VideoADManager::Configure(AdSettingsFromDatabase(TestADUnits));
+    VideoADManager::InitADSystems();
     std::int64_t now = CurrentTimeRough();
     if (!TarvikAnalytics::HasTag("start_time")) TarvikAnalytics::SetTag("start_time", static_cast<long long>(now));
     TarvikAnalytics::AddTag("sessions", 1);
@@ -211,6 +220,8 @@ void GameManager::MainClientLoadFinished() {
 }
 
 void GameManager::Update() {
+    // Ads run on unscaled time: the game clock stands still while one shows.
+    VideoADManager::Tick(engine::Time::UnscaledDelta());
     IGameScreens* screens = ActiveScreens();
     if (!screens) return;
     SECTION s = screens->CurrentSection();
@@ -251,6 +262,7 @@ void GameManager::LoadGenericMission(int operationUID, int missionNo, int checkP
     MissionState::Weather = weather;
     MissionState::CheckPoint = checkPoint;
     MissionState::SceneNo = sceneNo;
+    ++VideoADManager::MissionPlayCounter;
     AsyncOpLevel = engine::SceneManager::LoadAsync("Level " + std::to_string(sceneNo));
 }
 
@@ -324,6 +336,8 @@ void GameManager::HangarLoadingIsDone() {
         screens->GoToSection(ReturnFromCareer ? SECTION::SelectMissionCareer : SECTION::Home, "");
     }
     ReturnFromCareer = false;
+    PushServiceManager::HandleUserId();
+    VideoADManager::ReloadALLSystems();
     if (!coLoadTex) StartRoutine(LoadTerrainTexture());
 }
 

@@ -31,6 +31,7 @@
 #include "menus/UILocalizable.h"
 #include "menus/WidgetAlert.h"
 #include "menus/WidgetEndlessSelectMission.h"
+#include "services/VideoADManager.h"
 #include "menus/WidgetLoadScene.h"
 #include "menus/WidgetSplashScreen.h"
 #include "menus/WidgetToast.h"
@@ -103,6 +104,7 @@ std::string ButtonText(const std::string& key) {
     if (key == "sys_continue") return "Continue";
     return "OK";
 }
+bool AdOnScreen() { return VideoADManager::Showing() || VideoADManager::LoadingOverlay(); }
 }  // namespace
 
 // ---------------------------------------------------------------- lifecycle
@@ -146,6 +148,7 @@ void GUIManager::InstallHooks() {
             }
         };
     if (!TarvikPlugin::Text) TarvikPlugin::Text = ButtonText;
+    RewardedAdReady = [] { return VideoADManager::RewardADAvailable(); };
 }
 
 void GUIManager::OnDestroy() {
@@ -248,6 +251,7 @@ void GUIManager::BuildTables() {
     }
     if (engine::GameObject* go = single("toast")) ToastScreen = go->GetComponent<WidgetToast>();
     if (engine::GameObject* go = single("alert")) AlertScreen = go->GetComponent<WidgetAlert>();
+    single("adOverlay");
     for (MenuWidget* w : {static_cast<MenuWidget*>(ToastScreen), static_cast<MenuWidget*>(AlertScreen)})
         if (w) w->ResetHidden();
 }
@@ -452,6 +456,8 @@ void GUIManager::GoBacK() {
 
 void GUIManager::GoBack() {
     MenuState& m = M();
+    // An ad on screen (or on its way) takes the back key: it ends by its own buttons.
+    if (AdOnScreen()) return;
     // An open desktop dialog takes the back key: a cancelable one closes.
     if (AlertScreen && AlertScreen->IsOpen()) {
         if (AlertScreen->Current()->cancelable) AlertScreen->Answer(1);
@@ -501,7 +507,7 @@ bool GUIManager::ScreenCapturesKeys() const {
 }
 
 void GUIManager::DefaultButtonPressed() {
-    if (!Me) return;
+    if (!Me || AdOnScreen()) return;
     if (Me->AlertScreen && Me->AlertScreen->IsOpen()) {
         if (Me->AlertScreen->btnDefault) Me->AlertScreen->btnDefault->Press();
         return;

@@ -8,6 +8,7 @@
 #include "menus/GUITypeWrite.h"
 #include "menus/GUIWaiting.h"
 #include "menus/ScreenCorrectors.h"
+#include "menus/WidgetADOverlay.h"
 #include "menus/WidgetAlert.h"
 #include "menus/WidgetBuyAmmo.h"
 #include "menus/WidgetBuyFighter.h"
@@ -48,6 +49,7 @@ void RegisterMenuComponents() {
         .Field("FadeStart", &WidgetSplashScreen::FadeStart)
         .Field("FadeSpeed", &WidgetSplashScreen::FadeSpeed);
     RegisterMenuWidget<WidgetAlert>("WidgetAlert");
+    ComponentRegistry::Register<WidgetADOverlay>("WidgetADOverlay");
     RegisterMenuWidget<WidgetExit>("WidgetExit");
     RegisterMenuWidget<GUITop>("GUITop");
     RegisterMenuWidget<WidgetHome>("WidgetHome");

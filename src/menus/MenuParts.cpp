@@ -12,6 +12,7 @@
 #include "menus/HangarRules.h"
 #include "menus/MenuText.h"
 #include "services/TarvikDebug.h"
+#include "services/TarvikPlugin.h"
 
 namespace MenuParts {
 
@@ -68,14 +69,7 @@ std::string Clock(long long seconds) {
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
     return buf;
 }
-bool OpenLink(const std::string& url) {
-    if (!HangarRules::SafeStoreLink(url)) {
-        TarvikDebug::LogWarning("Menus: refused a link that is neither https nor a store page");
-        return false;
-    }
-    engine::IDevice* device = engine::Kernel().device;
-    return device && device->OpenURL(url);
-}
+bool OpenLink(const std::string& url) { return TarvikPlugin::OpenLink(url); }
 
 }  // namespace MenuParts
 

@@ -8,13 +8,19 @@
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
 #include "services/TarvikAnalytics.h"
+#include "services/VideoADManager.h"
 
 using namespace MenuParts;
 
 void WidgetFillEnergy::OnCreate() {
     Bind<WidgetFillEnergy>(this, gameObject(), "btnChargeAll", [](WidgetFillEnergy& w) { w.btnChargeAll_Clicked(); });
-    // The desktop edition has no rewarded videos.
-    SetActive(gameObject(), "btnTapsell", false);
+    Bind<WidgetFillEnergy>(this, gameObject(), "btnTapsell", [](WidgetFillEnergy& w) { w.btnWatchAd_Clicked(); });
+}
+
+void WidgetFillEnergy::btnWatchAd_Clicked() {
+    if (!VideoADManager::RewardADAvailable()) return;
+    GUIManager::GoBacK();
+    VideoADManager::ShowRewardVideo(ADReason::Energy);
 }
 
 void WidgetFillEnergy::SetData(const std::string& serializedData) {
@@ -35,6 +41,9 @@ void WidgetFillEnergy::UpdateGUIInfo() {
     SetColor(go, "lblPrice", c->gold >= cost ? EnoughGold : NotEnoughGold);
     SetText(go, "lblChargeAll", GameDic::tr(confirm_ ? "confirm" : "fill_energy_short"));
     MenuParts::SetEnabled(go, "btnChargeAll", !buy_.Taken() && c->gold >= cost && energy < capacity);
+    // A free refill by watching an ad, when one is loaded and the tank is not full.
+    SetActive(go, "btnTapsell", VideoADManager::RewardADAvailable());
+    MenuParts::SetEnabled(go, "btnTapsell", energy < capacity);
 }
 
 void WidgetFillEnergy::btnChargeAll_Clicked() {

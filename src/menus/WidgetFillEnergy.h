@@ -11,6 +11,7 @@ public:
     void SetData(const std::string& serializedData) override;
     void UpdateGUIInfo() override;
     void btnChargeAll_Clicked();
+    void btnWatchAd_Clicked();
     bool AwaitingConfirmation() const { return confirm_; }
 
 private:

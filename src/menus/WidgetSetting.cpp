@@ -46,6 +46,7 @@ void WidgetSetting::OnCreate() {
     Bind<WidgetSetting>(this, go, "btnMusic", [](WidgetSetting& w) { w.ToggleMusic(); });
     Bind<WidgetSetting>(this, go, "btnGraphics", [](WidgetSetting& w) { w.CycleGraphics(); });
     Bind<WidgetSetting>(this, go, "chkInvert", [](WidgetSetting& w) { w.ToggleInvert(); });
+    Bind<WidgetSetting>(this, go, "chkConsent", [](WidgetSetting& w) { w.ToggleConsent(); });
     Bind<WidgetSetting>(this, go, "btnLanguage", [](WidgetSetting& w) { w.SwitchLanguage(); });
     for (int i = 0; i < 4; ++i)
         Bind<WidgetSetting>(this, go, kMethods[i], [i](WidgetSetting& w) { w.SetInputMethod(i); });
@@ -114,6 +115,7 @@ void WidgetSetting::SetData(const std::string& serializedData) {
     if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldEffectsVolume"))
         s->SetValue(DesktopSettings::EffectsVolume());
     OpenKeys(false);
+    SetActive(gameObject(), "objConsentCheck", TarvikAnalytics::CollectionAllowed());
     GUIManager::FillInitInfo();
 }
 
@@ -218,6 +220,13 @@ void WidgetSetting::SetInputMethod(int method) {
 
 void WidgetSetting::ToggleInvert() {
     if (engine::GameObject* chk = gameObject()->FindDeep("objCheck")) chk->SetActive(!chk->ActiveSelf());
+}
+
+void WidgetSetting::ToggleConsent() {
+    // Takes effect at once: a withdrawn consent stops every record from the next line on.
+    const bool agree = !TarvikAnalytics::CollectionAllowed();
+    TarvikAnalytics::SetTag("gdpr_consent", agree ? 1 : 0);
+    SetActive(gameObject(), "objConsentCheck", TarvikAnalytics::CollectionAllowed());
 }
 
 void WidgetSetting::SwitchLanguage() {

@@ -47,6 +47,8 @@ public:
     void CycleGraphics();
     void SetInputMethod(int method);
     void ToggleInvert();
+    // The player's analytics consent ("gdpr_consent"), given or withdrawn.
+    void ToggleConsent();
     // Persian and English in turn, applied at once and kept for the next start.
     void SwitchLanguage();
     void btnChangeAvatar_Clicked(int newAvatarIdx);

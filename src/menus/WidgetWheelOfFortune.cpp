@@ -12,13 +12,16 @@
 #include "profile/PacketManager.h"
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
+#include "services/VideoADManager.h"
 
 using namespace MenuParts;
 
 void WidgetWheelOfFortune::OnCreate() {
     Bind<WidgetWheelOfFortune>(this, gameObject(), "btnBet", [](WidgetWheelOfFortune& w) { w.btnBet_clicked(); });
     Bind<WidgetWheelOfFortune>(this, gameObject(), "btnSpin", [](WidgetWheelOfFortune& w) { w.btnSpin_clicked(); });
-    SetActive(gameObject(), "btnViewAd", false);  // no rewarded videos on the desktop
+    Bind<WidgetWheelOfFortune>(this, gameObject(), "btnViewAd", [](WidgetWheelOfFortune&) {
+        if (VideoADManager::SegmentedRewardADAvailable()) VideoADManager::ShowSegmentedRewardVideo(ADReason::SpinWheel);
+    });
 }
 
 void WidgetWheelOfFortune::SetData(const std::string& serializedData) {
@@ -49,6 +52,8 @@ void WidgetWheelOfFortune::UpdateGUIInfo() {
     const bool ready = Stage == STAGE::ReadyToSpin;
     MenuParts::SetEnabled(go, "btnSpin", ready && c->sw_spins >= BetAmount);
     MenuParts::SetEnabled(go, "btnBet", ready);
+    // A free coupon for watching an ad, when one is loaded.
+    SetActive(go, "btnViewAd", VideoADManager::SegmentedRewardADAvailable());
 }
 
 void WidgetWheelOfFortune::btnBet_clicked() {

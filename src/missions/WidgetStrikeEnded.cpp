@@ -7,6 +7,7 @@
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "missions/MissionManager.h"
+#include "services/VideoADManager.h"
 
 WidgetStrikeEnded* WidgetStrikeEnded::Me = nullptr;
 
@@ -50,6 +51,12 @@ void WidgetStrikeEnded::SetData(const std::string& serializedData) {
     SetText("lblCareerPrize", prize ? "+" + MenuParts::N0(MissionManager::LastPrize) : "");
     if (engine::GameObject* o = gameObject()->FindDeep("lblCareerPrize")) o->SetActive(prize);
     if (engine::GameObject* o = gameObject()->FindDeep("btnToHangar")) o->SetActive(true);
+    // An interstitial between missions, counted by the kind of mission just played.
+    const AdSettings& ads = VideoADManager::Settings();
+    const int op = MissionManager::OperationUID;
+    VideoADManager::ShowInterstitial(op == 0   ? ads.IntADCareerCount
+                                     : op == 1 ? ads.IntADSurvivalCount
+                                               : ads.IntADOnlineCount);
 }
 
 std::string WidgetStrikeEnded::HangarRequest() {

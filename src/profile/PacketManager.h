@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/EndReason.h"
+#include "services/AdTypes.h"
 
 class GameClient;
 struct DeepAnalytic;
@@ -22,9 +23,6 @@ struct DeepAnalytic;
 enum class PacketType { Offline = 0, Online = 1 };
 const char* PacketTypeName(PacketType type);
 
-// Why an ad reward is given.
-enum class ADReason { None = 0, Gold = 1, Money = 2, Energy = 3, WeaponAmmo = 4, EquipmentAmmo = 5, SpinWheel = 6,
-                      Interstitial = 7 };
 
 class PacketManager {
 public:
@@ -125,7 +123,8 @@ public:
     static void FindOpponents(int mm_score, int oppCnt, Answer oppIds);
     static void LeaderBoard(int leaderBoardNo, Answer callBack);
     static void DeepAnalyticsSend(const DeepAnalytic& da);
-    static void ShopAdFinished(const std::string& adNetwork);
+    // How the request ended ("completed", "skipped", "failed", "none") rides along.
+    static void ShopAdFinished(const std::string& adNetwork, const std::string& outcome = "");
     static void Ping(std::function<void(bool)> callBack);
     static void DebugOnServer(const std::string& debugValue);
 

@@ -12,6 +12,7 @@
 #include "database/DBRecords.h"
 #include "engine/app/Services.h"
 #include "engine/platform/Storage.h"
+#include "profile/DeepAnalytics.h"
 #include "profile/GameClient.h"
 #include "profile/LiveProfile.h"
 #include "profile/PacketManager.h"
@@ -368,8 +369,13 @@ void PacketManager::LeaderBoard(int leaderBoardNo, Answer callBack) {
 void PacketManager::DeepAnalyticsSend(const DeepAnalytic& da) {
     GameClient* client = Live();
     ordered_json body;
-    body["id"] = GameClient::MainId();
+    // A random id of this installation: the rule's snapshot is not tied to the account.
+    body["install"] = TarvikAnalytics::InstallId();
     for (const auto& prop : da.ClientProperties) {
+        if (!DeepAnalytics::Allowed(prop)) {
+            TarvikDebug::LogWarning("Deep analytics: " + da.Name + " may not send " + prop);
+            continue;
+        }
         const DocValue* v = client ? client->MongoClient.Find(prop) : nullptr;
         if (v) std::visit([&](const auto& x) { body[prop] = x; }, *v);
         else if (TarvikAnalytics::HasTag(prop)) body[prop] = TarvikAnalytics::GetTagString(prop, "NA");
@@ -393,10 +399,11 @@ void PacketManager::DeepAnalyticsSend(const DeepAnalytic& da) {
     Enqueue(std::move(p));
 }
 
-void PacketManager::ShopAdFinished(const std::string& adNetwork) {
+void PacketManager::ShopAdFinished(const std::string& adNetwork, const std::string& outcome) {
     GameClient* client = Live();
     ordered_json body;
     body["network"] = adNetwork;
+    if (!outcome.empty()) body["outcome"] = outcome;
     body["country"] = CommonDB::CountryCode;
     body["league"] = client ? CommonDB::TrophyToLeague(client->score) : 0;
     body["level"] = client ? CommonDB::XPtoLevel(client->xp) : 0;

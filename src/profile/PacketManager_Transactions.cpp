@@ -11,6 +11,7 @@
 #include "profile/LiveProfile.h"
 #include "profile/PacketManager.h"
 #include "profile/PacketText.h"
+#include "services/PushServiceManager.h"
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
 #include "services/TarvikPlugin.h"
@@ -160,9 +161,8 @@ void PacketManager::ShopDailyReward(int& reward) {
     c->reward_day += 1;
     if (c->reward_day > 4) c->reward_day = 0;
     c->reward_finish = static_cast<int>(NowRough() + CommonDB::DailyRewardInterval);
-    // The desktop edition has no push service: the reminder is only logged.
-    TarvikDebug::Log("Daily reward reminder due in " + std::to_string(CommonDB::DailyRewardInterval) + " s",
-                     DebugMODE::ExtendedDebug);
+    PushServiceManager::PostDelayedMessage("", PacketText::Tr("daily_reward_title"),
+                                           PacketText::Tr("daily_reward_ready"), CommonDB::DailyRewardInterval);
     TarvikAnalytics::AddTag("gold_dailyreward", reward);
     ClientUpdate({"reward_day", "reward_finish", "gold"});
 }

@@ -8,8 +8,9 @@
 
 #include "engine/app/Services.h"
 #include "engine/platform/Storage.h"
-#include "services/TarvikDebug.h"
 #include "engine/base/JsonDepth.h"
+#include "services/AnalyticsService.h"
+#include "services/TarvikDebug.h"
 
 std::function<std::optional<std::string>(const std::string&)> TarvikAnalytics::Encrypt;
 std::function<std::optional<std::string>(const std::string&)> TarvikAnalytics::Decrypt;
@@ -25,6 +26,10 @@ struct State {
     bool initialized = false;
     std::map<std::string, TarvikAnalytics::Value> tags;
     std::map<std::string, bool> used;
+    // Written before the stored maps were loaded: laid over them at the load.
+    std::map<std::string, TarvikAnalytics::Value> early;
+    std::map<std::string, bool> earlyUsed;
+    bool warnedEarly = false;
     int daPercent = -1;
 };
 State& S() {
@@ -58,14 +63,43 @@ void SaveEncrypted(const char* key, const std::string& json) {
     if (auto enc = TarvikAnalytics::Encrypt(json)) store->SetString(key, *enc);
 }
 
+// A map that has not been loaded must never replace the stored one.
+bool MaySave() {
+    State& s = S();
+    if (s.initialized) return true;
+    if (!s.warnedEarly) {
+        s.warnedEarly = true;
+        TarvikDebug::LogWarning("TarvikAnalytics: written before the stored tags were loaded; kept in memory");
+    }
+    return false;
+}
+
 void SaveTags() {
+    if (!MaySave()) return;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : S().tags) j[k] = ToJson(v);
     std::string text = j.dump();
     SaveEncrypted(kTags, text);
-    if (TarvikDebug::CurrentMode != DebugMODE::NoDebug) {
-        if (engine::IStorage* store = engine::Kernel().storage) store->SetString(kTagsPlain, text);
+    // The readable copy is a developer's aid; a player's machine never keeps one.
+    if (engine::IStorage* store = engine::Kernel().storage) {
+        if (TarvikDebug::DevelopmentBuild && TarvikDebug::CurrentMode != DebugMODE::NoDebug)
+            store->SetString(kTagsPlain, text);
+        else if (store->HasKey(kTagsPlain)) store->DeleteKey(kTagsPlain);
     }
+}
+
+std::optional<bool> ParseFlag(std::string t) {
+    for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "1" || t == "true") return true;
+    if (t == "0" || t == "false") return false;
+    return std::nullopt;
+}
+
+void SaveUsed() {
+    if (!MaySave()) return;
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [k, v] : S().used) j[k] = v;
+    SaveEncrypted(kUsed, j.dump());
 }
 
 std::optional<nlohmann::json> LoadEncrypted(const char* key) {
@@ -85,10 +119,17 @@ std::optional<nlohmann::json> LoadEncrypted(const char* key) {
     return std::nullopt;
 }
 
+// Writes load the stored maps first, so a write can never save a partial map
+// over the stored one.
+void LoadBeforeWrite() {
+    if (!S().initialized) TarvikAnalytics::Initialize();
+}
+
 void Write(const std::string& tag, TarvikAnalytics::Value value) {
-    // The analytics service of this edition is the log.
-    TarvikDebug::Log("SetTag: " + tag + "=" + Text(value), DebugMODE::ExtendedDebug);
-    S().tags[tag] = std::move(value);
+    LoadBeforeWrite();
+    std::visit([&](const auto& v) { AnalyticsService::LogEvent(tag, tag, v); }, value);
+    S().tags[tag] = value;
+    if (!S().initialized) S().early[tag] = value;
     if (TarvikAnalytics::OnTagWritten) {
         try {
             TarvikAnalytics::OnTagWritten(tag);
@@ -97,6 +138,7 @@ void Write(const std::string& tag, TarvikAnalytics::Value value) {
         }
     }
     SaveTags();
+    TarvikDebug::Log("SetTag: " + tag + "=" + Text(value), DebugMODE::ExtendedDebug);
 }
 
 template <class T>
@@ -111,6 +153,11 @@ T Parse(const std::string& tag, const std::string& text) {
 
 void TarvikAnalytics::Initialize() {
     State& s = S();
+    engine::IStorage* store = engine::Kernel().storage;
+    if (store && !Decrypt && (store->HasKey(kTags) || store->HasKey(kUsed))) {
+        TarvikDebug::LogWarning("TarvikAnalytics: no cipher yet; the stored tags stay unloaded");
+        return;
+    }
     if (auto j = LoadEncrypted(kTags)) {
         s.tags.clear();
         for (auto& [k, v] : j->items()) {
@@ -126,6 +173,15 @@ void TarvikAnalytics::Initialize() {
             if (v.is_boolean()) s.used[k] = v.get<bool>();
     }
     s.initialized = true;
+    const bool hadEarly = !s.early.empty() || !s.earlyUsed.empty();
+    for (auto& [k, v] : s.early) s.tags[k] = v;
+    for (auto& [k, v] : s.earlyUsed) s.used[k] = v;
+    s.early.clear();
+    s.earlyUsed.clear();
+    if (hadEarly) {
+        SaveTags();
+        SaveUsed();
+    }
 }
 
 bool TarvikAnalytics::IsInitialized() { return S().initialized; }
@@ -184,9 +240,16 @@ bool TarvikAnalytics::GetTagBool(const std::string& tag, bool defValue) {
     auto it = S().tags.find(tag);
     if (it == S().tags.end()) return defValue;
     std::string t = Text(it->second);
-    if (t == "1" || t == "True" || t == "true") return true;
-    if (t == "0" || t == "False" || t == "false") return false;
-    throw std::invalid_argument("Tag " + tag + " is not a flag: '" + t + "'");
+    if (auto flag = ParseFlag(t)) return *flag;
+    TarvikDebug::LogWarning("Tag " + tag + ": '" + t + "' is not a flag; Default Value will be used Instead");
+    return defValue;
+}
+
+bool TarvikAnalytics::CollectionAllowed() {
+    auto it = S().tags.find("gdpr_consent");
+    if (it == S().tags.end()) return false;
+    const auto* i = std::get_if<long long>(&it->second);
+    return i ? *i == 1 : ParseFlag(Text(it->second)).value_or(false);
 }
 
 std::string TarvikAnalytics::GetTagString(const std::string& tag, const std::string& defValue) {
@@ -195,10 +258,10 @@ std::string TarvikAnalytics::GetTagString(const std::string& tag, const std::str
 }
 
 void TarvikAnalytics::MakeUse(const std::string& key) {
+    LoadBeforeWrite();
     S().used[key] = true;
-    nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, v] : S().used) j[k] = v;
-    SaveEncrypted(kUsed, j.dump());
+    if (!S().initialized) S().earlyUsed[key] = true;
+    SaveUsed();
 }
 
 bool TarvikAnalytics::IsUsed(const std::string& key) {
@@ -218,6 +281,21 @@ int TarvikAnalytics::DAPercent() {
     }
     s.daPercent = store->GetInt(kPercent, 0);
     return s.daPercent;
+}
+
+std::string TarvikAnalytics::InstallId() {
+    engine::IStorage* store = engine::Kernel().storage;
+    if (!store) return "NA";
+    const char* key = "AnalyticsInstallId";
+    if (!store->HasKey(key)) {
+        std::random_device rd;
+        static constexpr char hex[] = "0123456789abcdef";
+        std::string id;
+        for (int i = 0; i < 32; ++i) id.push_back(hex[rd() % 16]);
+        store->SetString(key, id);
+        store->Save();
+    }
+    return store->GetString(key, "NA");
 }
 
 void TarvikAnalytics::Reset() { S() = State{}; }

@@ -20,6 +20,9 @@ public:
 
     // The current debug level (the game manager's DebugMode).
     static DebugMODE CurrentMode;
+    // A developer's build (SKYLANCE_DEVELOPMENT=1): readable copies of the
+    // encrypted stores are kept, and the database may switch debug toasts on.
+    static bool DevelopmentBuild;
     // Filled by the menu framework: shows a toast.
     static std::function<void(const std::string&)> ToastHook;
 };

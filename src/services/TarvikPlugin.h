@@ -1,7 +1,10 @@
 #pragma once
 // The bridge to the desktop platform: toasts, alert dialogs, links. On the
 // desktop the menus draw toasts and dialogs in-engine through the hooks below;
-// a headless run answers every dialog with its first button.
+// a headless run logs toasts as "[toast]" lines and answers every dialog with
+// the configured button. A toast or dialog that fails is written to the
+// engine log only, and a failure met while reporting a failure is not shown
+// again.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,13 +24,28 @@ public:
     static void ShowExitMessage(const std::string& title, const std::string& content);
     static void ShowForceUpgradeMessage(const std::string& title, const std::string& content);
     static void ShowOptionalUpgradeMessage(const std::string& title, const std::string& content);
+    // This desktop cannot see other programs: always answers false.
     static void CheckInstalledProgram(const std::string& bundleId, const std::function<void(bool)>& callBack);
+
+    // Opens an https link in the browser after checking it; true when it opened.
+    static bool OpenLink(const std::string& url);
+    // The store page of an application id (percent-encoded into
+    // StoreDetailsAddress); adds 1 to "Show_APP_<id without dots>" only when
+    // the page opened.
+    static bool ShowApp(const std::string& bundleID);
+    // The social channel's page of an account name.
+    static bool ShowSocialChannel(const std::string& account);
+    static std::string StoreDetailsAddress;
+    static std::string SocialAddress;
 
     // Filled by the menu framework: draws a toast / a modal dialog. When empty
     // (headless, or before the menus exist) toasts are logged and dialogs are
     // answered at once with their first button.
     static std::function<void(const std::string&)> ToastHook;
     static std::function<void(const Alert&)> AlertHook;
+    // The button a dialog gets when nobody can answer it (headless): 0 runs
+    // its action, 1 only closes it.
+    static int HeadlessAnswer;
     // Every alert shown in this run (the run report, tests).
     static const std::vector<std::string>& AlertTitles();
     // Button texts: the dictionary's, when the localization is loaded.

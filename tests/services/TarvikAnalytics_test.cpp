@@ -4,6 +4,7 @@
 
 #include "engine/app/Services.h"
 #include "engine/platform/MemoryStorage.h"
+#include "ServiceFixture.h"
 
 namespace {
 class TarvikAnalyticsTest : public ::testing::Test {
@@ -13,14 +14,7 @@ protected:
         engine::Kernel().storage = &store;
         TarvikAnalytics::Reset();
         // A reversible stand-in for the game's cipher.
-        TarvikAnalytics::Encrypt = [](const std::string& s) -> std::optional<std::string> {
-            return "enc:" + std::string(s.rbegin(), s.rend());
-        };
-        TarvikAnalytics::Decrypt = [](const std::string& s) -> std::optional<std::string> {
-            if (s.rfind("enc:", 0) != 0) return std::nullopt;
-            std::string body = s.substr(4);
-            return std::string(body.rbegin(), body.rend());
-        };
+        UseTestCipher();
     }
     void TearDown() override {
         engine::Kernel().storage = nullptr;

@@ -59,6 +59,9 @@ bool SystemDevice::OpenURL(std::string_view url) {
         Log::Info("Device: headless, not opening " + u);
         return true;
     }
+    // SDL hands the address to the desktop's own opener; xdg-open when SDL cannot.
+    if (SDL_OpenURL(u.c_str()) == 0) return true;
+    Log::Warning(std::string("Device: SDL could not open the link: ") + SDL_GetError());
     if (!sysinfo::LaunchDetached("xdg-open", u)) {
         Log::Error("Device: cannot start xdg-open for " + u);
         return false;
