@@ -22,6 +22,7 @@
 #include "engine/components/Register.h"
 #include "engine/physics/TriggerPass.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
         renderWorld.SetScreenSize(k.window->Width(), k.window->Height());
     };
     app.onRendered = [&] {
-        meter.EndFrame(renderWorld.Stats(), glTimer->LastMs());
+        meter.EndFrame(renderWorld.Stats(), glTimer->LastMs(), engine::sysinfo::ProcessCpuMs());
         // Running time, not scaled game time: a paused game (an open message, the
         // pause menu) is still pictured when its moment comes.
         if (options.screenshotFile.empty() || shotTaken || engine::Time::UnscaledTime() + 1e-9 < options.screenshotAt)

@@ -1,6 +1,7 @@
 #include "engine/render/RenderObjects.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -22,8 +23,20 @@ void MeshInstance::WorldSphere(Vec3& centre, float& radius) const {
     }
     const Bounds& b = mesh->GetBounds();
     centre = Vec3(model * Vec4(b.Center(), 1.f));
-    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    radius = b.Radius() * scale;
+    radius = b.Radius() * MaxScale();
+}
+
+float MeshInstance::MaxScale() const {
+    // One square root: the largest squared axis length first.
+    const float sq = std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
+                               glm::dot(Vec3(model[2]), Vec3(model[2]))});
+    return std::sqrt(sq);
+}
+
+const Mesh* MeshInstance::DetailFor(float pixelsPerUnit, float maxPixels) const {
+    for (auto it = lods.rbegin(); it != lods.rend(); ++it)
+        if (it->mesh && !it->mesh->indices.empty() && it->error * pixelsPerUnit <= maxPixels) return it->mesh.get();
+    return mesh.get();
 }
 
 Material& MeshInstance::InstanceMaterial() {

@@ -2,6 +2,7 @@
 // The simple things a render world draws: mesh instances, billboards, flares.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
@@ -12,6 +13,13 @@ namespace engine {
 // more are set, 0 for an empty mask.
 int LayerFromMask(std::uint32_t mask);
 
+// A coarser stand-in for a mesh and the largest distance (in the mesh's own
+// units) by which its surface strays from the full mesh.
+struct MeshLod {
+    MeshPtr mesh;
+    float error = 0.f;
+};
+
 // One mesh drawn with one material at a model matrix.
 class MeshInstance {
 public:
@@ -19,6 +27,16 @@ public:
     Mat4 model{1.f};
     int layer = 0;  // 0..31, matched against camera culling masks
     bool visible = true;
+    // Detail levels, coarser ones later (errors rising); culling picks per camera.
+    std::vector<MeshLod> lods;
+    // Counted apart in the frame's terrain triangles.
+    bool terrain = false;
+
+    // The coarsest level whose error stays within maxPixels when one unit of
+    // the mesh spans pixelsPerUnit pixels; the full mesh when none does.
+    const Mesh* DetailFor(float pixelsPerUnit, float maxPixels) const;
+    // The model's largest axis scale.
+    float MaxScale() const;
 
     // The sphere around the mesh's bounds in the world (radius 0 without a mesh).
     void WorldSphere(Vec3& centre, float& radius) const;

@@ -16,6 +16,11 @@ void MeshRenderer::SetMesh(MeshPtr m) {
     if (MeshInstance* i = Instance()) i->mesh = mesh_;
 }
 
+void MeshRenderer::SetLods(std::vector<MeshLod> lods) {
+    lods_ = std::move(lods);
+    if (MeshInstance* i = Instance()) i->lods = lods_;
+}
+
 void MeshRenderer::SetSharedMaterial(MaterialPtr m) {
     shared_ = std::move(m);
     if (MeshInstance* i = Instance()) i->SetSharedMaterial(shared_);
@@ -29,6 +34,7 @@ Material* MeshRenderer::InstanceMaterial() {
 void MeshRenderer::CreateRenderObject(RenderWorld& world) {
     Resolve();
     instance_ = world.CreateMeshInstance(mesh_, shared_, transform()->LocalToWorldMatrix(), layer);
+    instance_->lods = lods_;
 }
 
 void MeshRenderer::ReleaseRenderObject(RenderWorld& world) {
@@ -37,13 +43,15 @@ void MeshRenderer::ReleaseRenderObject(RenderWorld& world) {
 }
 
 void MeshRenderer::SetVisible(bool visible) {
-    if (instance_) instance_->visible = visible;
+    if (instance_) instance_->visible = visible && draws;
 }
 
 void MeshRenderer::Sync(RenderWorld&) {
     if (!instance_) return;
     instance_->model = transform()->LocalToWorldMatrix();
     instance_->layer = layer;
+    instance_->terrain = countsAsTerrain;
+    if (!draws) instance_->visible = false;
 }
 
 }  // namespace engine
