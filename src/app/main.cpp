@@ -32,6 +32,7 @@
 #include "engine/math/Random.h"
 #include "app/GameScenes.h"
 #include "flow/GameHooks.h"
+#include "flow/StaticTerrain.h"
 #include "flow/GameManager.h"
 #include "core/Cipher.h"
 #include "profile/GameClient.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     auto audio = engine::CreateAudio(options.headless);
     engine::RenderWorld& renderWorld = engine::RenderBridge::Get().World();
     renderWorld.SetScreenSize(platform->window->Width(), platform->window->Height());
+    renderWorld.lodPixelError = static_cast<float>(options.lodError);
+    StaticTerrain::WholeTiles = options.lodError <= 0.0;
     // Brings the scene's render objects up to date right before every frame is drawn.
     // The GL part is timed on its own for the run report's "render" member.
     auto timed = std::make_unique<TimedRenderer>(engine::MakeRenderer(renderWorld, options.headless));

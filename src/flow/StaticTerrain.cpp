@@ -42,9 +42,13 @@ void StaticTerrain::BuildMesh(const LevelManager& level, int row, int column) {
     auto* r = gameObject()->GetComponent<engine::MeshRenderer>();
     if (!r) r = gameObject()->AddComponent<engine::MeshRenderer>();
     // The whole tile stays as the full-resolution reference; its chunks draw.
-    r->draws = false;
+    r->draws = WholeTiles;
     r->SetMesh(mesh);
     r->SetSharedMaterial(MatTerrain);
+    if (WholeTiles) {
+        r->countsAsTerrain = true;
+        return;
+    }
     BuildChunks(heights, mesh->normals, X + 1, Z + 1, cellX, cellZ);
 }
 

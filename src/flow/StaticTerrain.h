@@ -26,6 +26,8 @@ public:
     // Cells along a chunk's side, and detail levels per chunk (each halves the last).
     static constexpr int ChunkCells = 16;
     static constexpr int ChunkLevels = 5;
+    // Draws each tile whole at full resolution instead of its chunks (for comparisons).
+    static inline bool WholeTiles = false;
     const std::vector<engine::MeshRenderer*>& Chunks() const { return chunks_; }
 
 private:

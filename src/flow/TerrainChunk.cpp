@@ -32,12 +32,14 @@ engine::MeshPtr LevelMesh(const TerrainGrid& g, int column, int row, int cells, 
             const int c = column + i * step, r = row + j * step;
             m->positions.emplace_back(float(c) * g.cellX, g.At(c, r), float(r) * g.cellZ);
             m->normals.push_back(g.normals[std::size_t(r) * g.columns + c]);
-            m->uvs.emplace_back(float(c) / float(std::max(g.columns - 1, 1)), float(r) / float(std::max(g.rows - 1, 1)));
+            m->uvs.emplace_back(float(c) / float(std::max(g.columns - 1, 1)),
+                                float(r) / float(std::max(g.rows - 1, 1)));
         }
     const Vec3 up(0.f, 1.f, 0.f);
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
-            const std::uint32_t a = index(i, j), above = index(i, j + 1), diag = index(i + 1, j + 1), right = index(i + 1, j);
+            const std::uint32_t a = index(i, j), above = index(i, j + 1), diag = index(i + 1, j + 1),
+                                right = index(i + 1, j);
             AddFacing(*m, a, above, diag, up);
             AddFacing(*m, a, diag, right, up);
         }

@@ -13,7 +13,11 @@ void MeshRenderer::Resolve() {
 
 void MeshRenderer::SetMesh(MeshPtr m) {
     mesh_ = std::move(m);
-    if (MeshInstance* i = Instance()) i->mesh = mesh_;
+    lods_.clear();  // they stood for the old mesh
+    if (MeshInstance* i = Instance()) {
+        i->mesh = mesh_;
+        i->lods.clear();
+    }
 }
 
 void MeshRenderer::SetLods(std::vector<MeshLod> lods) {

@@ -22,6 +22,7 @@ public:
     // Counted apart in the frame's terrain triangles.
     bool countsAsTerrain = false;
 
+    // A new mesh drops the detail levels of the old one.
     void SetMesh(MeshPtr m);
     // Coarser stand-ins the culling may pick by distance (errors rising).
     void SetLods(std::vector<MeshLod> lods);
