@@ -27,7 +27,9 @@ float Flat(int, int) { return 50.f; }
 float Tilted(int i, int j) { return 3.f * float(i) - 2.f * float(j); }
 float OneBump(int i, int j) { return i == 3 && j == 5 ? 7.f : 0.f; }
 float KeptPeak(int i, int j) { return i == 4 && j == 4 ? 5.f : 0.f; }
-float Rough(int i, int j) { return 40.f * std::sin(float(i) * 0.9f) * std::cos(float(j) * 1.7f) + float((i * 7 + j * 13) % 5); }
+float Rough(int i, int j) {
+    return 40.f * std::sin(float(i) * 0.9f) * std::cos(float(j) * 1.7f) + float((i * 7 + j * 13) % 5);
+}
 
 // Along one border line (x = const or z = const) of a chunk mesh: the surface
 // (highest vertex) and the skirt's bottom (lowest) at each point of the line.
@@ -64,8 +66,10 @@ TEST(TerrainChunk, LevelErrorsMeasureWhatCoarserLevelsDrop) {
         int step;
         float error;
     } cases[] = {
-        {"flat, any step", flat, 8, 0.f},     {"a plane stays exact", tilted, 16, 0.f},
-        {"full detail is exact", bump, 1, 0.f}, {"a bump off the kept points", bump, 2, 7.f},
+        {"flat, any step", flat, 8, 0.f},
+        {"a plane stays exact", tilted, 16, 0.f},
+        {"full detail is exact", bump, 1, 0.f},
+        {"a bump off the kept points", bump, 2, 7.f},
         // A kept peak is drawn sloping over the dropped points beside it: half its height there.
         {"a kept peak, step 2", peak, 2, 2.5f},
         {"a dropped peak, step 8", peak, 8, 5.f},
@@ -135,10 +139,10 @@ TEST(TerrainChunk, BorderRiseIsTheWorstHeightAboveAnotherStep) {
         std::vector<int> others;
         float rise;
     } cases[] = {
-        {1, {1}, 0.f},     // against itself
+        {1, {1}, 0.f},         // against itself
         {1, {1, 2, 4}, 10.f},  // the peak at 1 over the straight lines of steps 2 and 4
-        {2, {1}, 4.f},     // step 2 passes over the dip at 3
-        {4, {1, 2}, 4.f},  // the straight line from 0 to 4 over the dip
+        {2, {1}, 4.f},         // step 2 passes over the dip at 3
+        {4, {1, 2}, 4.f},      // the straight line from 0 to 4 over the dip
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(TerrainChunk::BorderRise(border, c.step, c.others), c.rise) << "step " << c.step;

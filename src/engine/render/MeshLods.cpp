@@ -14,7 +14,9 @@ int NormalBucket(const Vec3& n) {
 }
 
 std::uint64_t CellKey(const Vec3& p, const Vec3& origin, float cell) {
-    const auto q = [&](int a) { return std::uint64_t(std::max(0.f, std::floor((p[a] - origin[a]) / cell))) & 0xfffffu; };
+    const auto q = [&](int a) {
+        return std::uint64_t(std::max(0.f, std::floor((p[a] - origin[a]) / cell))) & 0xfffffu;
+    };
     return q(0) | q(1) << 20 | q(2) << 40;  // 60 bits: room for a normal direction below
 }
 }  // namespace

@@ -34,9 +34,20 @@ float MeshInstance::MaxScale() const {
 }
 
 const Mesh* MeshInstance::DetailFor(float pixelsPerUnit, float maxPixels) const {
-    for (auto it = lods.rbegin(); it != lods.rend(); ++it)
-        if (it->mesh && !it->mesh->indices.empty() && it->error * pixelsPerUnit <= maxPixels) return it->mesh.get();
-    return mesh.get();
+    const auto usable = [this](int k) {
+        return lods[std::size_t(k - 1)].mesh && !lods[std::size_t(k - 1)].mesh->indices.empty();
+    };
+    const auto pixels = [&](int k) { return lods[std::size_t(k - 1)].error * pixelsPerUnit; };
+    int level = 0;
+    for (int k = static_cast<int>(lods.size()); k >= 1; --k)
+        if (usable(k) && pixels(k) <= maxPixels) {
+            level = k;
+            break;
+        }
+    for (; level > lastLevel_; --level)
+        if (usable(level) && pixels(level) <= maxPixels * CoarsenAt) break;
+    lastLevel_ = level;
+    return level == 0 ? mesh.get() : lods[std::size_t(level - 1)].mesh.get();
 }
 
 Material& MeshInstance::InstanceMaterial() {

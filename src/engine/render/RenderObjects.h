@@ -33,8 +33,14 @@ public:
     bool terrain = false;
 
     // The coarsest level whose error stays within maxPixels when one unit of
-    // the mesh spans pixelsPerUnit pixels; the full mesh when none does.
+    // the mesh spans pixelsPerUnit pixels; the full mesh when none does. It
+    // turns coarser than the last choice only once the error is well inside
+    // the bound (a fraction CoarsenAt of it), so a distance near a boundary
+    // does not flip levels every frame; finer levels come at once.
     const Mesh* DetailFor(float pixelsPerUnit, float maxPixels) const;
+    static constexpr float CoarsenAt = 0.75f;
+    // The level last chosen: 0 the full mesh, k the k-th of lods.
+    int DetailLevel() const { return lastLevel_; }
     // The model's largest axis scale.
     float MaxScale() const;
 
@@ -58,6 +64,7 @@ public:
 private:
     MaterialPtr shared_;
     MaterialPtr instance_;
+    mutable int lastLevel_ = 0;  // the culling's memory between frames
 };
 
 // A camera-facing quad at a point (glows, sprites in the world).

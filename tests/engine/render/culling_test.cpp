@@ -259,28 +259,41 @@ TEST_F(CullingTest, MatchesTheInstanceByInstancePassOnARandomScene) {
     }
 }
 
-TEST_F(CullingTest, DetailLevelFollowsTheErrorOnScreen) {
-    // Levels told apart by their meshes; errors in the mesh's units.
+namespace {
+// One instance with levels told apart by their meshes; errors in the mesh's units.
+struct Levels {
     MeshPtr fine = MeshBuilder::Sphere(), mid = MeshBuilder::Box(), coarse = MeshBuilder::Box(),
             coarsest = MeshBuilder::Box();
-    MeshInstance* mi = world.CreateMeshInstance(fine, mat, Mat4(1.f));
-    mi->lods = {{mid, 1.f}, {coarse, 4.f}, {coarsest, 16.f}};
+    MeshInstance* Add(RenderWorld& world, const MaterialPtr& mat) const {
+        MeshInstance* mi = world.CreateMeshInstance(fine, mat, Mat4(1.f));
+        mi->lods = {{mid, 1.f}, {coarse, 4.f}, {coarsest, 16.f}};
+        return mi;
+    }
+};
+}  // namespace
+
+TEST_F(CullingTest, DetailLevelFollowsTheErrorOnScreen) {
+    const Levels lv;
     Camera* cam = world.CreateCamera();
     cam->farClip = 1e5f;
     world.SetScreenSize(1280, 720);
     // 720 px over a 60 degree view: one unit at distance d spans 623.5 / d px.
-    const float bound = fine->GetBounds().max.z;
+    const float bound = lv.fine->GetBounds().max.z;
     struct Case {
         float nearest;  // distance from the eye to the bounds
         float maxPixels;
         float scale;
         const Mesh* drawn;
     } cases[] = {
-        {100.f, 1.f, 1.f, fine.get()},    {600.f, 1.f, 1.f, fine.get()},       {650.f, 1.f, 1.f, mid.get()},
-        {3000.f, 1.f, 1.f, coarse.get()}, {12000.f, 1.f, 1.f, coarsest.get()}, {650.f, 4.f, 1.f, coarse.get()},
-        {12000.f, 0.f, 1.f, fine.get()},  {3000.f, 1.f, 2.f, mid.get()},  // twice the size: twice the error
+        {100.f, 1.f, 1.f, lv.fine.get()},    {600.f, 1.f, 1.f, lv.fine.get()},       {900.f, 1.f, 1.f, lv.mid.get()},
+        {3400.f, 1.f, 1.f, lv.coarse.get()}, {14000.f, 1.f, 1.f, lv.coarsest.get()}, {900.f, 4.f, 1.f, lv.coarse.get()},
+        {14000.f, 0.f, 1.f, lv.fine.get()},  {3400.f, 1.f, 2.f, lv.mid.get()},  // twice the size: twice the error
     };
     for (const Case& c : cases) {
+        world.ClearObjects();
+        cam = world.CreateCamera();
+        cam->farClip = 1e5f;
+        MeshInstance* mi = lv.Add(world, mat);
         world.lodPixelError = c.maxPixels;
         mi->model = glm::scale(Mat4(1.f), Vec3(c.scale));
         cam->position = Vec3(0.f, 0.f, -(c.nearest + bound * c.scale));
@@ -289,5 +302,30 @@ TEST_F(CullingTest, DetailLevelFollowsTheErrorOnScreen) {
         EXPECT_EQ(list.opaque[0].mesh, c.drawn) << c.nearest << " " << c.maxPixels << " " << c.scale;
         renderer.RenderFrame();
         EXPECT_EQ(world.Stats().triangles, c.drawn->TriangleCount());
+    }
+}
+
+TEST_F(CullingTest, DetailLevelsTurnCoarserOnlyWellInsideTheBound) {
+    const Levels lv;
+    MeshInstance* mi = lv.Add(world, mat);
+    Camera* cam = world.CreateCamera();
+    cam->farClip = 1e5f;
+    const float bound = lv.fine->GetBounds().max.z;
+    // The first level's error of 1 unit reaches 1 px at 623.5 and 0.75 px at 831.4.
+    struct Step {
+        float nearest;
+        int level;
+    } walk[] = {
+        {500.f, 0},   {700.f, 0},  // past the bound but not well inside: stays fine
+        {850.f, 1},                // well inside: coarser
+        {700.f, 1},                // back inside the bound: stays coarse, no flip
+        {600.f, 0},                // over the bound: finer at once
+        {20000.f, 3},              // far off: straight to the coarsest
+        {3000.f, 2},               // the second level's 4 units reach 0.83 px: finer at once
+    };
+    for (const Step& s : walk) {
+        cam->position = Vec3(0.f, 0.f, -(s.nearest + bound));
+        BuildDrawList(world, *cam);
+        EXPECT_EQ(mi->DetailLevel(), s.level) << "at " << s.nearest;
     }
 }
