@@ -38,6 +38,17 @@ static void BM_ParticleUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleUpdate)->Arg(100)->Arg(1000)->Arg(10000);
 
+// One camera's frames, counted per instance.
+static void DrawFrames(benchmark::State& state, RenderWorld& world, HeadlessRenderer& renderer) {
+    world.CreateCamera();
+    for (auto _ : state) {
+        renderer.RenderFrame();
+        benchmark::DoNotOptimize(world.Stats().meshes);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["drawn"] = double(world.Stats().meshes);
+}
+
 static void BM_CullManyInstances(benchmark::State& state) {
     RenderWorld world;
     HeadlessRenderer renderer(world);
@@ -48,12 +59,7 @@ static void BM_CullManyInstances(benchmark::State& state) {
         m[3] = Vec4(float(i % 100) * 3.f - 150.f, 0.f, float(i / 100) * 3.f - 20.f, 1.f);
         world.CreateMeshInstance(box, mat, m, i % 4);
     }
-    world.CreateCamera();
-    for (auto _ : state) {
-        renderer.RenderFrame();
-        benchmark::DoNotOptimize(world.Stats().meshes);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    DrawFrames(state, world, renderer);
 }
 BENCHMARK(BM_CullManyInstances)->Arg(1000)->Arg(10000);
 
@@ -79,11 +85,6 @@ static void BM_CullRandomScene(benchmark::State& state) {
         m[3] = Vec4(next() * 800.f - 400.f, next() * 200.f - 100.f, next() * 800.f - 400.f, 1.f);
         world.CreateMeshInstance(box, mats[std::size_t(i) % mats.size()], m, i % 4);
     }
-    world.CreateCamera();
-    for (auto _ : state) {
-        renderer.RenderFrame();
-        benchmark::DoNotOptimize(world.Stats().meshes);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    DrawFrames(state, world, renderer);
 }
 BENCHMARK(BM_CullRandomScene)->Arg(1000)->Arg(10000);

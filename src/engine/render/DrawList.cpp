@@ -48,7 +48,8 @@ std::uint64_t TransparentKey(float distance, const Material* m) {
 }
 
 // A stable least-significant-digit radix sort of the items by their keys: a
-// fixed number of linear passes, skipping the bytes every key shares.
+// fixed number of linear passes over (key, index) pairs, skipping the bytes
+// every key shares.
 void SortByKeys(std::vector<DrawItem>& items, std::vector<std::uint64_t>& keys) {
     const std::size_t n = items.size();
     if (n < 2) return;
@@ -58,43 +59,35 @@ void SortByKeys(std::vector<DrawItem>& items, std::vector<std::uint64_t>& keys) 
         any |= k;
     }
     const std::uint64_t varying = all ^ any;
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t index;
+    };
     // Scratch kept between frames: fresh large buffers every frame cost page faults.
-    thread_local std::vector<std::uint32_t> order, next;
+    thread_local std::vector<Entry> entries, next;
     thread_local std::vector<DrawItem> sorted;
-    order.resize(n);
+    entries.resize(n);
     next.resize(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < n; ++i) entries[i] = {keys[i], static_cast<std::uint32_t>(i)};
     for (int shift = 0; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xffu) == 0) continue;
         std::size_t count[257] = {};
-        for (std::size_t i = 0; i < n; ++i) ++count[((keys[order[i]] >> shift) & 0xffu) + 1];
+        for (const Entry& e : entries) ++count[((e.key >> shift) & 0xffu) + 1];
         for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-        for (std::size_t i = 0; i < n; ++i) next[count[(keys[order[i]] >> shift) & 0xffu]++] = order[i];
-        order.swap(next);
+        for (const Entry& e : entries) next[count[(e.key >> shift) & 0xffu]++] = e;
+        entries.swap(next);
     }
     sorted.resize(n);
-    for (std::size_t i = 0; i < n; ++i) sorted[i] = items[order[i]];
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = items[entries[i].index];
     items.swap(sorted);
 }
 }  // namespace
 
 void GatherCullSet(const RenderWorld& world, CullSet& out) {
     const std::size_t n = world.MeshInstances().size();
-    out.spheres.clear();
-    out.layerBits.clear();
-    out.scales.clear();
-    out.halfExtents.clear();
-    out.flags.clear();
-    out.instances.clear();
-    out.materials.clear();
+    const auto reset = [n](auto&... v) { ((v.clear(), v.reserve(n)), ...); };
+    reset(out.spheres, out.layerBits, out.scales, out.halfExtents, out.flags, out.instances, out.materials);
     out.hidden = 0;
-    out.spheres.reserve(n);
-    out.layerBits.reserve(n);
-    out.scales.reserve(n);
-    out.halfExtents.reserve(n);
-    out.flags.reserve(n);
-    out.instances.reserve(n);
-    out.materials.reserve(n);
     for (const auto& mi : world.MeshInstances()) {
         if (!mi->visible || !mi->mesh || mi->mesh->indices.empty()) {
             ++out.hidden;
