@@ -6,9 +6,8 @@
 namespace {
 using engine::Vec3;
 
-// Under this the skirt would only just meet the other surface; a little more
-// keeps rounding from opening a hairline.
-constexpr float kSkirtMargin = 0.5f;
+// Heights closer than this count as the same: no wall between them.
+constexpr float kSame = 1e-4f;
 
 int FloorPowerOfTwo(int n) {
     int p = 1;
@@ -23,7 +22,7 @@ void AddFacing(engine::Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t 
     m.indices.insert(m.indices.end(), {a, b, c});
 }
 
-engine::MeshPtr LevelMesh(const TerrainGrid& g, int column, int row, int cells, int step, float skirt) {
+engine::MeshPtr LevelMesh(const TerrainGrid& g, int column, int row, int cells, int step) {
     const int n = cells / step;
     auto m = std::make_shared<engine::Mesh>();
     const auto index = [n](int i, int j) { return static_cast<std::uint32_t>(j * (n + 1) + i); };
@@ -43,29 +42,61 @@ engine::MeshPtr LevelMesh(const TerrainGrid& g, int column, int row, int cells, 
             AddFacing(*m, a, above, diag, up);
             AddFacing(*m, a, diag, right, up);
         }
-    // The skirts: each border's points copied `skirt` lower, the wall facing out of the chunk.
-    struct Border {
-        int i0, j0, di, dj;
-        Vec3 out;
-    };
-    const Border borders[4] = {{0, 0, 1, 0, {0.f, 0.f, -1.f}},
-                               {0, n, 1, 0, {0.f, 0.f, 1.f}},
-                               {0, 0, 0, 1, {-1.f, 0.f, 0.f}},
-                               {n, 0, 0, 1, {1.f, 0.f, 0.f}}};
-    for (const Border& b : borders) {
-        const auto first = static_cast<std::uint32_t>(m->positions.size());
-        for (int t = 0; t <= n; ++t) {
-            const std::uint32_t top = index(b.i0 + b.di * t, b.j0 + b.dj * t);
-            m->positions.push_back(m->positions[top] - Vec3(0.f, skirt, 0.f));
-            m->normals.push_back(m->normals[top]);
-            m->uvs.push_back(m->uvs[top]);
-        }
-        for (int t = 0; t < n; ++t) {
-            const std::uint32_t t0 = index(b.i0 + b.di * t, b.j0 + b.dj * t);
-            const std::uint32_t t1 = index(b.i0 + b.di * (t + 1), b.j0 + b.dj * (t + 1));
-            const std::uint32_t b0 = first + std::uint32_t(t), b1 = b0 + 1;
-            AddFacing(*m, t0, t1, b0, b.out);
-            AddFacing(*m, t1, b1, b0, b.out);
+    // Where a coarser level's border leaves the full grid's border, a wall in
+    // the border's plane fills the space between them. A neighbour at any
+    // level meets the full border or walls off to it itself, so the two always
+    // close up; the full level needs no wall. The gap shows only from the side
+    // of the lower surface (from the higher one it lies behind that surface),
+    // so each piece of wall faces that side: into this chunk where its border
+    // runs below the full one, out of it where it runs above.
+    if (step > 1) {
+        struct Border {
+            int c0, r0, dc, dr;
+            Vec3 out;
+        };
+        const Border borders[4] = {{column, row, 1, 0, {0.f, 0.f, -1.f}},
+                                   {column, row + cells, 1, 0, {0.f, 0.f, 1.f}},
+                                   {column, row, 0, 1, {-1.f, 0.f, 0.f}},
+                                   {column + cells, row, 0, 1, {1.f, 0.f, 0.f}}};
+        std::vector<float> full(std::size_t(cells) + 1);
+        for (const Border& b : borders) {
+            for (int t = 0; t <= cells; ++t) full[std::size_t(t)] = g.At(b.c0 + b.dc * t, b.r0 + b.dr * t);
+            const auto point = [&](float t, float y) {
+                const float c = float(b.c0) + float(b.dc) * t, r = float(b.r0) + float(b.dr) * t;
+                const int ci = std::clamp(int(std::lround(c)), 0, g.columns - 1);
+                const int ri = std::clamp(int(std::lround(r)), 0, g.rows - 1);
+                m->positions.emplace_back(c * g.cellX, y, r * g.cellZ);
+                m->normals.push_back(g.normals[std::size_t(ri) * g.columns + ci]);
+                m->uvs.emplace_back(c / float(std::max(g.columns - 1, 1)), r / float(std::max(g.rows - 1, 1)));
+                return static_cast<std::uint32_t>(m->positions.size() - 1);
+            };
+            // Facing for a piece whose coarse border lies `rise` above the full one.
+            const auto facing = [&](float rise) { return rise > 0.f ? b.out : -b.out; };
+            for (int t = 0; t < cells; ++t) {
+                const float l0 = TerrainChunk::BorderHeight(full, step, t),
+                            l1 = TerrainChunk::BorderHeight(full, step, t + 1);
+                const float f0 = full[std::size_t(t)], f1 = full[std::size_t(t + 1)];
+                const float d0 = l0 - f0, d1 = l1 - f1;
+                const bool g0 = std::fabs(d0) > kSame, g1 = std::fabs(d1) > kSame;
+                if (!g0 && !g1) continue;
+                const std::uint32_t L0 = point(float(t), l0), L1 = point(float(t + 1), l1);
+                if (g0 && g1 && (d0 > 0.f) != (d1 > 0.f)) {
+                    // The borders cross inside the segment: one piece each side of the crossing.
+                    const float k = d0 / (d0 - d1);
+                    const std::uint32_t X = point(float(t) + k, l0 + k * (l1 - l0));
+                    AddFacing(*m, L0, X, point(float(t), f0), facing(d0));
+                    AddFacing(*m, X, L1, point(float(t + 1), f1), facing(d1));
+                    continue;
+                }
+                const Vec3 face = facing(g0 ? d0 : d1);
+                if (g0 && g1) {
+                    const std::uint32_t F0 = point(float(t), f0), F1 = point(float(t + 1), f1);
+                    AddFacing(*m, L0, L1, F1, face);
+                    AddFacing(*m, L0, F1, F0, face);
+                } else {
+                    AddFacing(*m, L0, L1, g0 ? point(float(t), f0) : point(float(t + 1), f1), face);
+                }
+            }
         }
     }
     m->name = "TerrainChunk";
@@ -101,14 +132,6 @@ float TerrainChunk::BorderHeight(const std::vector<float>& border, int step, int
     return border[std::size_t(t0)] + f * (border[std::size_t(t0 + step)] - border[std::size_t(t0)]);
 }
 
-float TerrainChunk::BorderRise(const std::vector<float>& border, int step, const std::vector<int>& otherSteps) {
-    float worst = 0.f;
-    for (int t = 0; t < static_cast<int>(border.size()); ++t)
-        for (int other : otherSteps)
-            worst = std::max(worst, BorderHeight(border, step, t) - BorderHeight(border, other, t));
-    return worst;
-}
-
 TerrainChunk TerrainChunk::Build(const TerrainGrid& g, int column, int row, int cells, int levels) {
     TerrainChunk chunk;
     cells = std::min({cells, g.columns - 1 - column, g.rows - 1 - row});
@@ -118,23 +141,10 @@ TerrainChunk TerrainChunk::Build(const TerrainGrid& g, int column, int row, int 
     cells = FloorPowerOfTwo(cells);
     std::vector<int> steps;
     for (int s = 1; s <= cells && int(steps.size()) < std::max(levels, 1); s *= 2) steps.push_back(s);
-    std::vector<float> border[4];
-    for (int t = 0; t <= cells; ++t) {
-        border[0].push_back(g.At(column + t, row));
-        border[1].push_back(g.At(column + t, row + cells));
-        border[2].push_back(g.At(column, row + t));
-        border[3].push_back(g.At(column + cells, row + t));
-    }
-    // A neighbour shares the border's points and cuts the same steps, so the
-    // deepest gap is known from this side alone.
-    float rise = 0.f;
-    for (const auto& b : border)
-        for (int s : steps) rise = std::max(rise, BorderRise(b, s, steps));
-    chunk.skirtDepth = rise + kSkirtMargin;
     for (int s : steps) {
         const float e = LevelError(g, column, row, cells, s);
         chunk.errors.push_back(chunk.errors.empty() ? e : std::max(e, chunk.errors.back()));
-        chunk.meshes.push_back(LevelMesh(g, column, row, cells, s, chunk.skirtDepth));
+        chunk.meshes.push_back(LevelMesh(g, column, row, cells, s));
     }
     return chunk;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A square piece of a terrain tile's height grid at several detail levels.
 // Level k keeps every 2^k-th grid point; each level knows the largest height
-// by which its surface strays from the full grid, and every level hangs a
-// skirt below its border, deep enough to close the gap to a neighbour drawn
-// at any other level (no cracks where two levels meet).
+// by which its surface strays from the full grid, and each coarser level
+// walls off the space between its border and the full grid's border, so two
+// neighbours at any two levels leave no crack between them.
 #include <vector>
 
 #include "engine/render/MeshBuilder.h"
@@ -24,7 +24,6 @@ class TerrainChunk {
 public:
     std::vector<engine::MeshPtr> meshes;  // level 0 (full detail) first
     std::vector<float> errors;            // per level, rising; level 0 is exact
-    float skirtDepth = 0.f;
 
     // The chunk of `cells` x `cells` cells whose first point is (column, row)
     // of the grid, with `levels` levels (fewer when the chunk is too small to
@@ -34,9 +33,6 @@ public:
     // The largest height difference between the full grid and the surface
     // that keeps every `step`-th point, over the chunk's points.
     static float LevelError(const TerrainGrid& grid, int column, int row, int cells, int step);
-    // How far a border drawn keeping every `step`-th point lies above the
-    // border drawn with any of the other steps, at worst (never negative).
-    static float BorderRise(const std::vector<float>& border, int step, const std::vector<int>& otherSteps);
     // The height of a border of points drawn keeping every `step`-th point, at point t.
     static float BorderHeight(const std::vector<float>& border, int step, int t);
 };

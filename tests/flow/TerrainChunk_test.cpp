@@ -1,10 +1,9 @@
-// Terrain chunks: the error each detail level admits, and skirts deep enough
-// that two neighbouring chunks at any two levels leave no gap between them.
+// Terrain chunks: the error each detail level admits, and the walls along
+// coarser borders that leave no gap between neighbours at any two levels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "flow/TerrainChunk.h"
 
@@ -31,30 +30,56 @@ float Rough(int i, int j) {
     return 40.f * std::sin(float(i) * 0.9f) * std::cos(float(j) * 1.7f) + float((i * 7 + j * 13) % 5);
 }
 
-// Along one border line (x = const or z = const) of a chunk mesh: the surface
-// (highest vertex) and the skirt's bottom (lowest) at each point of the line.
-struct Profile {
-    std::map<float, std::pair<float, float>> at;  // position along the line -> (top, bottom)
-    float Interp(float s, bool top) const {
-        auto hi = at.lower_bound(s);
-        const auto value = [top](const auto& it) { return top ? it->second.first : it->second.second; };
-        if (hi == at.end()) return value(std::prev(hi));
-        if (hi->first == s || hi == at.begin()) return value(hi);
-        auto lo = std::prev(hi);
-        const float f = (s - lo->first) / (hi->first - lo->first);
-        return value(lo) + f * (value(hi) - value(lo));
-    }
+// What a chunk's mesh covers in the plane of one of its borders (x = line
+// when alongZ, else z = line), at position s along it: the surface's height
+// there and the vertical spans of the triangles lying in that plane.
+struct BorderCut {
+    float surface = -1e30f;
+    std::vector<std::pair<float, float>> spans;
 };
 
-Profile BorderOf(const engine::Mesh& m, bool alongZ, float line) {
-    Profile p;
-    for (const Vec3& v : m.positions) {
-        if (std::fabs((alongZ ? v.x : v.z) - line) > 1e-3f) continue;
-        const float s = alongZ ? v.z : v.x;
-        auto [it, fresh] = p.at.try_emplace(s, v.y, v.y);
-        if (!fresh) it->second = {std::max(it->second.first, v.y), std::min(it->second.second, v.y)};
+BorderCut CutAt(const engine::Mesh& m, bool alongZ, float line, float s) {
+    BorderCut cut;
+    const auto on = [&](const Vec3& v) { return std::fabs((alongZ ? v.x : v.z) - line) < 1e-3f; };
+    const auto along = [&](const Vec3& v) { return alongZ ? v.z : v.x; };
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vec3 p[3] = {m.positions[m.indices[t]], m.positions[m.indices[t + 1]], m.positions[m.indices[t + 2]]};
+        const bool wall = on(p[0]) && on(p[1]) && on(p[2]);
+        // The triangle's extent over the vertical line at s, from its edges in the plane.
+        float lo = 1e30f, hi = -1e30f;
+        for (int e = 0; e < 3; ++e) {
+            const Vec3 &a = p[e], &b = p[(e + 1) % 3];
+            if (!on(a) || !on(b)) continue;
+            const float sa = along(a), sb = along(b);
+            if (s < std::min(sa, sb) - 1e-4f || s > std::max(sa, sb) + 1e-4f) continue;
+            if (std::fabs(sb - sa) < 1e-6f) {
+                lo = std::min({lo, a.y, b.y});
+                hi = std::max({hi, a.y, b.y});
+            } else {
+                const float y = a.y + (s - sa) / (sb - sa) * (b.y - a.y);
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+        }
+        if (lo > hi) continue;
+        if (wall) {
+            cut.spans.emplace_back(lo, hi);
+        } else {
+            cut.surface = std::max(cut.surface, hi);  // a surface triangle's edge along the border
+        }
     }
-    return p;
+    return cut;
+}
+
+// True when the spans join into one run from lo to hi.
+bool Covers(std::vector<std::pair<float, float>> spans, float lo, float hi) {
+    std::sort(spans.begin(), spans.end());
+    float reach = lo;
+    for (const auto& [a, b] : spans) {
+        if (a > reach + 1e-3f) break;
+        reach = std::max(reach, b);
+    }
+    return reach >= hi - 1e-3f;
 }
 }  // namespace
 
@@ -86,11 +111,10 @@ TEST(TerrainChunk, LevelsHalveAndErrorsRise) {
     EXPECT_EQ(c.errors[0], 0.f);
     for (std::size_t k = 1; k < c.errors.size(); ++k) {
         EXPECT_GE(c.errors[k], c.errors[k - 1]);
-        EXPECT_LT(c.meshes[k]->TriangleCount(), c.meshes[k - 1]->TriangleCount());
+        EXPECT_LT(c.meshes[k]->TriangleCount(), c.meshes[0]->TriangleCount());
     }
-    // 16 x 16 cells, two triangles each, and four skirts of 16 segments.
-    EXPECT_EQ(c.meshes[0]->TriangleCount(), 16u * 16u * 2u + 4u * 16u * 2u);
-    EXPECT_EQ(c.meshes[4]->TriangleCount(), 2u + 4u * 2u);
+    // Full detail: 16 x 16 cells, two triangles each, nothing more.
+    EXPECT_EQ(c.meshes[0]->TriangleCount(), 16u * 16u * 2u);
     for (const auto& m : c.meshes) EXPECT_TRUE(m->Validate());
     // A chunk reaching past the grid is cut to the part that is there; outside it there is none.
     EXPECT_EQ(TerrainChunk::Build(g.View(), 24, 24, 16, 5).meshes.size(), 4u);  // 8 cells: steps 1, 2, 4, 8
@@ -105,45 +129,55 @@ TEST(TerrainChunk, NeighboursAtAnyTwoLevelsLeaveNoGap) {
     struct Pair {
         const TerrainChunk& a;
         const TerrainChunk& b;
-        bool alongZ;  // the shared border runs along z (x fixed)
-        float line;
-    } pairs[] = {{chunks[0][0], chunks[0][1], true, 160.f},
+        bool alongZ;  // the shared border runs along z (x fixed at 160)
+        float start;  // where it starts along its direction
+    } pairs[] = {{chunks[0][0], chunks[0][1], true, 0.f},
                  {chunks[1][0], chunks[1][1], true, 160.f},
-                 {chunks[0][0], chunks[1][0], false, 160.f},
+                 {chunks[0][0], chunks[1][0], false, 0.f},
                  {chunks[0][1], chunks[1][1], false, 160.f}};
     for (const Pair& p : pairs)
         for (std::size_t la = 0; la < p.a.meshes.size(); ++la)
-            for (std::size_t lb = 0; lb < p.b.meshes.size(); ++lb) {
-                const Profile pa = BorderOf(*p.a.meshes[la], p.alongZ, p.line);
-                const Profile pb = BorderOf(*p.b.meshes[lb], p.alongZ, p.line);
-                ASSERT_FALSE(pa.at.empty());
-                ASSERT_FALSE(pb.at.empty());
-                for (int t = 0; t <= 16; ++t) {
-                    const float s = pa.at.begin()->first + float(t) * 10.f;
-                    const float topA = pa.Interp(s, true), topB = pb.Interp(s, true);
+            for (std::size_t lb = 0; lb < p.b.meshes.size(); ++lb)
+                // At every grid point of the border and halfway between them.
+                for (int h = 0; h <= 32; ++h) {
+                    const float s = p.start + float(h) * 5.f;
+                    const BorderCut ca = CutAt(*p.a.meshes[la], p.alongZ, 160.f, s);
+                    const BorderCut cb = CutAt(*p.b.meshes[lb], p.alongZ, 160.f, s);
+                    ASSERT_GT(ca.surface, -1e29f);
+                    ASSERT_GT(cb.surface, -1e29f);
                     if (la == lb) {
-                        EXPECT_FLOAT_EQ(topA, topB) << "same level, point " << t;
+                        EXPECT_NEAR(ca.surface, cb.surface, 1e-3f) << "same level, at " << s;
                     }
-                    // The higher border's skirt reaches down to the lower surface.
-                    const float skirtBottom = topA >= topB ? pa.Interp(s, false) : pb.Interp(s, false);
-                    EXPECT_LE(skirtBottom, std::min(topA, topB) + 1e-3f)
-                        << "levels " << la << "/" << lb << " at point " << t;
+                    std::vector<std::pair<float, float>> spans = ca.spans;
+                    spans.insert(spans.end(), cb.spans.begin(), cb.spans.end());
+                    const float lo = std::min(ca.surface, cb.surface), hi = std::max(ca.surface, cb.surface);
+                    EXPECT_TRUE(Covers(spans, lo, hi))
+                        << "levels " << la << "/" << lb << " at " << s << ": open from " << lo << " to " << hi;
                 }
-            }
 }
 
-TEST(TerrainChunk, BorderRiseIsTheWorstHeightAboveAnotherStep) {
-    const std::vector<float> border = {0.f, 10.f, 0.f, -4.f, 0.f};
+TEST(TerrainChunk, OnlyBordersThatLeaveTheFullOneGetWalls) {
+    const Grid rough(17, 17, Rough), tilted(17, 17, Tilted);
+    const TerrainChunk r = TerrainChunk::Build(rough.View(), 0, 0, 16, 5);
+    EXPECT_EQ(r.meshes[0]->TriangleCount(), 16u * 16u * 2u);
+    EXPECT_GT(r.meshes[1]->TriangleCount(), 8u * 8u * 2u) << "a coarser rough border gets walls";
+    // A plane's coarser borders lie on the full ones: nothing to wall off.
+    const TerrainChunk t = TerrainChunk::Build(tilted.View(), 0, 0, 16, 5);
+    for (std::size_t k = 0; k < t.meshes.size(); ++k) {
+        const std::size_t n = std::size_t(16 >> k);
+        EXPECT_EQ(t.meshes[k]->TriangleCount(), n * n * 2u) << k;
+    }
+}
+
+TEST(TerrainChunk, BorderHeightFollowsTheKeptPoints) {
+    const std::vector<float> border = {0.f, 10.f, 6.f, -4.f, 2.f};
     struct Case {
-        int step;
-        std::vector<int> others;
-        float rise;
+        int step, t;
+        float height;
     } cases[] = {
-        {1, {1}, 0.f},         // against itself
-        {1, {1, 2, 4}, 10.f},  // the peak at 1 over the straight lines of steps 2 and 4
-        {2, {1}, 4.f},         // step 2 passes over the dip at 3
-        {4, {1, 2}, 4.f},      // the straight line from 0 to 4 over the dip
+        {1, 3, -4.f}, {2, 1, 3.f},  {2, 3, 4.f},  {2, 4, 2.f},
+        {4, 2, 1.f},  {4, 3, 1.5f}, {8, 3, 1.5f},  // longer than the border: its two ends
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(TerrainChunk::BorderRise(border, c.step, c.others), c.rise) << "step " << c.step;
+        EXPECT_FLOAT_EQ(TerrainChunk::BorderHeight(border, c.step, c.t), c.height) << c.step << " " << c.t;
 }
