@@ -38,6 +38,17 @@ static void BM_ParticleUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleUpdate)->Arg(100)->Arg(1000)->Arg(10000);
 
+// One camera's frames, counted per instance.
+static void DrawFrames(benchmark::State& state, RenderWorld& world, HeadlessRenderer& renderer) {
+    world.CreateCamera();
+    for (auto _ : state) {
+        renderer.RenderFrame();
+        benchmark::DoNotOptimize(world.Stats().meshes);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["drawn"] = double(world.Stats().meshes);
+}
+
 static void BM_CullManyInstances(benchmark::State& state) {
     RenderWorld world;
     HeadlessRenderer renderer(world);
@@ -48,11 +59,32 @@ static void BM_CullManyInstances(benchmark::State& state) {
         m[3] = Vec4(float(i % 100) * 3.f - 150.f, 0.f, float(i / 100) * 3.f - 20.f, 1.f);
         world.CreateMeshInstance(box, mat, m, i % 4);
     }
-    world.CreateCamera();
-    for (auto _ : state) {
-        renderer.RenderFrame();
-        benchmark::DoNotOptimize(world.Stats().meshes);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    DrawFrames(state, world, renderer);
 }
 BENCHMARK(BM_CullManyInstances)->Arg(1000)->Arg(10000);
+
+// The same density of instances at every count (random spots in one volume, a
+// quarter of them transparent, eight materials), so the visible share stays
+// the same and the pass's growth from 1,000 to 10,000 shows how it scales.
+static void BM_CullRandomScene(benchmark::State& state) {
+    RenderWorld world;
+    HeadlessRenderer renderer(world);
+    MeshPtr box = MeshBuilder::Box();
+    std::vector<MaterialPtr> mats;
+    for (int k = 0; k < 8; ++k) {
+        mats.push_back(Materials::Lit(Color(1, 1, 1)));
+        if (k % 4 == 3) mats.back()->blend = BlendMode::Alpha;
+    }
+    std::uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < state.range(0); ++i) {
+        Mat4 m(1.f);
+        m[3] = Vec4(next() * 800.f - 400.f, next() * 200.f - 100.f, next() * 800.f - 400.f, 1.f);
+        world.CreateMeshInstance(box, mats[std::size_t(i) % mats.size()], m, i % 4);
+    }
+    DrawFrames(state, world, renderer);
+}
+BENCHMARK(BM_CullRandomScene)->Arg(1000)->Arg(10000);

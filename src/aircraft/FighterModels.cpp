@@ -13,6 +13,7 @@
 #include "aircraft/UnitModels.h"
 #include "engine/base/Assets.h"
 #include "engine/platform/FileOps.h"
+#include "engine/render/MeshLods.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
@@ -108,7 +109,9 @@ std::vector<FighterShape> LoadShapes() {
 
 engine::MeshRenderer* Draw(GameObject* go, engine::MeshPtr mesh, MaterialPtr mat) {
     auto* r = go->AddComponent<engine::MeshRenderer>();
+    std::vector<engine::MeshLod> lods = mesh ? engine::MeshLods::Build(*mesh) : std::vector<engine::MeshLod>{};
     r->SetMesh(std::move(mesh));
+    r->SetLods(std::move(lods));
     r->SetSharedMaterial(std::move(mat));
     return r;
 }

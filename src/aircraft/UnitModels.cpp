@@ -10,6 +10,7 @@
 #include "database/CommonDB.h"
 #include "forces/AbstractMissile.h"
 #include "forces/AIGroundSkin.h"
+#include "engine/render/MeshLods.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
 #include "engine/scene/Prefab.h"
@@ -30,7 +31,9 @@ using models::Node;
 namespace {
 void Draw(GameObject* go, engine::Mesh& mesh, MaterialPtr mat, const std::string& name) {
     auto* r = go->AddComponent<engine::MeshRenderer>();
-    r->SetMesh(lowpoly::Finish(mesh, name.c_str()));
+    engine::MeshPtr m = lowpoly::Finish(mesh, name.c_str());
+    r->SetMesh(m);
+    r->SetLods(engine::MeshLods::Build(*m));
     r->SetSharedMaterial(std::move(mat));
 }
 

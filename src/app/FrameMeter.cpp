@@ -40,12 +40,17 @@ int FrameMeter::DrawCalls(const engine::FrameStats& s) {
     return s.meshes + s.particleSystems + s.trails + s.billboards + s.flares + s.blits + s.overlayBatches;
 }
 
-void FrameMeter::EndFrame(const engine::FrameStats& stats, double rendererMs) {
+void FrameMeter::EndFrame(const engine::FrameStats& stats, double rendererMs, double processCpuMs) {
     const double ms = ThreadCpuMs() - begin_;
+    const double sinceLast = lastProcessCpu_ < 0 ? 0.0 : processCpuMs - lastProcessCpu_;
+    lastProcessCpu_ = processCpuMs;
     if (++seen_ <= WarmUpFrames) return;
     buildMs_.push_back(std::max(ms - rendererMs, 0.0));
     rendererMs_.push_back(rendererMs);
+    processMs_.push_back(std::max(sinceLast, 0.0));
     drawCalls_.push_back(DrawCalls(stats));
+    triangles_.push_back(double(stats.triangles));
+    terrainTriangles_.push_back(double(stats.terrainTriangles));
     lastTriangles_ = stats.triangles;
     lastCameras_ = stats.cameras;
 }
@@ -65,12 +70,16 @@ std::string FrameMeter::Json() const {
     j["renderer_ms_p95"] = Percentile(rendererMs_, 0.95);
     j["frame_cpu_ms"] = Mean(total);
     j["frame_cpu_ms_p95"] = Percentile(total, 0.95);
+    j["process_cpu_ms"] = Mean(processMs_);
+    j["process_cpu_ms_p95"] = Percentile(processMs_, 0.95);
     j["draw_calls"] = drawCalls_.empty() ? 0 : drawCalls_.back();
     j["draw_calls_mean"] = drawCalls_.empty() ? 0.0
                                                : double(std::accumulate(drawCalls_.begin(), drawCalls_.end(), 0LL)) /
                                                      double(drawCalls_.size());
     j["draw_calls_max"] = drawCalls_.empty() ? 0 : *std::max_element(drawCalls_.begin(), drawCalls_.end());
     j["cameras"] = lastCameras_;
-    j["triangles"] = lastTriangles_;
+    j["triangles"] = Mean(triangles_);
+    j["terrain_triangles"] = Mean(terrainTriangles_);
+    j["triangles_last"] = lastTriangles_;
     return j.dump();
 }

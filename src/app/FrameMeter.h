@@ -6,7 +6,10 @@
 //   renderer_ms     inside the GL renderer: draw lists and the GL calls, which
 //                   with a software driver include its vertex stage;
 //   frame_cpu_ms    both.
-// and the draw calls the renderer made. The first frames (shader and texture
+// Beside them the process's CPU time from one frame's end to the next
+// (process_cpu_ms: every thread, so a software driver's rasteriser threads
+// too), the draw calls the renderer made and the triangles it drew (all, and
+// the terrain's). The first frames (shader and texture
 // uploads) are left out. Its summary is the run report's "render" member.
 #include <cstddef>
 #include <memory>
@@ -44,7 +47,8 @@ public:
 
     void BeginFrame();
     // rendererMs: the part of the frame spent in the renderer.
-    void EndFrame(const engine::FrameStats& stats, double rendererMs);
+    // processCpuMs: the process's CPU clock now (all threads).
+    void EndFrame(const engine::FrameStats& stats, double rendererMs, double processCpuMs);
 
     // Draw calls of one frame: meshes, particle systems, trails, billboards,
     // flares, blits and the 2D overlay's batches.
@@ -59,8 +63,10 @@ public:
 private:
     double begin_ = 0;
     int seen_ = 0;
-    std::vector<double> buildMs_, rendererMs_;
+    std::vector<double> buildMs_, rendererMs_, processMs_;
     std::vector<int> drawCalls_;
+    std::vector<double> triangles_, terrainTriangles_;
+    double lastProcessCpu_ = -1;
     std::size_t lastTriangles_ = 0;
     int lastCameras_ = 0;
 };

@@ -105,6 +105,11 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
                 return error = "--ads takes player, complete, skip, fail or none, not '" + ads + "'", false;
         } else if (a == "--autopilot") {
             autopilot = true;
+        } else if (a == "--lod-error") {
+            double px;
+            if (!value(v)) return false;
+            if (!ParseDouble(v, px)) return error = "--lod-error takes a non-negative number, not '" + v + "'", false;
+            lodError = px;
         } else if (a == "--camera") {
             if (!value(camera)) return false;
             if (camera != "chase" && camera != "cockpit")

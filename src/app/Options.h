@@ -15,6 +15,9 @@ struct Options {
     double screenshotAt = 0;
     std::string lang;
     std::string sandbox;
+    // The on-screen error (pixels) coarser detail levels may show; 0 draws
+    // everything at full detail and the terrain as whole tiles.
+    double lodError = 1.0;
     std::string camera;  // the sandbox's first view: "chase" or "cockpit" (empty: the stored choice)
     int enemies = -1, allies = -1;  // the sandbox battle's sides (-1: no battle flag)
     int ground = -1;                // the sandbox battle's ground units (-1: no flag)

@@ -24,6 +24,7 @@
 #include "engine/components/Register.h"
 #include "engine/physics/TriggerPass.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererFactory.h"
@@ -33,6 +34,7 @@
 #include "engine/math/Random.h"
 #include "app/GameScenes.h"
 #include "flow/GameHooks.h"
+#include "flow/StaticTerrain.h"
 #include "flow/GameManager.h"
 #include "core/Cipher.h"
 #include "profile/GameClient.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
     auto audio = engine::CreateAudio(options.headless);
     engine::RenderWorld& renderWorld = engine::RenderBridge::Get().World();
     renderWorld.SetScreenSize(platform->window->Width(), platform->window->Height());
+    renderWorld.lodPixelError = static_cast<float>(options.lodError);
+    StaticTerrain::WholeTiles = options.lodError <= 0.0;
     // Brings the scene's render objects up to date right before every frame is drawn.
     // The GL part is timed on its own for the run report's "render" member.
     auto timed = std::make_unique<TimedRenderer>(engine::MakeRenderer(renderWorld, options.headless));
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
         renderWorld.SetScreenSize(k.window->Width(), k.window->Height());
     };
     app.onRendered = [&] {
-        meter.EndFrame(renderWorld.Stats(), glTimer->LastMs());
+        meter.EndFrame(renderWorld.Stats(), glTimer->LastMs(), engine::sysinfo::ProcessCpuMs());
         // Running time, not scaled game time: a paused game (an open message, the
         // pause menu) is still pictured when its moment comes.
         if (options.screenshotFile.empty() || shotTaken || engine::Time::UnscaledTime() + 1e-9 < options.screenshotAt)

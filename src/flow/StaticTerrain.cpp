@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/world/MeshRenderer.h"
 #include "flow/LevelManager.h"
+#include "flow/TerrainChunk.h"
 #include "flow/TerrainTexture.h"
 
 void StaticTerrain::BuildMesh(const LevelManager& level, int row, int column) {
@@ -40,6 +41,36 @@ void StaticTerrain::BuildMesh(const LevelManager& level, int row, int column) {
     }
     auto* r = gameObject()->GetComponent<engine::MeshRenderer>();
     if (!r) r = gameObject()->AddComponent<engine::MeshRenderer>();
+    // The whole tile stays as the full-resolution reference; its chunks draw.
+    r->draws = WholeTiles;
     r->SetMesh(mesh);
     r->SetSharedMaterial(MatTerrain);
+    if (WholeTiles) {
+        r->countsAsTerrain = true;
+        return;
+    }
+    BuildChunks(heights, mesh->normals, X + 1, Z + 1, cellX, cellZ);
+}
+
+void StaticTerrain::BuildChunks(const std::vector<float>& heights, const std::vector<engine::Vec3>& normals,
+                                int columns, int rows, float cellX, float cellZ) {
+    const TerrainGrid grid{heights, normals, columns, rows, cellX, cellZ};
+    std::size_t n = 0;
+    for (int row = 0; row + 1 < rows; row += ChunkCells)
+        for (int column = 0; column + 1 < columns; column += ChunkCells, ++n) {
+            TerrainChunk chunk = TerrainChunk::Build(grid, column, row, ChunkCells, ChunkLevels);
+            if (chunk.meshes.empty()) continue;
+            if (n >= chunks_.size()) {
+                engine::GameObject* go = engine::GameObject::Create(gameObject()->Name() + "Chunk" + std::to_string(n));
+                go->transform()->SetParent(transform(), false);
+                chunks_.push_back(go->AddComponent<engine::MeshRenderer>());
+            }
+            engine::MeshRenderer* cr = chunks_[n];
+            std::vector<engine::MeshLod> lods;
+            for (std::size_t k = 1; k < chunk.meshes.size(); ++k) lods.push_back({chunk.meshes[k], chunk.errors[k]});
+            cr->countsAsTerrain = true;
+            cr->SetMesh(chunk.meshes[0]);
+            cr->SetLods(std::move(lods));
+            cr->SetSharedMaterial(MatTerrain);
+        }
 }

@@ -6,6 +6,7 @@
 
 #include "aircraft/FighterModels.h"
 #include "aircraft/FighterRig.h"
+#include "aircraft/UnitModels.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
@@ -206,4 +207,46 @@ TEST_F(Models, ARowWithoutAModelGetsTheFirstModelAndALogLine) {
     EXPECT_EQ(PlayerFighterTemplate(count + 5), PlayerFighterTemplate(0));
     EXPECT_EQ(AIFighterSkinTemplate(-1), AIFighterSkinTemplate(0));
     EXPECT_TRUE(Reported({"row " + std::to_string(count + 5), "first model"}));
+}
+
+// Far away, fighters, AI skins and ground units draw coarser parts: every
+// part big enough to gain has levels with fewer triangles (the fighters'
+// bodies always), and copies' render objects carry them.
+TEST_F(Models, UnitPartsCarryDetailLevels) {
+    RegisterUnitTemplates();
+    struct Unit {
+        std::string name;
+        GameObject* source;  // null: instantiate by name
+        const char* body;    // a part that must have levels, or null
+    };
+    std::vector<Unit> units;
+    for (int row = 0; row < count; ++row) {
+        units.push_back({PlayerFighterTemplateName(row), PlayerFighterTemplate(row), "FighterModel/Body"});
+        units.push_back({AIFighterSkinTemplateName(row), AIFighterSkinTemplate(row), "MainBodyLods/LOD0"});
+    }
+    for (const std::string& n : GroundUnitTemplateNames()) units.push_back({n, nullptr, nullptr});
+    std::size_t withLevels = 0, groundWithLevels = 0;
+    for (const Unit& u : units) {
+        GameObject* go = u.source ? engine::Instantiate(u.source, Vec3(0.f), engine::Quat(1, 0, 0, 0))
+                                  : engine::Instantiate(u.name, Vec3(0.f), engine::Quat(1, 0, 0, 0));
+        ASSERT_NE(go, nullptr) << u.name;
+        if (u.body) {
+            const engine::Transform* body = go->transform()->Find(u.body);
+            ASSERT_NE(body, nullptr) << u.name;
+            const auto* r = body->gameObject()->GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(r, nullptr) << u.name;
+            EXPECT_FALSE(r->Lods().empty()) << u.name << ", " << r->Mesh()->TriangleCount() << " triangles";
+        }
+        for (const auto* r : go->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            if (!r->Mesh() || r->Lods().empty()) continue;
+            ++withLevels;
+            if (!u.source) ++groundWithLevels;
+            EXPECT_LT(r->Lods().back().mesh->TriangleCount(), r->Mesh()->TriangleCount()) << u.name;
+            if (r->Instance()) {
+                EXPECT_EQ(r->Instance()->lods.size(), r->Lods().size()) << u.name;
+            }
+        }
+    }
+    EXPECT_GE(withLevels, 2u * std::size_t(count));
+    EXPECT_GT(groundWithLevels, 0u) << "the ground units' larger parts (hulls) have levels too";
 }

@@ -72,6 +72,42 @@ TEST_F(LevelScene, TilesMatchTheGroundHeight) {
     }
 }
 
+TEST_F(LevelScene, TilesDrawAsChunksThatCoverThemOnTheGround) {
+    ASSERT_TRUE(engine::SceneManager::LoadNow("Level 3"));
+    const LevelManager& lm = *LevelManager::Me;
+    engine::RenderBridge::Get().Frame(0.f, 0.f);
+    for (StaticTerrain* tile : lm.MainTerrains) {
+        // The whole tile is kept, not drawn; its chunks are drawn and counted as terrain.
+        const auto* whole = tile->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(whole->Instance(), nullptr);
+        EXPECT_FALSE(whole->Instance()->visible);
+        const int perSide = (tile->xSize + StaticTerrain::ChunkCells - 1) / StaticTerrain::ChunkCells;
+        ASSERT_EQ(tile->Chunks().size(), std::size_t(perSide * perSide));
+        const Vec3 origin = tile->transform()->Position();
+        std::size_t surface = 0;
+        for (const engine::MeshRenderer* c : tile->Chunks()) {
+            ASSERT_NE(c->Instance(), nullptr);
+            EXPECT_TRUE(c->Instance()->visible);
+            EXPECT_TRUE(c->Instance()->terrain);
+            EXPECT_EQ(c->Lods().size(), std::size_t(StaticTerrain::ChunkLevels - 1));
+            const engine::Mesh& m = *c->Mesh();
+            const std::size_t points = std::size_t(StaticTerrain::ChunkCells + 1) * (StaticTerrain::ChunkCells + 1);
+            surface += std::size_t(StaticTerrain::ChunkCells) * StaticTerrain::ChunkCells * 2;
+            // The first points are the surface, on the ground; the rest hang below it.
+            for (std::size_t i = 0; i < m.positions.size(); i += 7) {
+                const Vec3 p = origin + m.positions[i];
+                if (i < points) {
+                    EXPECT_NEAR(p.y, lm.GridHeight(p.x, p.z), 0.05f);
+                } else {
+                    EXPECT_LT(p.y, lm.GridHeight(p.x, p.z));
+                }
+            }
+        }
+        // Together the chunks' surfaces are the tile's triangles, no more and no fewer.
+        EXPECT_EQ(surface, whole->Mesh()->TriangleCount());
+    }
+}
+
 TEST_F(LevelScene, WeatherShowsExactlyItsPackAndSetsFogSkyAndBuildingLights) {
     ASSERT_TRUE(engine::SceneManager::LoadNow("Level 2"));
     LevelManager& lm = *LevelManager::Me;

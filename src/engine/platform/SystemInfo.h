@@ -15,6 +15,8 @@ std::string DeviceModel();
 std::string FirstIPv4();
 // True for an absolute http:// or https:// address without spaces or control characters.
 bool IsWebUrl(std::string_view url);
+// CPU time this process used so far, all threads, user and system (getrusage), in milliseconds.
+double ProcessCpuMs();
 // Runs `program url` detached, without a shell; false when it cannot be started.
 bool LaunchDetached(const std::string& program, const std::string& argument);
 

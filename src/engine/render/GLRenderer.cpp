@@ -62,6 +62,8 @@ void PushQuad(std::vector<float>& v, const Vec3 (&q)[4], const Color& c) {
 struct GLRenderer::Impl {
     explicit Impl(RenderWorld& w) : world(w) {}
     RenderWorld& world;
+    CullSet cullSet;  // gathered once a frame for every camera
+    DrawList list;    // reused by each camera
     ShaderLibrary shaders;
     GLResources res;
     bool ready = false;
@@ -131,6 +133,7 @@ void GLRenderer::RenderFrame() {
     RenderWorld& world = impl_->world;
     world.Stats() = {};
     glFrontFace(GL_CW);  // the engine's winding (see Mesh.h)
+    GatherCullSet(world, impl_->cullSet);
     for (Camera* cam : world.CamerasByDepth()) impl_->DrawCamera(*cam);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, world.ScreenWidth(), world.ScreenHeight());
@@ -172,7 +175,7 @@ void GLRenderer::Impl::BindOutput(const TexturePtr& target, int x, int y, int w,
 }
 
 void GLRenderer::Impl::DrawCamera(Camera& camera) {
-    DrawList list = BuildDrawList(world, camera);
+    BuildDrawList(world, cullSet, camera, list);
     CountDrawList(list, world.Stats());
     cam = &camera;
     ++stamp;
@@ -323,7 +326,7 @@ void GLRenderer::Impl::DrawMesh(const DrawItem& item) {
         }
     }
     SetBlend(m);
-    const GLResources::MeshGL& g = res.Mesh(*item.instance->mesh);
+    const GLResources::MeshGL& g = res.Mesh(*item.mesh);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);

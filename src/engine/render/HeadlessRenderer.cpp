@@ -8,8 +8,10 @@ HeadlessRenderer::HeadlessRenderer(RenderWorld& world) : world_(world) {}
 
 void HeadlessRenderer::RenderFrame() {
     world_.Stats() = {};
+    GatherCullSet(world_, cullSet_);
     for (Camera* cam : world_.CamerasByDepth()) {
-        CountDrawList(BuildDrawList(world_, *cam), world_.Stats());
+        BuildDrawList(world_, cullSet_, *cam, list_);
+        CountDrawList(list_, world_.Stats());
         if (cam->onRenderImage) {
             TexturePtr src = world_.GetTemporary(static_cast<int>(cam->PixelWidth()), static_cast<int>(cam->PixelHeight()));
             cam->onRenderImage(src, cam->target);

@@ -2,11 +2,10 @@
 // The renderer of headless runs and tests: the same per-camera culling and
 // image-effect calls as the GL renderer, counted in the world's FrameStats,
 // with no GL at all.
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
-
-class RenderWorld;
 
 class HeadlessRenderer : public IRenderer {
 public:
@@ -16,6 +15,8 @@ public:
 
 private:
     RenderWorld& world_;
+    CullSet cullSet_;  // gathered once a frame for every camera
+    DrawList list_;
 };
 
 }  // namespace engine

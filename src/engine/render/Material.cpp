@@ -1,8 +1,17 @@
 #include "engine/render/Material.h"
 
+#include <atomic>
+
 #include "engine/render/Shader.h"
 
-namespace engine::Materials {
+namespace engine {
+
+std::uint32_t Material::NextSortId() {
+    static std::atomic<std::uint32_t> next{1};
+    return next++;
+}
+
+namespace Materials {
 
 MaterialPtr Lit(const Color& color, const std::string& name) {
     auto m = std::make_shared<Material>(Shader::Lit, name);
@@ -33,4 +42,5 @@ MaterialPtr Magenta() {
     return m;
 }
 
-}  // namespace engine::Materials
+}  // namespace Materials
+}  // namespace engine

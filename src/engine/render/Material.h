@@ -1,6 +1,7 @@
 #pragma once
 // A shader name, its blend state and its property values. Materials are shared
 // by pointer: every mesh instance holding the same pointer sees every write.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,7 @@ enum class BlendMode { Opaque, Alpha, Additive };
 class Material : public PropertyBlock {
 public:
     explicit Material(std::string shaderName = "Lit", std::string name = "Material")
-        : shader(std::move(shaderName)), name(std::move(name)) {}
+        : shader(std::move(shaderName)), name(std::move(name)), sortId(NextSortId()) {}
 
     std::string shader;
     std::string name;
@@ -22,12 +23,18 @@ public:
     bool twoSided = false;
     // Drawing order among transparent materials of the same distance (larger later).
     int renderQueue = 2000;
+    // Groups draws of one material together among equal distances (creation
+    // order; a copy keeps its original's).
+    std::uint32_t sortId;
 
     bool IsTransparent() const { return blend != BlendMode::Opaque; }
     // The colour tint "_Color" and main texture "_MainTex" most shaders read.
     Color GetMainColor() const { return GetColor("_Color"); }
     void SetMainColor(const Color& c) { SetColor("_Color", c); }
     void SetMainTexture(TexturePtr t) { SetTexture("_MainTex", std::move(t)); }
+
+private:
+    static std::uint32_t NextSortId();
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

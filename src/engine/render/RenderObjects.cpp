@@ -1,6 +1,7 @@
 #include "engine/render/RenderObjects.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -22,8 +23,31 @@ void MeshInstance::WorldSphere(Vec3& centre, float& radius) const {
     }
     const Bounds& b = mesh->GetBounds();
     centre = Vec3(model * Vec4(b.Center(), 1.f));
-    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    radius = b.Radius() * scale;
+    radius = b.Radius() * MaxScale();
+}
+
+float MeshInstance::MaxScale() const {
+    // One square root: the largest squared axis length first.
+    const float sq = std::max({glm::dot(Vec3(model[0]), Vec3(model[0])), glm::dot(Vec3(model[1]), Vec3(model[1])),
+                               glm::dot(Vec3(model[2]), Vec3(model[2]))});
+    return std::sqrt(sq);
+}
+
+const Mesh* MeshInstance::DetailFor(float pixelsPerUnit, float maxPixels) const {
+    const auto usable = [this](int k) {
+        return lods[std::size_t(k - 1)].mesh && !lods[std::size_t(k - 1)].mesh->indices.empty();
+    };
+    const auto pixels = [&](int k) { return lods[std::size_t(k - 1)].error * pixelsPerUnit; };
+    int level = 0;
+    for (int k = static_cast<int>(lods.size()); k >= 1; --k)
+        if (usable(k) && pixels(k) <= maxPixels) {
+            level = k;
+            break;
+        }
+    for (; level > lastLevel_; --level)
+        if (usable(level) && pixels(level) <= maxPixels * CoarsenAt) break;
+    lastLevel_ = level;
+    return level == 0 ? mesh.get() : lods[std::size_t(level - 1)].mesh.get();
 }
 
 Material& MeshInstance::InstanceMaterial() {

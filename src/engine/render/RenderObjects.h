@@ -2,6 +2,7 @@
 // The simple things a render world draws: mesh instances, billboards, flares.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
@@ -12,6 +13,13 @@ namespace engine {
 // more are set, 0 for an empty mask.
 int LayerFromMask(std::uint32_t mask);
 
+// A coarser stand-in for a mesh and the largest distance (in the mesh's own
+// units) by which its surface strays from the full mesh.
+struct MeshLod {
+    MeshPtr mesh;
+    float error = 0.f;
+};
+
 // One mesh drawn with one material at a model matrix.
 class MeshInstance {
 public:
@@ -19,6 +27,22 @@ public:
     Mat4 model{1.f};
     int layer = 0;  // 0..31, matched against camera culling masks
     bool visible = true;
+    // Detail levels, coarser ones later (errors rising); culling picks per camera.
+    std::vector<MeshLod> lods;
+    // Counted apart in the frame's terrain triangles.
+    bool terrain = false;
+
+    // The coarsest level whose error stays within maxPixels when one unit of
+    // the mesh spans pixelsPerUnit pixels; the full mesh when none does. It
+    // turns coarser than the last choice only once the error is well inside
+    // the bound (a fraction CoarsenAt of it), so a distance near a boundary
+    // does not flip levels every frame; finer levels come at once.
+    const Mesh* DetailFor(float pixelsPerUnit, float maxPixels) const;
+    static constexpr float CoarsenAt = 0.75f;
+    // The level last chosen: 0 the full mesh, k the k-th of lods.
+    int DetailLevel() const { return lastLevel_; }
+    // The model's largest axis scale.
+    float MaxScale() const;
 
     // The sphere around the mesh's bounds in the world (radius 0 without a mesh).
     void WorldSphere(Vec3& centre, float& radius) const;
@@ -40,6 +64,7 @@ public:
 private:
     MaterialPtr shared_;
     MaterialPtr instance_;
+    mutable int lastLevel_ = 0;  // the culling's memory between frames
 };
 
 // A camera-facing quad at a point (glows, sprites in the world).

@@ -31,6 +31,7 @@ struct FrameStats {
     int flares = 0;
     int blits = 0;
     std::size_t triangles = 0;
+    std::size_t terrainTriangles = 0;  // of the triangles, those of terrain instances
     int overlayBatches = 0;  // the 2D pass over the cameras (the UI)
     std::size_t overlayTriangles = 0;
 };
@@ -78,6 +79,10 @@ public:
     Skybox sky;
     // Global shader properties ("_MaskTex"): every material sees them unless it sets its own.
     PropertyBlock globals;
+
+    // The screen-space error, in pixels, a coarser detail level may show;
+    // 0 draws every mesh at full detail.
+    float lodPixelError = 1.f;
 
     int QualityLevel() const { return quality_; }
     void SetQualityLevel(int level);  // clamped to 0..2

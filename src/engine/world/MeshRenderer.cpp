@@ -13,7 +13,16 @@ void MeshRenderer::Resolve() {
 
 void MeshRenderer::SetMesh(MeshPtr m) {
     mesh_ = std::move(m);
-    if (MeshInstance* i = Instance()) i->mesh = mesh_;
+    lods_.clear();  // they stood for the old mesh
+    if (MeshInstance* i = Instance()) {
+        i->mesh = mesh_;
+        i->lods.clear();
+    }
+}
+
+void MeshRenderer::SetLods(std::vector<MeshLod> lods) {
+    lods_ = std::move(lods);
+    if (MeshInstance* i = Instance()) i->lods = lods_;
 }
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr m) {
@@ -29,6 +38,7 @@ Material* MeshRenderer::InstanceMaterial() {
 void MeshRenderer::CreateRenderObject(RenderWorld& world) {
     Resolve();
     instance_ = world.CreateMeshInstance(mesh_, shared_, transform()->LocalToWorldMatrix(), layer);
+    instance_->lods = lods_;
 }
 
 void MeshRenderer::ReleaseRenderObject(RenderWorld& world) {
@@ -37,13 +47,15 @@ void MeshRenderer::ReleaseRenderObject(RenderWorld& world) {
 }
 
 void MeshRenderer::SetVisible(bool visible) {
-    if (instance_) instance_->visible = visible;
+    if (instance_) instance_->visible = visible && draws;
 }
 
 void MeshRenderer::Sync(RenderWorld&) {
     if (!instance_) return;
     instance_->model = transform()->LocalToWorldMatrix();
     instance_->layer = layer;
+    instance_->terrain = countsAsTerrain;
+    if (!draws) instance_->visible = false;
 }
 
 }  // namespace engine

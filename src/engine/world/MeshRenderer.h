@@ -4,6 +4,7 @@
 //     "material": "Mat/JetPaint", "layer": 0 } }
 // Code may set the mesh and the shared material directly; copies share both.
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderObjects.h"
 #include "engine/world/RenderComponent.h"
@@ -15,8 +16,17 @@ public:
     std::string mesh;      // a MeshLibrary name, resolved when created
     std::string material;  // a MeshLibrary name; empty: the shared material set in code
     int layer = 0;
+    // False keeps the mesh and its render object without drawing them (a full
+    // mesh kept for reference while coarser pieces draw in its place).
+    bool draws = true;
+    // Counted apart in the frame's terrain triangles.
+    bool countsAsTerrain = false;
 
+    // A new mesh drops the detail levels of the old one.
     void SetMesh(MeshPtr m);
+    // Coarser stand-ins the culling may pick by distance (errors rising).
+    void SetLods(std::vector<MeshLod> lods);
+    const std::vector<MeshLod>& Lods() const { return lods_; }
     void SetSharedMaterial(MaterialPtr m);
     const MeshPtr& Mesh() const { return mesh_; }
     const MaterialPtr& SharedMaterial() const { return shared_; }
@@ -35,6 +45,7 @@ protected:
 private:
     void Resolve();
     MeshPtr mesh_;
+    std::vector<MeshLod> lods_;
     MaterialPtr shared_;
     MeshInstance* instance_ = nullptr;  // owned by the render world
 };
