@@ -22,6 +22,8 @@
 #include "forces/AIForce.h"
 #include "forces/PilotIds.h"
 #include "missions/CareerRunner.h"
+#include "missions/CareerScript.h"
+#include "net/ServerManager.h"
 #include "missions/CareerWorld.h"
 #include "missions/TutorialRunner.h"
 #include "profile/GameClient.h"
@@ -51,6 +53,11 @@ MissionManager::~MissionManager() = default;
 
 void MissionManager::OnCreate() {
     Me = this;
+    ServerManager::CareerScriptValid = [](const std::string& script, std::string& why) {
+        const std::vector<CareerError> errors = CareerScript::CheckDownload(script);
+        if (!errors.empty()) why = errors.front().Text() + " (" + std::to_string(errors.size()) + " broken rules)";
+        return errors.empty();
+    };
     RegisterStrikeScreens();
     Register();
 }
@@ -204,11 +211,7 @@ void MissionManager::StartCareer() {
         tutorial_ = std::make_unique<TutorialRunner>(*world_);
         return;
     }
-    std::optional<std::string> downloaded;
-    if (engine::IStorage* store = engine::Kernel().storage) {
-        std::string text;
-        if (store->ReadText("Career.txt", text)) downloaded = std::move(text);
-    }
+    const std::optional<std::string> downloaded = CareerScript::StoredFile(engine::Kernel().storage);
     const bool useLocal = GameManager::Me && GameManager::Me->UseLocalCareers;
     const std::optional<CareerLimits> limits = CareerScript::LimitsForMission(MissionNo);
     CareerLoad load;
