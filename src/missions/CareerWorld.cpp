@@ -43,6 +43,12 @@ std::string SpeakerName(ASSISTANT assistant) {
     return "";
 }
 
+std::string PortraitName(ASSISTANT assistant) {
+    static const char* names[] = {"Blank", "Girl", "Pilot", "Ground", "Enemy", "Admiral"};
+    const int i = static_cast<int>(assistant);
+    return std::string("portrait ") + (i >= 0 && i < 6 ? names[i] : names[0]);
+}
+
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
         s.replace(at, from.size(), to);
@@ -90,7 +96,7 @@ void CareerWorld::Show(ASSISTANT assistant, const std::string& text) {
     TarvikDebug::Log("Message: " + text);
     // Without the overlay on screen the message only goes to the log and closes itself.
     if (WidgetStrike::CanShowMessages()) {
-        WidgetStrike::Me->OpenMessage(SpeakerName(assistant), text);
+        WidgetStrike::Me->OpenMessage(SpeakerName(assistant), text, PortraitName(assistant));
         return;
     }
     dialogOpen_ = true;

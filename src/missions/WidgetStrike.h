@@ -10,6 +10,8 @@
 
 #include "menus/MenuWidget.h"
 
+class GUITypeWrite;
+
 class WidgetStrike : public MenuWidget {
 public:
     static WidgetStrike* Me;
@@ -22,8 +24,12 @@ public:
 
     // Opens the panel with the speaker's name and the text (a second message
     // replaces the text and keeps the time scale saved by the first).
-    void OpenMessage(const std::string& speaker, const std::string& text);
+    // `portrait` names the speaker's picture in the interface atlas ("" keeps the blank one).
+    void OpenMessage(const std::string& speaker, const std::string& text, const std::string& portrait = "");
+    // The player's tap: completes a text still being typed, else closes the panel.
+    void TapMessage();
     void CloseMessage();
+    bool MessageTyping() const;
     bool MessageOpen() const { return messageOpen_; }
     // True when the overlay can show a message now (it is on screen).
     static bool CanShowMessages();
@@ -33,6 +39,9 @@ public:
 
 private:
     void SetText(const char* label, const std::string& text);
+    GUITypeWrite* Typewriter() const;
+    // A label's text as it wraps on screen, one line per line feed.
+    std::string WrappedLines(const char* label, const std::string& text) const;
     bool messageOpen_ = false;
     float scaleBefore_ = 1;
     double openedAt_ = 0;
