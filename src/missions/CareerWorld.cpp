@@ -19,6 +19,7 @@
 #include "forces/PilotIds.h"
 #include "menus/GUIManager.h"
 #include "missions/MissionManager.h"
+#include "missions/MissionSounds.h"
 #include "missions/WidgetStrike.h"
 #include "profile/GameClient.h"
 #include "services/TarvikAnalytics.h"
@@ -114,7 +115,10 @@ void CareerWorld::SetObjective(const std::string& objective) {
     TarvikDebug::Log("Objective: " + MissionManager::Objective);
 }
 
-void CareerWorld::ShowCheckpoint() { TarvikDebug::Log("Checkpoint " + std::to_string(MissionManager::CheckPoint)); }
+void CareerWorld::ShowCheckpoint() {
+    TarvikDebug::Log("Checkpoint " + std::to_string(MissionManager::CheckPoint));
+    MissionSounds::Play(MissionSounds::Cue::CheckPoint);
+}
 
 void CareerWorld::RestoreHealth() {
     if (Player* p = Player::Me) p->Hitpoint = p->MaxHitpoint();
@@ -137,7 +141,9 @@ bool CareerWorld::WayPointReached(const engine::Vec3& at) {
     const engine::Vec3 seg = now - from;
     const float len2 = engine::VecUtil::SqrMagnitude(seg);
     const float u = len2 > 0 ? std::clamp(glm::dot(at - from, seg) / len2, 0.f, 1.f) : 0.f;
-    return engine::VecUtil::SqrMagnitude(from + seg * u - at) < 16.f;
+    const bool reached = engine::VecUtil::SqrMagnitude(from + seg * u - at) < 16.f;
+    if (reached) MissionSounds::Play(MissionSounds::Cue::WayPoint);
+    return reached;
 }
 
 void CareerWorld::Teleport(const engine::Vec3& to) {

@@ -25,6 +25,8 @@
 #include "missions/CareerScript.h"
 #include "net/ServerManager.h"
 #include "missions/CareerWorld.h"
+#include "missions/MissionSounds.h"
+#include "missions/WidgetStrikeBegin.h"
 #include "missions/TutorialRunner.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
@@ -64,6 +66,7 @@ void MissionManager::OnCreate() {
 
 void MissionManager::OnDestroy() {
     if (Me == this) Me = nullptr;
+    MissionSounds::Reset();
     if (MissionRoster::Current == this) MissionRoster::Current = nullptr;
     if (world_) Player::ActiveWayPoint = nullptr;
 }
@@ -225,12 +228,25 @@ void MissionManager::StartCareer() {
 }
 
 engine::Routine MissionManager::StrikeBegins() {
-    if (!SkipIntro) co_await engine::WaitSeconds(IntroSeconds);
+    if (!SkipIntro) {
+        // The intro screen makes the pilot ready at its end; without one a fixed wait stands in.
+        const double until = engine::Time::Now() + IntroSeconds;
+        co_await engine::WaitUntil([until] {
+            const Player* p = Player::Me;
+            if (p && p->MyPilot && p->MyPilot->IsReady) return true;
+            const WidgetStrikeBegin* intro = WidgetStrikeBegin::Me;
+            const bool introRuns = intro && intro->Playing() && intro->gameObject()->ActiveInHierarchy();
+            return !introRuns && engine::Time::Now() >= until;
+        });
+    }
     if (Player* p = Player::Me; p && p->MyPilot) p->MyPilot->IsReady = true;
     if (ended_) co_return;
     GameState::Mode = GameMODE::Strike;
     StrikeStartTime = engine::Time::UnscaledTime();
-    if (LevelManager::Me) LevelManager::Me->LevelStrikeBegins();
+    if (LevelManager::Me) {
+        LevelManager::Me->LevelStrikeBegins();
+        MissionSounds::PlayMusic(LevelManager::Me->Data().BackgroundMusicClip);
+    }
     Player::SetCamView(CameraView::PlayerPref);
     if (GameManager::Screens) GameManager::Screens->GoToSection(SECTION::Strike, "");
     if (StrikeStarted) StrikeStarted();
@@ -267,6 +283,7 @@ void MissionManager::SpawnEndlessEnemies() {
     const Player* p = Player::Me;
     if (!p) return;
     const EndlessWave w = WaveMakeup(WaveNo, FighterShapeCount());
+    MissionSounds::Play(MissionSounds::Cue::NextWave);
     engine::Random& rng = engine::SharedRandom();
     const engine::Transform* pt = p->transform();
     const float wave = static_cast<float>(WaveNo);
@@ -343,6 +360,7 @@ engine::Routine MissionManager::EndSequence(END_REASON reason, END_CAM endCam, f
     }
     co_await engine::WaitRealSeconds(1);
     ApplyResults();
+    MissionSounds::PlayFinish(reason);
     if (GameManager::Screens) GameManager::Screens->GoToSection(SECTION::StrikeEnd, EndReasonName(reason));
     if (ResultsOpened) ResultsOpened(reason);
 }
@@ -416,6 +434,7 @@ engine::Routine MissionManager::SomeOneIsDead(std::shared_ptr<Pilot> killed, std
         }
     }
     const bool byPlayer = killer && player && player->MyPilot && killer->id == player->MyPilot->id;
+    if (byPlayer && !killedIsPlayer) MissionSounds::Play(MissionSounds::Cue::Kill);
     if (byPlayer && killedIns && !killedIsPlayer)
         MissionScore += static_cast<int>(
             std::ceil(CommonDB::ScorePerKill * std::min(CommonDB::MaxFighterHealth, killedIns->MaxHitpoint())));
