@@ -41,7 +41,9 @@ void WidgetStrikeBegin::OnDestroy() {
     if (Me == this) Me = nullptr;
 }
 
-engine::Widget* WidgetStrikeBegin::W(const char* name) const { return engine::FindWidget<engine::Widget>(gameObject(), name); }
+engine::Widget* WidgetStrikeBegin::W(const char* name) const {
+    return engine::FindWidget<engine::Widget>(gameObject(), name);
+}
 
 void WidgetStrikeBegin::Show(const char* name, bool on) const {
     if (engine::GameObject* o = gameObject()->FindDeep(name)) o->SetActive(on);

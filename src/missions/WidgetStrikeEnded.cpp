@@ -23,8 +23,8 @@ WidgetStrikeEnded* WidgetStrikeEnded::Me = nullptr;
 namespace {
 // The rows the score animation reveals, in order.
 const char* const kRows[] = {"lblKills", "lblDeaths", "lblScore", "lblPrize", "lblXP"};
-const char* const kButtons[] = {"btnPlayAgain", "lblPlayAgain", "btnNextMission", "lblLastCheckpoint",
-                                "lblFighterRequired"};
+// (Each button's caption is its child and shows with it.)
+const char* const kButtons[] = {"btnPlayAgain", "btnNextMission", "lblLastCheckpoint", "lblFighterRequired"};
 }  // namespace
 
 void WidgetStrikeEnded::OnCreate() {
@@ -127,7 +127,6 @@ void WidgetStrikeEnded::ShowButtons() {
     const bool career = MissionManager::OperationUID == 0;
     if (!career) {
         Show("btnPlayAgain", true);
-        Show("lblPlayAgain", true);
         return;
     }
     if (MissionManager::LastPrize <= 0) {
