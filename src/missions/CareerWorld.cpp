@@ -18,6 +18,7 @@
 #include "forces/AIForce.h"
 #include "forces/PilotIds.h"
 #include "menus/GUIManager.h"
+#include "missions/LastKillManager.h"
 #include "missions/MissionManager.h"
 #include "missions/MissionSounds.h"
 #include "missions/WidgetStrike.h"
@@ -210,6 +211,8 @@ void CareerWorld::RemoveGroup(int group) {
 int CareerWorld::RemainingEnemies() { return mm_.RemainingEnemies(); }
 
 void CareerWorld::End(END_REASON reason) { mm_.EndMission(reason, END_CAM::FarCamera, 0); }
+
+bool CareerWorld::KillCameraShowing() { return LastKillManager::IsShowing; }
 
 void CareerWorld::MarkFinished() { TarvikAnalytics::SetTag("tut_finished", 1); }
 

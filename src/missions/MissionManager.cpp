@@ -25,6 +25,7 @@
 #include "missions/CareerScript.h"
 #include "net/ServerManager.h"
 #include "missions/CareerWorld.h"
+#include "missions/LastKillManager.h"
 #include "missions/MissionSounds.h"
 #include "missions/WidgetStrikeBegin.h"
 #include "missions/TutorialRunner.h"
@@ -435,6 +436,10 @@ engine::Routine MissionManager::SomeOneIsDead(std::shared_ptr<Pilot> killed, std
     }
     const bool byPlayer = killer && player && player->MyPilot && killer->id == player->MyPilot->id;
     if (byPlayer && !killedIsPlayer) MissionSounds::Play(MissionSounds::Cue::Kill);
+    // The last enemy fighter of an offline mission falls: the kill camera films it.
+    if (built_ && !IsOnlineOperation() && killer && killed && !killedIsPlayer && killed->Team != playerTeam && air &&
+        killedIns && EnemyFighterSpawned - EnemyFighterKilled <= 0)
+        LastKillManager::StartEffect(killedIns);
     if (byPlayer && killedIns && !killedIsPlayer)
         MissionScore += static_cast<int>(
             std::ceil(CommonDB::ScorePerKill * std::min(CommonDB::MaxFighterHealth, killedIns->MaxHitpoint())));

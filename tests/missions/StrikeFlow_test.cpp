@@ -41,7 +41,9 @@ protected:
         MissionSounds::Reset();
         ASSERT_TRUE(MakeMenus());
         saved_ = WidgetLoadScene::Loads;
-        WidgetLoadScene::Loads.hangar = [this](bool career) { calls.push_back(career ? "hangar career" : "hangar home"); };
+        WidgetLoadScene::Loads.hangar = [this](bool career) {
+            calls.push_back(career ? "hangar career" : "hangar home");
+        };
         WidgetLoadScene::Loads.story = [this](int n, int c) {
             calls.push_back("story " + std::to_string(n) + "#" + std::to_string(c));
         };
