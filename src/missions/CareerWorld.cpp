@@ -119,6 +119,7 @@ void CareerWorld::SetObjective(const std::string& objective) {
 void CareerWorld::ShowCheckpoint() {
     TarvikDebug::Log("Checkpoint " + std::to_string(MissionManager::CheckPoint));
     MissionSounds::Play(MissionSounds::Cue::CheckPoint);
+    WidgetStrike::ShowCheckpointEffect(GameDic::tr(std::string_view("checkpoint")));
 }
 
 void CareerWorld::RestoreHealth() {

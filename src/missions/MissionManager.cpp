@@ -27,6 +27,8 @@
 #include "missions/CareerWorld.h"
 #include "missions/LastKillManager.h"
 #include "missions/MissionSounds.h"
+#include "missions/WidgetStrike.h"
+#include "database/GameDic.h"
 #include "missions/WidgetStrikeBegin.h"
 #include "missions/TutorialRunner.h"
 #include "profile/GameClient.h"
@@ -74,6 +76,7 @@ void MissionManager::OnDestroy() {
 
 void MissionManager::BeginMissionState() {
     GameState::Mode = GameMODE::StrikeBegining;
+    WidgetStrike::NextWaveEffects.clear();
     MissionScore = 0;
     ResultGold = ResultXP = 0;
     EvadeEnergy = 1;
@@ -273,7 +276,11 @@ void MissionManager::ContinueEndlessMission(bool firstWave) {
     const float d = firstWave ? FirstWaveDelay : WaveDelay;
     TarvikDebug::Log("Endless: wave " + std::to_string(WaveNo) + " in " + std::to_string(d) + " s");
     StartRoutine([](MissionManager* mm, float delay) -> engine::Routine {
-        co_await engine::WaitSeconds(delay);
+        // The banner comes halfway through the wait, the wave at its end.
+        co_await engine::WaitSeconds(delay / 2);
+        WidgetStrike::ShowNextWaveEffect(
+            GameDic::Format(GameDic::tr(std::string_view("endless_wave")), {std::to_string(MissionManager::WaveNo)}));
+        co_await engine::WaitSeconds(delay - delay / 2);
         mm->SpawnEndlessEnemies();
     }(this, d));
 }
@@ -284,7 +291,6 @@ void MissionManager::SpawnEndlessEnemies() {
     const Player* p = Player::Me;
     if (!p) return;
     const EndlessWave w = WaveMakeup(WaveNo, FighterShapeCount());
-    MissionSounds::Play(MissionSounds::Cue::NextWave);
     engine::Random& rng = engine::SharedRandom();
     const engine::Transform* pt = p->transform();
     const float wave = static_cast<float>(WaveNo);

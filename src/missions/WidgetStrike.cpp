@@ -21,8 +21,44 @@
 #include "menus/GUITypeWrite.h"
 #include "menus/MenuParts.h"
 #include "missions/MissionManager.h"
+#include "missions/MissionSounds.h"
 
 WidgetStrike* WidgetStrike::Me = nullptr;
+std::deque<WidgetStrike::Banner> WidgetStrike::NextWaveEffects;
+
+void WidgetStrike::ShowNextWaveEffect(const std::string& text) {
+    NextWaveEffects.push_back({NextWaveID::Endless, text});
+}
+
+void WidgetStrike::ShowCheckpointEffect(const std::string& text) {
+    NextWaveEffects.push_back({NextWaveID::Checkpoint, text});
+}
+
+void WidgetStrike::BannerStep() {
+    engine::GameObject* banner = gameObject()->FindDeep("objNextWave");
+    if (!banner) return;
+    if (!bannerShowing_) {
+        if (NextWaveEffects.empty()) return;
+        const Banner b = NextWaveEffects.front();
+        NextWaveEffects.pop_front();
+        SetText("lblNextWave", b.Text);
+        banner->SetActive(true);
+        bannerShowing_ = true;
+        bannerStart_ = Now();
+        if (b.Id == NextWaveID::Endless) MissionSounds::Play(MissionSounds::Cue::NextWave);
+    }
+    const float t = static_cast<float>(Now() - bannerStart_);
+    if (t > BannerSeconds) {
+        banner->SetActive(false);
+        bannerShowing_ = false;
+        return;
+    }
+    const float fade = std::min({1.f, t / 0.3f, (BannerSeconds - t) / 0.5f});
+    if (auto* w = banner->GetComponent<engine::Widget>()) w->alpha = std::max(fade, 0.f);
+    // The star lands from twice its size.
+    if (auto* icon = engine::FindWidget<engine::Widget>(gameObject(), "icnNextWave"))
+        icon->SetScale(1.f + std::max(0.f, 1.f - t / 0.4f));
+}
 
 void WidgetStrike::OnCreate() {
     Me = this;
@@ -123,7 +159,10 @@ void WidgetStrike::Update() {
             CloseMessage();
         }
     }
-    if (GameState::Mode == GameMODE::Strike) RefreshReadouts();
+    if (GameState::Mode == GameMODE::Strike) {
+        RefreshReadouts();
+        BannerStep();
+    }
 }
 
 void WidgetStrike::RefreshReadouts() {

@@ -6,6 +6,7 @@
 // Runs without a player dismiss their messages themselves: autopilot at once,
 // a headless run after MessageSeconds of real time.
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "menus/MenuWidget.h"
@@ -37,9 +38,26 @@ public:
     // The readouts from the player's aircraft and the mission (every frame in Strike).
     void RefreshReadouts();
 
+    // Banners over the flight (an endless wave arriving, a checkpoint), one at a
+    // time: a second one waits until the first has gone. Queued even before the
+    // overlay exists.
+    enum class NextWaveID { Endless = 0, Checkpoint = 1 };
+    struct Banner {
+        NextWaveID Id = NextWaveID::Endless;
+        std::string Text;
+    };
+    static std::deque<Banner> NextWaveEffects;
+    static void ShowNextWaveEffect(const std::string& text);
+    static void ShowCheckpointEffect(const std::string& text);
+    float BannerSeconds = 3;  // of real time, fade in and out included
+    bool BannerShowing() const { return bannerShowing_; }
+
 private:
     void SetText(const char* label, const std::string& text);
     GUITypeWrite* Typewriter() const;
+    void BannerStep();
+    bool bannerShowing_ = false;
+    double bannerStart_ = 0;
     // A label's text as it wraps on screen, one line per line feed.
     std::string WrappedLines(const char* label, const std::string& text) const;
     bool messageOpen_ = false;

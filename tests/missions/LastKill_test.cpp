@@ -18,14 +18,14 @@ TEST(LastKillChoice, AHeadOnOrDistantKillIsFilmedFromASafeVantagePoint) {
         float forwardDot, distance;
         Effect expected;
     } cases[] = {
-        {0, 0.2f, 40, Effect::BackOfPlane},         // near, crossing: the player's own view
-        {0, 0.2f, 61, Effect::RotateAroundEnemy},   // too far for it
-        {0, 0.9f, 40, Effect::RotateAroundEnemy},   // straight ahead: the player's view hides it
-        {2, -0.9f, 40, Effect::FrontPos},           // head on: not from beyond it
+        {0, 0.2f, 40, Effect::BackOfPlane},        // near, crossing: the player's own view
+        {0, 0.2f, 61, Effect::RotateAroundEnemy},  // too far for it
+        {0, 0.9f, 40, Effect::RotateAroundEnemy},  // straight ahead: the player's view hides it
+        {2, -0.9f, 40, Effect::FrontPos},          // head on: not from beyond it
         {2, 0.f, 500, Effect::EnemyPlayer},
         {1, 0.99f, 900, Effect::FrontPos},
         {3, -0.99f, 5, Effect::RotateAroundEnemy},
-        {7, 0.f, 10, Effect::RotateAroundEnemy},    // an out-of-range draw stays a valid effect
+        {7, 0.f, 10, Effect::RotateAroundEnemy},  // an out-of-range draw stays a valid effect
     };
     for (const Case& c : cases)
         EXPECT_EQ(LastKillManager::ChooseEffect(c.pick, c.forwardDot, c.distance), c.expected)

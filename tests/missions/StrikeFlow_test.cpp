@@ -19,6 +19,7 @@
 #include "missions/MissionSounds.h"
 #include "missions/StrikeScreens.h"
 #include "missions/WidgetStrikeBegin.h"
+#include "missions/WidgetStrike.h"
 #include "missions/WidgetStrikeEnded.h"
 #include "missions/WidgetWaiting4Spawn.h"
 #include "profile/GameClient.h"
@@ -257,6 +258,30 @@ TEST_F(StrikeFlowTest, TheLastCareerMissionHasNoNextOneAndAClickShowsAllRows) {
     EXPECT_FALSE(Shown(end, "btnNextMission"));
     EXPECT_FALSE(Shown(end, "btnPlayAgain"));
     EXPECT_TRUE(Shown(end, "btnToHangar"));
+}
+
+TEST_F(StrikeFlowTest, BannersShowOneAtATimeAndTheWaveOneSounds) {
+    WidgetStrike::NextWaveEffects.clear();
+    GameState::Mode = GameMODE::Strike;
+    GUIManager::GoToSection(SECTION::Strike);
+    Run(0.5f);
+    WidgetStrike* strike = WidgetStrike::Me;
+    ASSERT_TRUE(strike);
+    WidgetStrike::ShowNextWaveEffect("Wave 3");
+    WidgetStrike::ShowCheckpointEffect("Checkpoint");
+    Run(0.5f);
+    ASSERT_TRUE(strike->BannerShowing());
+    EXPECT_TRUE(Shown(strike, "objNextWave"));
+    EXPECT_EQ(Text(strike, "lblNextWave"), "Wave 3");
+    EXPECT_TRUE(Played("cue:wave"));
+    Run(strike->BannerSeconds - 1.f);
+    EXPECT_EQ(Text(strike, "lblNextWave"), "Wave 3") << "the second waits for the first";
+    Run(1.f);
+    EXPECT_EQ(Text(strike, "lblNextWave"), "Checkpoint");
+    Run(strike->BannerSeconds + 0.5f);
+    EXPECT_FALSE(strike->BannerShowing());
+    EXPECT_FALSE(Shown(strike, "objNextWave"));
+    GameState::Mode = GameMODE::Hangar;
 }
 
 }  // namespace
