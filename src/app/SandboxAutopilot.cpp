@@ -54,8 +54,10 @@ void SandboxAutopilot::FixedStep() {
         const engine::Vec3 local = t->InverseTransformDirection(VecUtil::Normalize(to));
         const float angle = VecUtil::Angle(t->Forward(), to);
         const float dist = VecUtil::Magnitude(to);
-        // A positive bank turns left: bank against the target's side.
-        float wantBank = -Mathf::Clamp(std::atan2(local.x, std::max(local.z, 0.05f)) * 90.f, -MaxBank, MaxBank);
+        // A positive bank turns left: bank against the target's side. The turn
+        // rate follows the bank, so a target that holds its place off the nose
+        // (circling as fast as we do) needs more bank than the angle alone asks.
+        float wantBank = -Mathf::Clamp(std::atan2(local.x, std::max(local.z, 0.05f)) * BankGain, -MaxBank, MaxBank);
         // A target inside the turning circle stays abeam however hard the
         // aircraft turns: fly straight out until there is room to turn back in.
         const bool ground = !way && target->Kind == FORCE_KIND::Ground;
@@ -65,7 +67,7 @@ void SandboxAutopilot::FixedStep() {
         roll = BankStick(wantBank, p->BankAngle());
         pitch = extending_ ? 0.f : Mathf::Clamp(-local.y * 3.f, -1.f, 1.f);
         // The turn rate follows the bank alone, so a slower aircraft turns tighter.
-        brake = !extending_ && angle > 45 ? -1.f : 0.f;
+        brake = !extending_ && angle > BrakeAngle ? -1.f : 0.f;
         if (!way) {
             gun = angle < GunAngle && dist < (target->Kind == FORCE_KIND::Ground ? 2 * GunRange : GunRange);
             missile = p->LockPercent >= 1;

@@ -49,18 +49,20 @@ TEST_F(MissionRun, ACareerMissionEndsWithANamedReason) {
 TEST_F(MissionRun, EveryCareerMissionEndsUnderTheAutopilot) {
     // A KILL or DEFEND without a time limit only ends when the fight does: a
     // target the autopilot cannot reach (circling at its own turn rate, or a
-    // ground unit inside its turn) kept some missions running forever.
+    // ground unit inside its turn) kept some missions running forever; an
+    // endless run ends only with the player's death, the same way.
     struct Case {
-        int number;
+        const char* mission;
         int seed;
     };
-    const Case cases[] = {{1, 1}, {2, 1}, {2, 4}, {3, 1},  {4, 1},  {4, 3},  {5, 1}, {6, 1},
-                          {7, 1}, {8, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {12, 3}};
+    const Case cases[] = {{"0#1#0", 1},  {"0#2#0", 1},  {"0#2#0", 4},  {"0#3#0", 1}, {"0#4#0", 1}, {"0#4#0", 3},
+                          {"0#5#0", 1},  {"0#6#0", 1},  {"0#7#0", 1},  {"0#8#0", 1}, {"0#9#0", 1}, {"0#10#0", 1},
+                          {"0#11#0", 1}, {"0#12#0", 1}, {"0#12#0", 3}, {"1#1", 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("mission " + std::to_string(c.number) + " seed " + std::to_string(c.seed));
+        SCOPED_TRACE(std::string("mission ") + c.mission + " seed " + std::to_string(c.seed));
         // A new profile each time: one that spent its ammunition cannot win a fight.
         fs::remove_all(dir / "data");
-        json r = Run("--mission 0#" + std::to_string(c.number) + "#0 --autopilot --seed " + std::to_string(c.seed) +
+        json r = Run(std::string("--mission ") + c.mission + " --autopilot --seed " + std::to_string(c.seed) +
                      " --seconds 900");
         ASSERT_TRUE(r["mission"].is_object());
         ASSERT_TRUE(r["mission"]["end_reason"].is_string());
