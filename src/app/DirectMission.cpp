@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "flow/GameManager.h"
 #include "missions/MissionManager.h"
+#include "missions/MissionSounds.h"
 #include "profile/GameClient.h"
 
 namespace {
@@ -67,6 +68,8 @@ bool StartDirectMission(const MissionSpec& spec, bool autopilot, bool quitAtResu
     MissionManager::AutoDismissDialogs = autopilot;
     if (quitAtResults) MissionManager::ResultsOpened = [](END_REASON) { engine::App::RequestQuit(); };
     MissionManager* mm = engine::GameObject::Create("MissionManager")->AddComponent<MissionManager>();
+    // As a mission loaded from the hangar: the intro first (the autopilot flies at once).
+    if (!autopilot && GameManager::Screens) GameManager::Screens->GoToSection(SECTION::StrikeBegin, "");
     mm->InitMission();
     if (autopilot) {
         engine::GameObject::Create("Autopilot")->AddComponent<SandboxAutopilot>()->MissionPlay = true;
@@ -90,6 +93,8 @@ void AddMissionReportMember() {
         j["gold"] = MissionManager::LastPrize + MissionManager::Gold4Score();
         j["xp"] = GameManager::Client ? GameManager::Client->xp : 0;
         j["wave"] = MissionManager::WaveNo;
+        // What the run's audio played (or would have, without a device), in order.
+        j["sounds"] = MissionSounds::Played();
         return j.dump();
     });
 }

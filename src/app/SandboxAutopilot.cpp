@@ -16,6 +16,13 @@
 using engine::Mathf;
 using engine::VecUtil;
 
+float SandboxAutopilot::BankStick(float wantBank, float bank) {
+    // The stick sets a bank the aircraft settles at (about 100 times the roll
+    // axis), so it leads with that and closes what is left proportionally:
+    // a stick proportional to the error alone settles short of the bank asked.
+    return Mathf::Clamp(wantBank / 100.f + (wantBank - bank) / 50.f, -1.f, 1.f);
+}
+
 void SandboxAutopilot::FixedStep() {
     Player* p = Player::Me;
     if (!p || p->IsDead || GameManager::GameMode != GameMODE::Strike) {
@@ -40,24 +47,34 @@ void SandboxAutopilot::FixedStep() {
             }
     }
     const engine::Transform* way = MissionPlay && Player::ActiveWayPoint ? Player::ActiveWayPoint() : nullptr;
-    float roll = 0, pitch = 0;
+    float roll = 0, pitch = 0, brake = 0;
     bool gun = false, missile = false, salvo = false;
     if (way || target) {
         const engine::Vec3 to = (way ? way->Position() : target->transform()->Position()) - me;
         const engine::Vec3 local = t->InverseTransformDirection(VecUtil::Normalize(to));
-        // A positive bank turns left: bank against the target's side.
-        const float wantBank = -Mathf::Clamp(std::atan2(local.x, std::max(local.z, 0.05f)) * 90.f, -70.f, 70.f);
-        roll = Mathf::Clamp((wantBank - p->BankAngle()) / 25.f, -1.f, 1.f);
-        pitch = Mathf::Clamp(-local.y * 3.f, -1.f, 1.f);
         const float angle = VecUtil::Angle(t->Forward(), to);
         const float dist = VecUtil::Magnitude(to);
+        // A positive bank turns left: bank against the target's side. The turn
+        // rate follows the bank, so a target that holds its place off the nose
+        // (circling as fast as we do) needs more bank than the angle alone asks.
+        float wantBank = -Mathf::Clamp(std::atan2(local.x, std::max(local.z, 0.05f)) * BankGain, -MaxBank, MaxBank);
+        // A target inside the turning circle stays abeam however hard the
+        // aircraft turns: fly straight out until there is room to turn back in.
+        const bool ground = !way && target->Kind == FORCE_KIND::Ground;
+        if (ground && !extending_ && angle > 75 && dist < ExtendFrom) extending_ = true;
+        if (extending_ && (!ground || dist > ExtendTo)) extending_ = false;
+        if (extending_) wantBank = 0;
+        roll = BankStick(wantBank, p->BankAngle());
+        pitch = extending_ ? 0.f : Mathf::Clamp(-local.y * 3.f, -1.f, 1.f);
+        // The turn rate follows the bank alone, so a slower aircraft turns tighter.
+        brake = !extending_ && angle > BrakeAngle ? -1.f : 0.f;
         if (!way) {
             gun = angle < GunAngle && dist < (target->Kind == FORCE_KIND::Ground ? 2 * GunRange : GunRange);
             missile = p->LockPercent >= 1;
             salvo = target->IsInsight && angle < 20;
         }
     } else if (MissionPlay) {
-        roll = Mathf::Clamp((CruiseBank - p->BankAngle()) / 25.f, -1.f, 1.f);
+        roll = BankStick(CruiseBank, p->BankAngle());
     }
     const float ground = LevelManager::Me ? LevelManager::Me->TerrainY(me) : 0.f;
     // A ground target is attacked in a shallow dive, with a lower floor.
@@ -67,6 +84,7 @@ void SandboxAutopilot::FixedStep() {
     if (me.y > Player::LevelMaxAltitude - 40 && pitch < 0) pitch = 0.5f;
     InputControls::Axis = {roll, pitch};
     InputControls::RollFast = 0;
+    InputControls::UserAccBrake = brake;
     InputControls::TurretButtonDown = gun;
     InputControls::PrimMissleButtonDown = missile;
     InputControls::SecMissleButtonDown = salvo;

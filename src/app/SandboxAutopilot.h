@@ -14,5 +14,16 @@ public:
     bool MissionPlay = false;
     float CruiseBank = 20;
     float GroundAttackHeight = 30;
+    float MaxBank = 85;
+    float BankGain = 180;   // degrees of bank per radian off the nose
+    float BrakeAngle = 30;  // off the nose beyond this the aircraft slows to turn tighter
+    // Against a ground unit that slipped inside the turn: fly straight out from
+    // closer than ExtendFrom until ExtendTo away, then turn back in.
+    float ExtendFrom = 260, ExtendTo = 550;
     void FixedStep() override;
+    // The roll axis that brings the aircraft to `wantBank` degrees from `bank`.
+    static float BankStick(float wantBank, float bank);
+
+private:
+    bool extending_ = false;
 };

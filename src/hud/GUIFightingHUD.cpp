@@ -5,7 +5,9 @@
 
 #include "aircraft/FlightCamera.h"
 #include "aircraft/Player.h"
+#include "aircraft/PlayerFighter.h"
 #include "aircraft/PlayerWeapons.h"
+#include "core/GameState.h"
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
 #include "database/LangFix.h"
@@ -84,6 +86,12 @@ void GUIFightingHUD::OnDestroy() {
 
 void GUIFightingHUD::BindWidgets() {
     engine::GameObject* go = gameObject();
+    afterBurnerGlows_.clear();
+    for (int i = 0;; ++i) {
+        auto* glow = engine::FindWidget<engine::Sprite>(go, ("Glow" + std::to_string(i)).c_str());
+        if (!glow) break;
+        afterBurnerGlows_.push_back(glow);
+    }
     auto bindMarkers = [&](const char* templateName, GUITarget* markers, std::size_t count) {
         engine::GameObject* tpl = go->FindDeep(templateName);
         if (!tpl) {
@@ -235,6 +243,36 @@ void GUIFightingHUD::LateUpdate() {
     UpdateReticles(dt);
     UpdateAlerts();
     UpdateFeed(dt);
+    UpdateAfterBurners();
+}
+
+void GUIFightingHUD::UpdateAfterBurners() {
+    const Player* p = Player::Me;
+    const PlayerFighter* f = p && !p->IsDead ? p->MyFighter : nullptr;
+    // The glow is seen where the fighter camera sees each nozzle (the chase
+    // view draws the own model through it), brighter as the flame grows.
+    const FlightCamera* cam = p ? (p->FighterCamera ? p->FighterCamera : p->PlayerCamera) : nullptr;
+    const float intensity = f ? std::clamp(f->AfterBurnerGlow, 0.f, 1.f) : 0.f;
+    const bool show = cam && intensity > 0.01f && Player::GetCamView() != CameraView::Cockpit &&
+                      GameState::Mode == GameMODE::Strike;
+    for (std::size_t i = 0; i < afterBurnerGlows_.size(); ++i) {
+        engine::Sprite* glow = afterBurnerGlows_[i];
+        const bool burner = show && i < f->AfterBurners.size() && f->AfterBurners[i];
+        if (!burner) {
+            glow->SetActive(false);
+            continue;
+        }
+        const engine::Vec3 sp = HudMath::ToScreen(cam->transform()->Position(), cam->transform()->Rotation(),
+                                                  cam->fieldOfView, screen_, f->AfterBurners[i]->Position());
+        const HudPoint at = HudMath::ScreenToHud(sp, screen_, hudHalf_);
+        glow->SetActive(at.inFront);
+        if (!at.inFront) continue;
+        glow->SetPosition(at.pos);
+        // Wider views show the nozzle smaller: the glow follows the field of view.
+        const float zoom = std::clamp(HudMath::SafeRatio(p->NormalFOV, cam->fieldOfView), 0.5f, 2.f);
+        glow->SetScale(f->AfterBurnerScale * zoom);
+        glow->alpha = intensity;
+    }
 }
 
 void GUIFightingHUD::UpdateMarkers(std::vector<engine::Handle<AIForce>>& units, GUITarget* markers, int count,

@@ -102,6 +102,7 @@ private:
     void UpdateReticles(float dt);
     void UpdateAlerts();
     void UpdateFeed(float dt);
+    void UpdateAfterBurners();
     HudPoint ToHud(const engine::Vec3& world) const;
     engine::Vec3 ToScreen(const engine::Vec3& world) const;
 
@@ -111,6 +112,7 @@ private:
     engine::Sprite *lockLine_ = nullptr, *goalIndic_ = nullptr, *bloodFade_ = nullptr;
     engine::Widget *guiDFC_ = nullptr, *guiEnemyLock_ = nullptr;
     std::vector<engine::Sprite*> dfcInners_;
+    std::vector<engine::Sprite*> afterBurnerGlows_;
     engine::Label* lblSecondaryReady_ = nullptr;
     std::array<engine::Widget*, 3> alerts_{};  // missile, low altitude, outside
     AlertHold missileHold_;

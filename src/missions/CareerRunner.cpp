@@ -46,6 +46,7 @@ void CareerRunner::Step(float dt) {
         const CareerTask& t = mission_.Tasks[static_cast<std::size_t>(index_)];
         const int before = index_;
         if (phase_ == Phase::Begin) {
+            if (world_.KillCameraShowing()) return;
             BeginTask(t);
             if (ended_ || index_ != before) continue;
             phase_ = Phase::Run;

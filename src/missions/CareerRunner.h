@@ -30,6 +30,8 @@ public:
     virtual void RemoveGroup(int group) = 0;
     virtual int RemainingEnemies() = 0;
     virtual void End(END_REASON reason) = 0;
+    // While the kill camera films a decisive kill the next line waits.
+    virtual bool KillCameraShowing() { return false; }
 };
 
 class CareerRunner {

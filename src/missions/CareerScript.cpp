@@ -5,10 +5,12 @@
 #include <set>
 
 #include "aircraft/FighterModels.h"
+#include "core/Cipher.h"
 #include "database/CommonDB.h"
 #include "database/DBRow.h"
 #include "engine/base/Assets.h"
 #include "engine/platform/FileOps.h"
+#include "engine/platform/Storage.h"
 #include "engine/ui/Utf8.h"
 #include "flow/LevelData.h"
 #include "services/TarvikDebug.h"
@@ -392,6 +394,27 @@ std::optional<std::string> CareerScript::BuiltInFile() {
         return std::nullopt;
     }
     return text;
+}
+
+std::optional<std::string> CareerScript::StoredFile(engine::IStorage* store) {
+    std::string stored;
+    if (!store || !store->ReadText("Career.txt", stored)) return std::nullopt;
+    std::optional<std::string> plain = Cipher::Decrypt(stored);
+    if (!plain) TarvikDebug::LogError("Career: the stored Career.txt cannot be read; the built-in one is used");
+    return plain;
+}
+
+std::vector<CareerError> CareerScript::CheckDownload(std::string_view file, std::string_view levelDir) {
+    const CareerPieces pieces = Split(file);
+    std::vector<CareerError> errors = CheckFile(pieces);
+    const int rows = static_cast<int>(CommonDB::CareerMissions.size());
+    for (int k = 1; k < std::min(pieces.Count(), rows); ++k) {
+        const std::optional<CareerLimits> limits = LimitsForMission(k, levelDir);
+        if (!limits) continue;
+        CareerParse parse = ParseMission(pieces.Texts[k], k, pieces.FirstLine[k], *limits);
+        errors.insert(errors.end(), parse.Errors.begin(), parse.Errors.end());
+    }
+    return errors;
 }
 
 CareerLimits CareerLimits::ForLevel(const LevelData& level, int aiSkins, int groundSkins) {

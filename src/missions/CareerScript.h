@@ -114,6 +114,10 @@ struct CareerLoad {
     std::vector<CareerError> Errors;  // of every copy that was refused
 };
 
+namespace engine {
+class IStorage;
+}
+
 class CareerScript {
 public:
     static CareerPieces Split(std::string_view file);
@@ -130,6 +134,13 @@ public:
     static int OfferedMissions(int pieces, int rows);
     // The built-in Career.txt shipped with the game, if readable.
     static std::optional<std::string> BuiltInFile();
+    // The downloaded Career.txt as stored (encrypted) in `store`; none when
+    // absent or not readable.
+    static std::optional<std::string> StoredFile(engine::IStorage* store);
+    // Every rule a whole downloaded file breaks, each mission with a database
+    // row checked against its level (a mission without a row or level is never
+    // offered, so it is not judged); empty when the file may be kept.
+    static std::vector<CareerError> CheckDownload(std::string_view file, std::string_view levelDir = {});
     // The limits for career mission `missionNo`: its row's level from
     // `levelDir` (empty: the game's levels); none without a row or its level.
     static std::optional<CareerLimits> LimitsForMission(int missionNo, std::string_view levelDir = {});

@@ -18,7 +18,9 @@
 #include "forces/AIForce.h"
 #include "forces/PilotIds.h"
 #include "menus/GUIManager.h"
+#include "missions/LastKillManager.h"
 #include "missions/MissionManager.h"
+#include "missions/MissionSounds.h"
 #include "missions/WidgetStrike.h"
 #include "profile/GameClient.h"
 #include "services/TarvikAnalytics.h"
@@ -41,6 +43,12 @@ std::string SpeakerName(ASSISTANT assistant) {
         case ASSISTANT::Blank: break;
     }
     return "";
+}
+
+std::string PortraitName(ASSISTANT assistant) {
+    static const char* names[] = {"Blank", "Girl", "Pilot", "Ground", "Enemy", "Admiral"};
+    const int i = static_cast<int>(assistant);
+    return std::string("portrait ") + (i >= 0 && i < 6 ? names[i] : names[0]);
 }
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -90,7 +98,7 @@ void CareerWorld::Show(ASSISTANT assistant, const std::string& text) {
     TarvikDebug::Log("Message: " + text);
     // Without the overlay on screen the message only goes to the log and closes itself.
     if (WidgetStrike::CanShowMessages()) {
-        WidgetStrike::Me->OpenMessage(SpeakerName(assistant), text);
+        WidgetStrike::Me->OpenMessage(SpeakerName(assistant), text, PortraitName(assistant));
         return;
     }
     dialogOpen_ = true;
@@ -108,7 +116,11 @@ void CareerWorld::SetObjective(const std::string& objective) {
     TarvikDebug::Log("Objective: " + MissionManager::Objective);
 }
 
-void CareerWorld::ShowCheckpoint() { TarvikDebug::Log("Checkpoint " + std::to_string(MissionManager::CheckPoint)); }
+void CareerWorld::ShowCheckpoint() {
+    TarvikDebug::Log("Checkpoint " + std::to_string(MissionManager::CheckPoint));
+    MissionSounds::Play(MissionSounds::Cue::CheckPoint);
+    WidgetStrike::ShowCheckpointEffect(GameDic::tr(std::string_view("checkpoint")));
+}
 
 void CareerWorld::RestoreHealth() {
     if (Player* p = Player::Me) p->Hitpoint = p->MaxHitpoint();
@@ -131,7 +143,9 @@ bool CareerWorld::WayPointReached(const engine::Vec3& at) {
     const engine::Vec3 seg = now - from;
     const float len2 = engine::VecUtil::SqrMagnitude(seg);
     const float u = len2 > 0 ? std::clamp(glm::dot(at - from, seg) / len2, 0.f, 1.f) : 0.f;
-    return engine::VecUtil::SqrMagnitude(from + seg * u - at) < 16.f;
+    const bool reached = engine::VecUtil::SqrMagnitude(from + seg * u - at) < 16.f;
+    if (reached) MissionSounds::Play(MissionSounds::Cue::WayPoint);
+    return reached;
 }
 
 void CareerWorld::Teleport(const engine::Vec3& to) {
@@ -198,6 +212,8 @@ void CareerWorld::RemoveGroup(int group) {
 int CareerWorld::RemainingEnemies() { return mm_.RemainingEnemies(); }
 
 void CareerWorld::End(END_REASON reason) { mm_.EndMission(reason, END_CAM::FarCamera, 0); }
+
+bool CareerWorld::KillCameraShowing() { return LastKillManager::IsShowing; }
 
 void CareerWorld::MarkFinished() { TarvikAnalytics::SetTag("tut_finished", 1); }
 

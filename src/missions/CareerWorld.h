@@ -39,6 +39,7 @@ public:
     void RemoveGroup(int group) override;
     int RemainingEnemies() override;
     void End(END_REASON reason) override;
+    bool KillCameraShowing() override;
 
     void MarkFinished() override;
     void ShowMessage(const std::string& key) override;

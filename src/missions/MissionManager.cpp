@@ -22,7 +22,14 @@
 #include "forces/AIForce.h"
 #include "forces/PilotIds.h"
 #include "missions/CareerRunner.h"
+#include "missions/CareerScript.h"
+#include "net/ServerManager.h"
 #include "missions/CareerWorld.h"
+#include "missions/LastKillManager.h"
+#include "missions/MissionSounds.h"
+#include "missions/WidgetStrike.h"
+#include "database/GameDic.h"
+#include "missions/WidgetStrikeBegin.h"
 #include "missions/TutorialRunner.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
@@ -51,18 +58,25 @@ MissionManager::~MissionManager() = default;
 
 void MissionManager::OnCreate() {
     Me = this;
+    ServerManager::CareerScriptValid = [](const std::string& script, std::string& why) {
+        const std::vector<CareerError> errors = CareerScript::CheckDownload(script);
+        if (!errors.empty()) why = errors.front().Text() + " (" + std::to_string(errors.size()) + " broken rules)";
+        return errors.empty();
+    };
     RegisterStrikeScreens();
     Register();
 }
 
 void MissionManager::OnDestroy() {
     if (Me == this) Me = nullptr;
+    MissionSounds::Reset();
     if (MissionRoster::Current == this) MissionRoster::Current = nullptr;
     if (world_) Player::ActiveWayPoint = nullptr;
 }
 
 void MissionManager::BeginMissionState() {
     GameState::Mode = GameMODE::StrikeBegining;
+    WidgetStrike::NextWaveEffects.clear();
     MissionScore = 0;
     ResultGold = ResultXP = 0;
     EvadeEnergy = 1;
@@ -204,11 +218,7 @@ void MissionManager::StartCareer() {
         tutorial_ = std::make_unique<TutorialRunner>(*world_);
         return;
     }
-    std::optional<std::string> downloaded;
-    if (engine::IStorage* store = engine::Kernel().storage) {
-        std::string text;
-        if (store->ReadText("Career.txt", text)) downloaded = std::move(text);
-    }
+    const std::optional<std::string> downloaded = CareerScript::StoredFile(engine::Kernel().storage);
     const bool useLocal = GameManager::Me && GameManager::Me->UseLocalCareers;
     const std::optional<CareerLimits> limits = CareerScript::LimitsForMission(MissionNo);
     CareerLoad load;
@@ -222,12 +232,25 @@ void MissionManager::StartCareer() {
 }
 
 engine::Routine MissionManager::StrikeBegins() {
-    if (!SkipIntro) co_await engine::WaitSeconds(IntroSeconds);
+    if (!SkipIntro) {
+        // The intro screen makes the pilot ready at its end; without one a fixed wait stands in.
+        const double until = engine::Time::Now() + IntroSeconds;
+        co_await engine::WaitUntil([until] {
+            const Player* p = Player::Me;
+            if (p && p->MyPilot && p->MyPilot->IsReady) return true;
+            const WidgetStrikeBegin* intro = WidgetStrikeBegin::Me;
+            const bool introRuns = intro && intro->Playing() && intro->gameObject()->ActiveInHierarchy();
+            return !introRuns && engine::Time::Now() >= until;
+        });
+    }
     if (Player* p = Player::Me; p && p->MyPilot) p->MyPilot->IsReady = true;
     if (ended_) co_return;
     GameState::Mode = GameMODE::Strike;
     StrikeStartTime = engine::Time::UnscaledTime();
-    if (LevelManager::Me) LevelManager::Me->LevelStrikeBegins();
+    if (LevelManager::Me) {
+        LevelManager::Me->LevelStrikeBegins();
+        MissionSounds::PlayMusic(LevelManager::Me->Data().BackgroundMusicClip);
+    }
     Player::SetCamView(CameraView::PlayerPref);
     if (GameManager::Screens) GameManager::Screens->GoToSection(SECTION::Strike, "");
     if (StrikeStarted) StrikeStarted();
@@ -253,7 +276,11 @@ void MissionManager::ContinueEndlessMission(bool firstWave) {
     const float d = firstWave ? FirstWaveDelay : WaveDelay;
     TarvikDebug::Log("Endless: wave " + std::to_string(WaveNo) + " in " + std::to_string(d) + " s");
     StartRoutine([](MissionManager* mm, float delay) -> engine::Routine {
-        co_await engine::WaitSeconds(delay);
+        // The banner comes halfway through the wait, the wave at its end.
+        co_await engine::WaitSeconds(delay / 2);
+        WidgetStrike::ShowNextWaveEffect(
+            GameDic::Format(GameDic::tr(std::string_view("endless_wave")), {std::to_string(MissionManager::WaveNo)}));
+        co_await engine::WaitSeconds(delay - delay / 2);
         mm->SpawnEndlessEnemies();
     }(this, d));
 }
@@ -340,6 +367,7 @@ engine::Routine MissionManager::EndSequence(END_REASON reason, END_CAM endCam, f
     }
     co_await engine::WaitRealSeconds(1);
     ApplyResults();
+    MissionSounds::PlayFinish(reason);
     if (GameManager::Screens) GameManager::Screens->GoToSection(SECTION::StrikeEnd, EndReasonName(reason));
     if (ResultsOpened) ResultsOpened(reason);
 }
@@ -413,6 +441,11 @@ engine::Routine MissionManager::SomeOneIsDead(std::shared_ptr<Pilot> killed, std
         }
     }
     const bool byPlayer = killer && player && player->MyPilot && killer->id == player->MyPilot->id;
+    if (byPlayer && !killedIsPlayer) MissionSounds::Play(MissionSounds::Cue::Kill);
+    // The last enemy fighter of an offline mission falls: the kill camera films it.
+    if (built_ && !IsOnlineOperation() && killer && killed && !killedIsPlayer && killed->Team != playerTeam && air &&
+        killedIns && EnemyFighterSpawned - EnemyFighterKilled <= 0)
+        LastKillManager::StartEffect(killedIns);
     if (byPlayer && killedIns && !killedIsPlayer)
         MissionScore += static_cast<int>(
             std::ceil(CommonDB::ScorePerKill * std::min(CommonDB::MaxFighterHealth, killedIns->MaxHitpoint())));

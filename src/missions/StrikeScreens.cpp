@@ -3,7 +3,9 @@
 #include "menus/MenuComponents.h"
 #include "missions/WidgetPause.h"
 #include "missions/WidgetStrike.h"
+#include "missions/WidgetStrikeBegin.h"
 #include "missions/WidgetStrikeEnded.h"
+#include "missions/WidgetWaiting4Spawn.h"
 
 void RegisterStrikeScreens() {
     static bool done = false;
@@ -12,4 +14,6 @@ void RegisterStrikeScreens() {
     RegisterMenuWidget<WidgetStrike>("WidgetStrike");
     RegisterMenuWidget<WidgetPause>("WidgetPause");
     RegisterMenuWidget<WidgetStrikeEnded>("WidgetStrikeEnded");
+    RegisterMenuWidget<WidgetStrikeBegin>("WidgetStrikeBegin");
+    RegisterMenuWidget<WidgetWaiting4Spawn>("WidgetWaiting4Spawn");
 }

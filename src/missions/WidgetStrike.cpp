@@ -12,13 +12,53 @@
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Label.h"
+#include "engine/text/Utf32.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/Slider.h"
 #include "flow/LevelManager.h"
 #include "menus/GUIManager.h"
+#include "menus/GUITypeWrite.h"
 #include "menus/MenuParts.h"
 #include "missions/MissionManager.h"
+#include "missions/MissionSounds.h"
 
 WidgetStrike* WidgetStrike::Me = nullptr;
+std::deque<WidgetStrike::Banner> WidgetStrike::NextWaveEffects;
+
+void WidgetStrike::ShowNextWaveEffect(const std::string& text) {
+    NextWaveEffects.push_back({NextWaveID::Endless, text});
+}
+
+void WidgetStrike::ShowCheckpointEffect(const std::string& text) {
+    NextWaveEffects.push_back({NextWaveID::Checkpoint, text});
+}
+
+void WidgetStrike::BannerStep() {
+    engine::GameObject* banner = gameObject()->FindDeep("objNextWave");
+    if (!banner) return;
+    if (!bannerShowing_) {
+        if (NextWaveEffects.empty()) return;
+        const Banner b = NextWaveEffects.front();
+        NextWaveEffects.pop_front();
+        SetText("lblNextWave", b.Text);
+        banner->SetActive(true);
+        bannerShowing_ = true;
+        bannerStart_ = Now();
+        if (b.Id == NextWaveID::Endless) MissionSounds::Play(MissionSounds::Cue::NextWave);
+    }
+    const float t = static_cast<float>(Now() - bannerStart_);
+    if (t > BannerSeconds) {
+        banner->SetActive(false);
+        bannerShowing_ = false;
+        return;
+    }
+    const float fade = std::min({1.f, t / 0.3f, (BannerSeconds - t) / 0.5f});
+    if (auto* w = banner->GetComponent<engine::Widget>()) w->alpha = std::max(fade, 0.f);
+    // The star lands from twice its size.
+    if (auto* icon = engine::FindWidget<engine::Widget>(gameObject(), "icnNextWave"))
+        icon->SetScale(1.f + std::max(0.f, 1.f - t / 0.4f));
+}
 
 void WidgetStrike::OnCreate() {
     Me = this;
@@ -26,7 +66,7 @@ void WidgetStrike::OnCreate() {
         panel->SetActive(false);
         if (auto* w = panel->GetComponent<engine::Widget>())
             w->OnClick([] {
-                if (Me) Me->CloseMessage();
+                if (Me) Me->TapMessage();
             });
     }
     // While a message is up the back key closes it instead of pausing, also
@@ -45,14 +85,49 @@ void WidgetStrike::OnDisable() { CloseMessage(); }
 
 bool WidgetStrike::CanShowMessages() { return Me && Me->gameObject()->ActiveInHierarchy(); }
 
-void WidgetStrike::OpenMessage(const std::string& speaker, const std::string& text) {
+void WidgetStrike::OpenMessage(const std::string& speaker, const std::string& text, const std::string& portrait) {
     if (!messageOpen_) scaleBefore_ = engine::Time::Scale();
     messageOpen_ = true;
     openedAt_ = Now();
     engine::Time::SetScale(0);
     if (engine::GameObject* panel = gameObject()->FindDeep("objMessage")) panel->SetActive(true);
     SetText("lblMessageName", speaker);
+    if (auto* face = engine::FindWidget<engine::Sprite>(gameObject(), "texMain"))
+        face->SetSpriteName(portrait.empty() ? "portrait Blank" : portrait);
+    // The whole message is laid out (unseen) on its own label; the typed copy
+    // gets its wrapped lines, so a word never jumps to the next line mid-typing.
     SetText("lblMessageText", text);
+    if (GUITypeWrite* type = Typewriter()) type->SetText(WrappedLines("lblMessageText", text));
+}
+
+std::string WidgetStrike::WrappedLines(const char* label, const std::string& text) const {
+    auto* l = engine::FindWidget<engine::Label>(gameObject(), label);
+    if (!l) return text;
+    const engine::TextLayoutResult& layout = l->Layout();
+    if (layout.lines.empty()) return text;
+    std::u32string out;
+    for (const engine::TextLine& line : layout.lines) {
+        if (!out.empty()) out += U'\n';
+        for (std::size_t i = line.first; i < line.first + line.count && i < layout.chars.size(); ++i)
+            if (layout.chars[i] != U'\n') out += layout.chars[i];
+    }
+    return engine::text::EncodeUtf8(out);
+}
+
+GUITypeWrite* WidgetStrike::Typewriter() const {
+    engine::GameObject* label = gameObject()->FindDeep("lblMessageTyped");
+    return label ? label->GetComponent<GUITypeWrite>() : nullptr;
+}
+
+bool WidgetStrike::MessageTyping() const {
+    const GUITypeWrite* type = Typewriter();
+    return messageOpen_ && type && type->WritingOnScreen;
+}
+
+void WidgetStrike::TapMessage() {
+    if (!messageOpen_) return;
+    if (MessageTyping()) Typewriter()->FinishSooner();
+    else CloseMessage();
 }
 
 void WidgetStrike::CloseMessage() {
@@ -73,12 +148,21 @@ void WidgetStrike::Update() {
         const bool key = in && (in->GetButtonDown("Submit") || in->GetButtonDown("Pause"));
         const bool unattended = MissionManager::AutoDismissDialogs ||
                                 (engine::Kernel().headless && Now() - openedAt_ >= MessageSeconds);
-        if (key || unattended) {
+        if (key) {
+            TapMessage();
+            closedFrame_ = engine::Time::FrameCount();
+        } else if (MissionManager::AutoDismissDialogs) {
+            // The autopilot taps twice, as a player would: the whole text, then away.
+            TapMessage();
+            TapMessage();
+        } else if (unattended) {
             CloseMessage();
-            if (key) closedFrame_ = engine::Time::FrameCount();
         }
     }
-    if (GameState::Mode == GameMODE::Strike) RefreshReadouts();
+    if (GameState::Mode == GameMODE::Strike) {
+        RefreshReadouts();
+        BannerStep();
+    }
 }
 
 void WidgetStrike::RefreshReadouts() {

@@ -6,9 +6,12 @@
 // Runs without a player dismiss their messages themselves: autopilot at once,
 // a headless run after MessageSeconds of real time.
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "menus/MenuWidget.h"
+
+class GUITypeWrite;
 
 class WidgetStrike : public MenuWidget {
 public:
@@ -22,8 +25,12 @@ public:
 
     // Opens the panel with the speaker's name and the text (a second message
     // replaces the text and keeps the time scale saved by the first).
-    void OpenMessage(const std::string& speaker, const std::string& text);
+    // `portrait` names the speaker's picture in the interface atlas ("" keeps the blank one).
+    void OpenMessage(const std::string& speaker, const std::string& text, const std::string& portrait = "");
+    // The player's tap: completes a text still being typed, else closes the panel.
+    void TapMessage();
     void CloseMessage();
+    bool MessageTyping() const;
     bool MessageOpen() const { return messageOpen_; }
     // True when the overlay can show a message now (it is on screen).
     static bool CanShowMessages();
@@ -31,8 +38,28 @@ public:
     // The readouts from the player's aircraft and the mission (every frame in Strike).
     void RefreshReadouts();
 
+    // Banners over the flight (an endless wave arriving, a checkpoint), one at a
+    // time: a second one waits until the first has gone. Queued even before the
+    // overlay exists.
+    enum class NextWaveID { Endless = 0, Checkpoint = 1 };
+    struct Banner {
+        NextWaveID Id = NextWaveID::Endless;
+        std::string Text;
+    };
+    static std::deque<Banner> NextWaveEffects;
+    static void ShowNextWaveEffect(const std::string& text);
+    static void ShowCheckpointEffect(const std::string& text);
+    float BannerSeconds = 3;  // of real time, fade in and out included
+    bool BannerShowing() const { return bannerShowing_; }
+
 private:
     void SetText(const char* label, const std::string& text);
+    GUITypeWrite* Typewriter() const;
+    void BannerStep();
+    bool bannerShowing_ = false;
+    double bannerStart_ = 0;
+    // A label's text as it wraps on screen, one line per line feed.
+    std::string WrappedLines(const char* label, const std::string& text) const;
     bool messageOpen_ = false;
     float scaleBefore_ = 1;
     double openedAt_ = 0;

@@ -175,6 +175,8 @@ void ServerManager::Stage(const std::string& name) {
     TarvikDebug::Log(name, DebugMODE::DefaultDebug);
 }
 
+std::function<bool(const std::string&, std::string&)> ServerManager::CareerScriptValid;
+
 void ServerManager::OnCreate() { Me = this; }
 
 void ServerManager::Connect() {
@@ -262,7 +264,10 @@ engine::Routine ServerManager::RefreshIPAdress(bool useLocalDic) {
     GameDic::InitLanguage(Store(), nullptr, useLocalDic || noDownloadYet);
     co_await engine::NextFrame();
     Stage("Loading new Career File...");
-    co_await DownloadTextFile("LoadingCareer", "Career.txt", "/Career.txt", nullptr);
+    // The script is checked against the database, which loads below: it is
+    // kept only then, so a damaged download never replaces a good stored one.
+    std::optional<PendingFile> career;
+    co_await DownloadTextFile("LoadingCareer", "Career.txt", "/Career.txt", nullptr, &career);
     co_await engine::NextFrame();
     CommonDB::CountryCode.clear();  // no country look-up is made
     co_await engine::NextFrame();
@@ -276,6 +281,12 @@ engine::Routine ServerManager::RefreshIPAdress(bool useLocalDic) {
                               [this](const std::optional<std::string>& text, int code) {
                                   databaseLoaded_ = LoadCommonDB(code == 200 ? text : std::nullopt);
                               });
+    if (career) {
+        std::string why;
+        if (CareerScriptValid && !CareerScriptValid(career->Body, why))
+            TarvikDebug::LogError("The downloaded Career.txt is refused and the stored copy kept: " + why);
+        else KeepDownload("Career.txt", "/Career.txt", *career);
+    }
     LoadingText().clear();
 }
 
@@ -310,7 +321,8 @@ int ServerManager::ClockOffsetFrom(double deviceNow, std::optional<std::int64_t>
 }
 
 engine::Routine ServerManager::DownloadTextFile(std::string command, std::string fileName, std::string destPath,
-                                                std::function<void(const std::optional<std::string>&, int)> callback) {
+                                                std::function<void(const std::optional<std::string>&, int)> callback,
+                                                std::optional<PendingFile>* pending) {
     LoadingText() = command;  // the loading screen names the file being looked at
     engine::IStorage* store = Store();
     bool done = false;
@@ -350,20 +362,35 @@ engine::Routine ServerManager::DownloadTextFile(std::string command, std::string
         if (callback) callback(body, 404);
         co_return;
     }
-    try {
-        if (!destPath.empty() && store) {
-            auto enc = Cipher::Encrypt(body);
-            if (!enc || !store->WriteText(Local(destPath), *enc)) throw std::runtime_error("cannot store " + destPath);
-        }
+    if (pending) {
+        *pending = PendingFile{body, stamp};
         if (callback) callback(body, 200);
-        if (store) {
-            store->SetString(fileName, stamp);
-            store->Save();
-        }
-    } catch (const std::exception& e) {
-        TarvikDebug::LogError(e.what());
-        if (callback) callback(std::string(e.what()), 0);
+        co_return;
     }
+    if (store && !KeepDownload(fileName, destPath, PendingFile{body, stamp})) {
+        if (callback) callback("cannot store " + destPath, 0);
+        co_return;
+    }
+    try {
+        if (callback) callback(body, 200);
+    } catch (const std::exception& e) {
+        TarvikDebug::LogError(std::string("Download of ") + fileName + ": " + e.what());
+    }
+}
+
+bool ServerManager::KeepDownload(const std::string& fileName, const std::string& destPath, const PendingFile& file) {
+    engine::IStorage* store = Store();
+    if (!store) return false;
+    if (!destPath.empty()) {
+        auto enc = Cipher::Encrypt(file.Body);
+        if (!enc || !store->WriteText(Local(destPath), *enc)) {
+            TarvikDebug::LogError("cannot store " + destPath);
+            return false;
+        }
+    }
+    store->SetString(fileName, file.Stamp);
+    store->Save();
+    return true;
 }
 
 bool ServerManager::LoadCommonDB(const std::optional<std::string>& strDatabase) {

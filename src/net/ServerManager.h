@@ -48,8 +48,23 @@ public:
     // no copy is used, the live tables stay as they were.
     bool ForcedUpgrade() const { return forcedUpgrade_; }
     engine::Routine GetServerTime();
+    // A newer file that arrived whole but is not stored (nor stamped) yet.
+    struct PendingFile {
+        std::string Body, Stamp;
+    };
+    // Downloads `fileName` when the server's stamp is newer than the stored one,
+    // then stores it (encrypted, at `destPath` unless empty) and its stamp, or,
+    // with `pending`, hands both there for KeepDownload.
     engine::Routine DownloadTextFile(std::string command, std::string fileName, std::string destPath,
-                                     std::function<void(const std::optional<std::string>&, int)> callback);
+                                     std::function<void(const std::optional<std::string>&, int)> callback,
+                                     std::optional<PendingFile>* pending = nullptr);
+    // Stores a pending download and its stamp; false when it could not be stored.
+    bool KeepDownload(const std::string& fileName, const std::string& destPath, const PendingFile& file);
+    // Checks a downloaded career script against the live database before it is
+    // kept; a refused one is neither stored nor stamped, so the stored copy
+    // stays and the file is asked for again next start. Filled by the missions
+    // layer; empty: every download is kept. `why` names the first broken rule.
+    static std::function<bool(const std::string& script, std::string& why)> CareerScriptValid;
     // Loads the database from the text, or from the local copy when there is
     // none, or the built-in copy; false when every copy failed or a copy asks
     // for a forced upgrade (then no other copy is tried).

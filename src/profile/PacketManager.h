@@ -139,6 +139,8 @@ public:
     static void MissionUnlock(int missionNo);
     static void MissionStart();
     static void ShopFillenergy(int cost, int amount);
+    // A paid respawn in an online mission: false (and nothing spent) when the gold is short.
+    static bool MissionRespawnBuy(int cost);
     static void ShopDailyReward(int& reward);
     static void ShopAdReward(ADReason reason, int kind, int amount);
     static void ShopSpinCoupon(int amount);

@@ -152,6 +152,15 @@ void PacketManager::ShopFillenergy(int cost, int amount) {
     ClientUpdate({"energy_time", "gold"});
 }
 
+bool PacketManager::MissionRespawnBuy(int cost) {
+    GameClient* c = Live();
+    if (!c || cost < 0 || c->gold < cost) return false;
+    c->gold -= cost;
+    TarvikAnalytics::AddTag("gold_respawn", cost);
+    ClientUpdate({"gold"});
+    return true;
+}
+
 void PacketManager::ShopDailyReward(int& reward) {
     GameClient* c = Live();
     reward = 0;

@@ -46,6 +46,34 @@ TEST_F(MissionRun, ACareerMissionEndsWithANamedReason) {
     EXPECT_EQ(r["mission"]["number"], 1);
 }
 
+TEST_F(MissionRun, EveryCareerMissionEndsUnderTheAutopilot) {
+    // A KILL or DEFEND without a time limit only ends when the fight does: a
+    // target the autopilot cannot reach (circling at its own turn rate, or a
+    // ground unit inside its turn) kept some missions running forever; an
+    // endless run ends only with the player's death, the same way.
+    struct Case {
+        const char* mission;
+        int seed;
+    };
+    const Case cases[] = {{"0#1#0", 1},  {"0#2#0", 1},  {"0#2#0", 4},  {"0#3#0", 1}, {"0#4#0", 1}, {"0#4#0", 3},
+                          {"0#5#0", 1},  {"0#6#0", 1},  {"0#7#0", 1},  {"0#8#0", 1}, {"0#9#0", 1}, {"0#10#0", 1},
+                          {"0#11#0", 1}, {"0#12#0", 1}, {"0#12#0", 3}, {"1#1", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mission ") + c.mission + " seed " + std::to_string(c.seed));
+        // A new profile each time: one that spent its ammunition cannot win a fight.
+        fs::remove_all(dir / "data");
+        json r = Run(std::string("--mission ") + c.mission + " --autopilot --seed " + std::to_string(c.seed) +
+                     " --seconds 900");
+        ASSERT_TRUE(r["mission"].is_object());
+        ASSERT_TRUE(r["mission"]["end_reason"].is_string());
+        const std::string reason = r["mission"]["end_reason"].get<std::string>();
+        EXPECT_TRUE(reason == "Victory" || reason == "Defeat") << reason;
+        EXPECT_EQ(r["mode"], "StrikeEnding");
+        EXPECT_LT(r["game_time"].get<double>(), 900.0);
+        EXPECT_EQ(r["errors"], 0);
+    }
+}
+
 TEST_F(MissionRun, ABadMissionArgumentIsRefused) {
     for (const char* bad : {"2#1", "0", "0#x#0", "1#1#2", "0#999#0"})
         EXPECT_EQ(Exec(std::string("--mission '") + bad + "' --autopilot --seconds 1"), 2) << bad;

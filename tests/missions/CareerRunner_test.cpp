@@ -37,6 +37,8 @@ struct FakeWorld : ICareerWorld {
     void RemoveGroup(int) override { log.push_back("removed"); }
     int RemainingEnemies() override { return enemies; }
     void End(END_REASON r) override { ended = r; }
+    bool killCamera = false;
+    bool KillCameraShowing() override { return killCamera; }
 };
 
 CareerTask Task(CareerCommand c, float goal = -1, float skip = -1) {
@@ -65,6 +67,23 @@ void Play(CareerRunner& r, float seconds, const std::function<void(float)>& each
     }
 }
 }  // namespace
+
+TEST(CareerRunner, TheNextLineWaitsWhileTheKillCameraShows) {
+    FakeWorld w;
+    CareerRunner r(Mission({Task(CareerCommand::WAIT), Task(CareerCommand::DIALOG)}), w, 0);
+    w.killCamera = true;
+    Play(r, 5);
+    EXPECT_EQ(r.Task(), 0) << "not even the first line begins";
+    w.killCamera = false;
+    // The camera starts while the wait runs: the wait ends, the dialogue holds.
+    Play(r, 5, [&w](float t) { w.killCamera = t > 1; });
+    EXPECT_EQ(r.Task(), 1);
+    EXPECT_TRUE(w.log.empty()) << "the dialogue waits for the camera";
+    w.killCamera = false;
+    Play(r, 0.1f);
+    ASSERT_FALSE(w.log.empty());
+    EXPECT_EQ(w.log.back(), "dialog %m%");
+}
 
 TEST(CareerRunner, EveryTaskKindEndsAsItsRulesSay) {
     struct Case {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Cipher.h"
 #include "database/CommonDB.h"
+#include "engine/platform/MemoryStorage.h"
 #include "engine/base/Log.h"
 #include "flow/GameManager.h"
 #include "missions/CareerScript.h"
@@ -310,6 +312,62 @@ TEST(CareerShipped, EveryMissionOfOurScriptValidatesAgainstItsLevel) {
     EXPECT_EQ(scenes.size(), 7u);
     EXPECT_EQ(weathers.size(), 3u);
     CommonDB::Reset();
+}
+
+// A download is judged as a whole before it is kept: one broken mission
+// refuses the file, so the stored copy stays.
+TEST(CareerDownload, AWholeFileIsKeptOnlyWhenEveryMissionValidates) {
+    engine::Log::SetEchoToStderr(false);
+    std::string error;
+    ASSERT_EQ(CommonDB::TryLoadInfo(CommonDB::CommonDBInfo(), &error), CommonDB::LoadOutcome::Loaded) << error;
+    const auto shipped = CareerScript::BuiltInFile();
+    ASSERT_TRUE(shipped);
+    const auto edit = [&](const std::string& from, const std::string& to) {
+        std::string s = *shipped;
+        const std::size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) s.replace(at, from.size(), to);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the shipped script", *shipped, true},
+        {"an empty answer", "", false},
+        {"no mission", "Missions$\n$", false},
+        {"an error page", "<html><body>502 Bad Gateway</body></html>", false},
+        {"cut inside a fight", shipped->substr(0, shipped->find("(2, Air, 0, %n_raider%") + 10), false},
+        {"a fighter row that does not exist", edit("(3, Air, 3, %n_interceptor%", "(3, Air, 99, %n_interceptor%"),
+         false},
+        {"a hit point that is no number", edit("150, 60, 0, -1, 20", "150, nan, 0, -1, 20"), false},
+        {"a medium by another name", edit("(3, Air, 2, %n_raider%", "(3, air, 2, %n_raider%"), false},
+        {"a waypoint under the ground", edit("(900, 500, -200)", "(900, -500, -200)"), false},
+        {"an unknown word is ignored", edit("CHECKPOINT, 1\n", "CHECKPOINT, 1\nLATERWORD, 3\n"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<CareerError> errors = CareerScript::CheckDownload(c.file);
+        EXPECT_EQ(errors.empty(), c.kept) << (errors.empty() ? std::string() : errors.front().Text());
+    }
+    CommonDB::Reset();
+}
+
+TEST(CareerDownload, TheStoredCopyIsReadThroughTheCipher) {
+    engine::Log::SetEchoToStderr(false);
+    engine::MemoryStorage store;
+    EXPECT_FALSE(CareerScript::StoredFile(&store)) << "nothing stored";
+    EXPECT_FALSE(CareerScript::StoredFile(nullptr));
+    const std::string script = "Missions$\nWAIT, 1\n$";
+    const auto enc = Cipher::Encrypt(script);
+    ASSERT_TRUE(enc);
+    ASSERT_TRUE(store.WriteText("Career.txt", *enc));
+    EXPECT_EQ(CareerScript::StoredFile(&store).value_or("?"), script);
+    // A copy that does not decrypt is no script (the built-in one is played).
+    ASSERT_TRUE(store.WriteText("Career.txt", script));
+    EXPECT_FALSE(CareerScript::StoredFile(&store));
 }
 
 }  // namespace

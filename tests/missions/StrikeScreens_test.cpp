@@ -10,6 +10,7 @@
 #include "core/GameState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "menus/MenuFixture.h"
 #include "menus/WidgetLoadScene.h"
 #include "missions/MissionManager.h"
@@ -129,6 +130,32 @@ TEST_F(StrikeScreensTest, AMessageHoldsTheGameUntilDismissedAndRestoresTheScale)
         EXPECT_EQ(engine::Time::Scale(), 0.5f);
         EXPECT_FALSE(Active(Pause())) << "the key that closed the message does not pause";
     }
+}
+
+TEST_F(StrikeScreensTest, TheFirstTapCompletesATypedMessageTheSecondClosesIt) {
+    const std::string text = "A long message that takes its time to type out on the panel";
+    strike->OpenMessage("Admiral", text, "portrait Admiral");
+    auto* face = engine::FindWidget<engine::Sprite>(strike->gameObject(), "texMain");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->SpriteName(), "portrait Admiral");
+    Frame();
+    ASSERT_TRUE(strike->MessageTyping());
+    EXPECT_LT(Text(strike, "lblMessageTyped").size(), text.size()) << "typed a character at a time";
+    Press("Submit");
+    EXPECT_TRUE(strike->MessageOpen()) << "the first tap only completes the text";
+    EXPECT_FALSE(strike->MessageTyping());
+    // The typed copy carries the full text, broken where the panel wraps it.
+    std::string shown = Text(strike, "lblMessageTyped");
+    for (char& c : shown)
+        if (c == '\n') c = ' ';
+    EXPECT_EQ(shown, text);
+    EXPECT_EQ(engine::Time::Scale(), 0.f);
+    Press("Submit");
+    EXPECT_FALSE(strike->MessageOpen());
+    EXPECT_EQ(engine::Time::Scale(), 1.f);
+    // A message without a speaker's picture shows the blank one.
+    strike->OpenMessage("", "x");
+    EXPECT_EQ(face->SpriteName(), "portrait Blank");
 }
 
 TEST_F(StrikeScreensTest, UnattendedRunsDismissTheirMessages) {

@@ -180,6 +180,48 @@ TEST_F(ClientServerTest, StampsDecideWhatIsDownloadedAndABrokenDatabaseFallsBack
     EXPECT_EQ(server->Count(mark, "file"), 0) << "not fetched again until its stamp changes";
 }
 
+// A downloaded career script is kept only when it validates against the
+// database: a damaged one leaves the stored good copy and is asked for again.
+TEST_F(ClientServerTest, ADamagedCareerScriptNeverReplacesTheStoredGoodOne) {
+    const auto serve = [&](const std::string& text) { std::ofstream(server->filesDir / "Career.txt") << text; };
+    const auto stored = [&] {
+        std::ifstream in(dir / "data" / "Career.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return Cipher::Decrypt(s.str()).value_or("<unreadable>");
+    };
+    std::ifstream in(fs::path(SKYLANCE_SOURCE_DIR) / "data" / "Career.txt");
+    std::stringstream shipped;
+    shipped << in.rdbuf();
+    const std::string good = std::regex_replace(shipped.str(), std::regex("\nWAIT, 1\n"), "\nWAIT, 2\n");
+    ASSERT_NE(good, shipped.str());
+    serve(good);
+    auto mark = server->Mark();
+    Run(2);
+    EXPECT_EQ(server->Count(mark, "file", "Career.txt"), 1);
+    EXPECT_EQ(stored(), good);
+
+    const std::string damaged[] = {
+        "",
+        "<html><body>502 Bad Gateway</body></html>",
+        std::regex_replace(good, std::regex("\\(3, Air, 3, "), "(3, Air, 99, "),
+    };
+    for (const std::string& bad : damaged) {
+        SCOPED_TRACE(bad.substr(0, 40));
+        serve(bad);
+        mark = server->Mark();
+        json r = Run(2);
+        EXPECT_EQ(server->Count(mark, "file", "Career.txt"), 1);
+        EXPECT_GE(r["errors"].get<int>(), 1) << "the refusal is logged";
+        EXPECT_EQ(stored(), good);
+        // Not stamped, so the next start asks for it again.
+        mark = server->Mark();
+        Run(2);
+        EXPECT_EQ(server->Count(mark, "file", "Career.txt"), 1);
+        EXPECT_EQ(stored(), good);
+    }
+}
+
 // The server dies while the game runs: the game carries on offline, keeps every
 // change locally, and its next start's full update carries them to the server.
 TEST_F(ClientServerTest, ServerStoppedMidRunLosesNothingAndTheNextStartCarriesTheChange) {

@@ -1,0 +1,105 @@
+#include "missions/MissionSounds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "engine/app/Services.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Assets.h"
+#include "services/TarvikAnalytics.h"
+#include "services/TarvikDebug.h"
+
+namespace {
+std::vector<std::string>& PlayedList() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+struct Voices {
+    engine::AudioSourcePtr effects, music;
+    std::map<std::string, engine::AudioClipPtr> clips;
+};
+
+Voices& Audio() {
+    static Voices v;
+    return v;
+}
+
+// A clip by file name, read once; a missing file is a silent clip (and one log line).
+engine::AudioClipPtr Clip(const std::string& file) {
+    auto& clips = Audio().clips;
+    auto it = clips.find(file);
+    if (it != clips.end()) return it->second;
+    return clips[file] = engine::AudioClip::LoadWav(engine::AssetPath("audio/" + file));
+}
+
+engine::AudioSourcePtr& Source(engine::AudioSourcePtr& slot) {
+    if (!slot)
+        if (engine::IAudio* audio = engine::Kernel().audio) slot = audio->CreateSource();
+    return slot;
+}
+
+void Start(engine::AudioSourcePtr& slot, const std::string& file, bool loop, const char* setting) {
+    engine::AudioSourcePtr& src = Source(slot);
+    if (!src) return;
+    src->SetClip(Clip(file));
+    src->SetLoop(loop);
+    src->SetVolume(TarvikAnalytics::GetTagInt(setting, 1) == 1 ? 0.75f : 0.f);
+    src->Play();
+}
+}  // namespace
+
+const char* MissionSounds::Name(Cue cue) {
+    switch (cue) {
+        case Cue::JetStart: return "jet";
+        case Cue::WayPoint: return "waypoint";
+        case Cue::CheckPoint: return "checkpoint";
+        case Cue::NextWave: return "wave";
+        case Cue::Kill: return "kill";
+        case Cue::Victory: return "victory";
+        case Cue::Defeat: return "defeat";
+        case Cue::ToHangar: return "to_hangar";
+    }
+    return "jet";
+}
+
+std::string MissionSounds::File(Cue cue) { return std::string("cue_") + Name(cue) + ".wav"; }
+
+void MissionSounds::Play(Cue cue) {
+    PlayedList().push_back(std::string("cue:") + Name(cue));
+    TarvikDebug::Log(std::string("Sound: ") + Name(cue));
+    Start(Audio().effects, File(cue), false, "Sound");
+}
+
+void MissionSounds::PlayMusic(const std::string& levelClip) {
+    // "Music/Level2" -> "music_level2.wav"
+    std::string stem = levelClip.substr(levelClip.find_last_of('/') + 1);
+    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (stem.empty()) return;
+    PlayedList().push_back("music:" + stem);
+    TarvikDebug::Log("Music: " + stem);
+    Start(Audio().music, "music_" + stem + ".wav", true, "Music");
+}
+
+void MissionSounds::StopMusic() {
+    if (Audio().music) Audio().music->Stop();
+}
+
+void MissionSounds::PlayFinish(END_REASON reason) {
+    StopMusic();
+    Play(reason == END_REASON::Victory ? Cue::Victory : reason == END_REASON::Defeat ? Cue::Defeat : Cue::ToHangar);
+}
+
+const std::vector<std::string>& MissionSounds::Played() { return PlayedList(); }
+
+void MissionSounds::Reset() {
+    PlayedList().clear();
+    Voices& v = Audio();
+    if (v.effects) v.effects->Stop();
+    if (v.music) v.music->Stop();
+    v.effects.reset();
+    v.music.reset();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The mission's sounds: the cues (engine start, waypoint, checkpoint, wave,
+// kill, the end jingles) and the level music, played through the engine's
+// audio from WAV files of ours under data/audio (made by scripts/make-sounds).
+// The effects follow the "Sound" setting and the music the "Music" one; with
+// no device the headless back end plays them silently, and every cue is
+// logged and kept in Played() so a headless run can tell what would sound.
+#include <string>
+#include <vector>
+
+#include "core/EndReason.h"
+
+class MissionSounds {
+public:
+    enum class Cue { JetStart, WayPoint, CheckPoint, NextWave, Kill, Victory, Defeat, ToHangar };
+    static const char* Name(Cue cue);
+    // The file under data/audio a cue plays ("cue_victory.wav", ...).
+    static std::string File(Cue cue);
+    static void Play(Cue cue);
+    // The level's loop ("Music/Level2" plays data/audio/music_level2.wav).
+    static void PlayMusic(const std::string& levelClip);
+    static void StopMusic();
+    // The end jingle for a reason: Victory, Defeat, or the leaving one for the others.
+    static void PlayFinish(END_REASON reason);
+    // Every cue and music started in this run, in order ("cue:victory", "music:level2").
+    static const std::vector<std::string>& Played();
+    static void Reset();
+};
