@@ -1,3 +1,4 @@
+#include "aircraft/MuzzleFlashBot.h"
 #include "aircraft/PlayerWeapons.h"
 
 #include <algorithm>
@@ -170,6 +171,13 @@ void PlayerWeapons::ShootTurret(int turretMissileNo) {
     b.GoalBody = p->LockedEnemy.Get();
     b.PlayerFiredMe = true;
     if (m) m->FireBullet(std::move(b));
+    engine::GameObject* flash = GunFlash.Get();
+    if (!flash || flash->transform()->Parent() != gun) {
+        if (flash) engine::GameObject::Destroy(flash);
+        flash = MuzzleFlashBot::Build(const_cast<engine::Transform*>(gun), 1.6f);
+        GunFlash = flash;
+    }
+    MuzzleFlashBot::Shoot(flash);
     p->CamHitNoise = 0.0015f;
     Spend(turretMissileNo);
     Refresh();
@@ -273,5 +281,5 @@ void PlayerWeapons::LaunchFlare() {
 
 void PlayerWeapons::ShowFlaresEffect() {
     if (Player* p = Player::Me)
-        Munitions::Effect("Flare", p->transform()->Position(), p->transform()->Forward() * p->Speed);
+        Munitions::Effect(EffectName::Flare, p->transform(), p->transform()->Forward() * p->Speed);
 }

@@ -221,6 +221,10 @@ void AIForce::ShootTurret() {
     if (!MyAIProps) return;
     const int id = MyAIProps->TurretID;
     if (id < 0) return;
+    if (engine::GameObject* flash = MuzzleFlash.Get()) {
+        flash->SetActive(false);
+        flash->SetActive(true);
+    }
     TurretBullet b;
     b.SenderPilot = MyPilot;
     b.SenderInstrument = this;
@@ -253,5 +257,5 @@ void AIForce::ShowFlaresEffect() {
     ++FlareCount;
     Record(4, nullptr, transform()->Rotation());
     Munitions::CountShot("flare");
-    Munitions::Effect("Flare", transform()->Position(), transform()->Forward() * (0.9f * Speed));
+    Munitions::Effect(EffectName::Flare, transform(), transform()->Forward() * (0.9f * Speed));
 }
