@@ -33,6 +33,7 @@ FPSDisplay* FPSDisplay::Open() {
     engine::UIRoot* root = engine::UIRoot::Create("FPSRoot", &engine::RenderBridge::Get().World(), nullptr, 20);
     auto* label = engine::Widget::Create<engine::Label>("lblFPS", root->transform());
     label->SetFontSize(18);
+    label->pivot = engine::Vec2(0.f, 1.f);  // its top left corner at the point
     label->SetPosition(engine::Vec2(40 - engine::UIRoot::kVirtualWidth / 2, engine::UIRoot::kVirtualHeight / 2 - 40));
     auto* fps = root->gameObject()->AddComponent<FPSDisplay>();
     fps->lblFPS = label;

@@ -37,6 +37,7 @@ const LensIds& Ids() {
 }
 // The overlay never comes nearer than this, so the near plane cannot cut it.
 constexpr float kNearest = 0.35f;
+constexpr float kOverscan = 1.6f;
 
 engine::Camera ViewOf(const FlightCamera& fc, int w, int h) {
     engine::Camera c;
@@ -54,9 +55,10 @@ void LensDirt::OnCreate() {
     InitPos = transform()->LocalPosition();
     ZPos = InitPos;
     if (InitScale.x <= 0 || InitScale.y <= 0) {
-        // Covers the view of a camera at InitCamFOV on the reference screen.
+        // Covers the view of a camera at InitCamFOV on the reference screen, with a margin so
+        // that neither the dolly nor a wider view shows its edges.
         const float fov = InitCamFOV > 0 ? InitCamFOV : 60.f;
-        const float h = 2.f * std::max(InitPos.z, kNearest) * std::tan(engine::Mathf::Deg2Rad * fov * 0.5f);
+        const float h = kOverscan * 2.f * std::max(InitPos.z, kNearest) * std::tan(engine::Mathf::Deg2Rad * fov * 0.5f);
         InitScale = engine::Vec3(h * InitScreenSize.x / std::max(InitScreenSize.y, 1.f), h, 1.f);
     }
     const engine::RenderWorld& w = engine::RenderBridge::Get().World();
@@ -72,7 +74,10 @@ void LensDirt::Rescale(int width, int height) {
     LocalScale = InitScale;
     LocalScale.x *= (static_cast<float>(width) / static_cast<float>(height)) / ref;
     transform()->SetLocalScale(LocalScale);
-    if (matLens) matLens->SetFloat("_Aspect", static_cast<float>(width) / static_cast<float>(height));
+    if (matLens) {
+        matLens->SetFloat("_Aspect", static_cast<float>(width) / static_cast<float>(height));
+        matLens->SetVector("_ScreenPx", engine::Vec4(static_cast<float>(width), static_cast<float>(height), 0, 0));
+    }
 }
 
 bool LensDirt::Dolly(float f) {
@@ -137,7 +142,7 @@ void LensDirt::Feed(const FlightCamera& fc) {
     matLens->SetFloat(Ids().explosionIntensity, 0.f);
 }
 
-LensDirt* LensDirt::Build(FlightCamera* camera, int layer) {
+LensDirt* LensDirt::Build(FlightCamera* camera, int layer, float initFov) {
     if (!camera) return nullptr;
     engine::GameObject* go = engine::GameObject::Create("LensDirt");
     go->SetLayer(layer);
@@ -162,6 +167,7 @@ LensDirt* LensDirt::Build(FlightCamera* camera, int layer) {
     lens->View = camera;
     lens->matLens = mat;
     lens->DollyEffet = 0.12f;
+    lens->InitCamFOV = initFov;
     go->SetActive(true);
     return lens;
 }

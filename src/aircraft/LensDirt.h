@@ -50,7 +50,7 @@ public:
     bool Offer(SpecialEffectSample* explosion, double now);
 
     // Builds the overlay below a camera object (the quad, its material, this component).
-    static LensDirt* Build(FlightCamera* camera, int layer);
+    static LensDirt* Build(FlightCamera* camera, int layer, float initFov);
 
 private:
     void Feed(const FlightCamera& cam);

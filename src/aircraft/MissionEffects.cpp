@@ -40,7 +40,7 @@ SpecialEffects* InstallMissionEffects(Player* player, WeatherCondition weather) 
     fx->Install();
     if (!player || !player->PlayerCamera) return fx;
     FlightCamera* cam = player->PlayerCamera;
-    if (!fx->lensDirt) fx->lensDirt = LensDirt::Build(cam, 0);
+    if (!fx->lensDirt) fx->lensDirt = LensDirt::Build(cam, 0, player->NormalFOV);
     const engine::Handle<LensDirt> lens(fx->lensDirt);
     LensDirt::PlayerPosition = [] { return Player::Me ? Player::Me->transform()->Position() : engine::Vec3(0.f); };
     LevelManager::LensDirtHandler = [lens](float intensity, float radius, const std::string& texture) {
