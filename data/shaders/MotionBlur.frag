@@ -1,7 +1,7 @@
 #version 330 core
 // Pass 0: the picture smeared along the camera's turn since the last step
 // (far points reprojected into the previous view) into a small target.
-// Pass 1: the picture mixed with that smear by the mask and the strength.
+// Pass 1: the picture mixed with that smear by the mask and the strength, times the tint.
 precision highp float;
 in vec2 vUV;
 uniform sampler2D _MainTex;
@@ -9,6 +9,8 @@ uniform sampler2D _BlurTex;
 uniform sampler2D _MaskTex;
 uniform mat4 _CurrentToPreviousViewProjectionMatrix;
 uniform float _Distance;  // 1: no blur, 0: all blur
+uniform float _UseMask;
+uniform vec4 _Color;      // the camera's tint, put in here when both draw
 uniform int uPass;
 out vec4 fragColor;
 void main() {
@@ -25,7 +27,7 @@ void main() {
     } else {
         vec4 c = texture(_MainTex, vUV);
         vec4 b = texture(_BlurTex, vUV);
-        float m = texture(_MaskTex, vUV).r * strength;
-        fragColor = vec4(mix(c.rgb, b.rgb, m), 1.0);
+        float m = (_UseMask > 0.5 ? texture(_MaskTex, vUV).r : 1.0) * strength;
+        fragColor = vec4(mix(c.rgb, b.rgb, m) * _Color.rgb, 1.0);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "aircraft/SimpleColorCorrection.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture.h"
@@ -28,6 +29,8 @@ void FastMotionBlur::OnCreate() {
     if (!motionBlurMaterial) motionBlurMaterial = std::make_shared<engine::Material>("MotionBlur", "MotionBlur");
     static const engine::TexturePtr white = engine::Textures::Solid(255, 255, 255);
     engine::RenderBridge::Get().World().globals.SetTexture("_MaskTex", mask ? mask : white);
+    // Without a mask of its own the last pass skips reading the white one.
+    motionBlurMaterial->SetFloat("_UseMask", mask ? 1.f : 0.f);
 }
 
 void FastMotionBlur::FixedStep() {
@@ -63,6 +66,8 @@ void FastMotionBlur::RenderImage(engine::RenderWorld& world, const engine::Textu
     const engine::TexturePtr blur = world.GetTemporary(w, h);
     world.Blit(src, blur, motionBlurMaterial.get(), 0);
     motionBlurMaterial->SetTexture("_BlurTex", blur);
+    const SimpleColorCorrection* tint = GetComponent<SimpleColorCorrection>();
+    motionBlurMaterial->SetColor("_Color", tint && tint->Tints() ? tint->ColorCorrection : engine::Color(1, 1, 1, 1));
     world.ReleaseTemporary(blur);
     world.Blit(src, dst, motionBlurMaterial.get(), 1);
 }

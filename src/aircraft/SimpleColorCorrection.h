@@ -13,6 +13,7 @@ public:
     engine::MaterialPtr mat;
 
     // A white tint changes nothing and costs no pass.
+    bool Tints() const;
     bool Wanted() const override;
     void RenderImage(engine::RenderWorld& world, const engine::TexturePtr& src, const engine::TexturePtr& dst) override;
 };

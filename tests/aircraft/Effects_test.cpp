@@ -364,13 +364,17 @@ TEST_F(EffectsTest, TheCameraPaysForTheImageEffectsOnlyWhenTheyDraw) {
         engine::Color tint;
         int blits;
     };
+    // With both on, the blur's last pass also tints: two passes, not three.
     const Case cases[] = {
-        {0, {1, 1, 1, 1}, 0}, {0.3f, {1, 1, 1, 1}, 2}, {0.3f, {1, 0.9f, 0.8f, 1}, 3}, {0, {1, 0.9f, 0.8f, 1}, 1}};
+        {0, {1, 1, 1, 1}, 0}, {0.3f, {1, 1, 1, 1}, 2}, {0.3f, {1, 0.9f, 0.8f, 1}, 2}, {0, {1, 0.9f, 0.8f, 1}, 1}};
     for (const Case& c : cases) {
         blur->SetDistance(c.dist);
         tint->ColorCorrection = c.tint;
         Frames(2);
         EXPECT_EQ(world.Stats().blits, c.blits) << c.dist;
+        if (c.dist > 0) {
+            EXPECT_EQ(blur->motionBlurMaterial->GetColor("_Color").b, c.tint.b);
+        }
     }
     engine::Kernel().renderer = nullptr;
 }
