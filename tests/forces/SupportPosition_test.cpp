@@ -18,11 +18,7 @@ class SupportPositionTest : public ForcesFixture {
 protected:
     void SetUp() override {
         ForcesFixture::SetUp();
-        FighterData f;
-        f.Speed = 50;
-        f.Radar = 600;
-        f.Health = 100;
-        CommonDB::Fighters = {f};
+        OneFighter();
         player = PlayerUnit(0);
         SupportPosition::PlayerSlots().clear();
         for (int i = 0; i < 2; ++i) {
