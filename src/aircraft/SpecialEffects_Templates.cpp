@@ -62,7 +62,11 @@ bool SpecialEffects::LoadTemplatesFromText(const std::string& text, const std::s
         TarvikDebug::LogError("Effects: " + source + " is not an effects file" + (error.empty() ? "" : ": " + error));
         return false;
     }
-    if (doc->contains("materials")) RegisterMaterials((*doc)["materials"]);
+    try {
+        if (doc->contains("materials")) RegisterMaterials((*doc)["materials"]);
+    } catch (const nlohmann::json::exception& ex) {
+        TarvikDebug::LogWarning("Effects: " + source + ": a particle material is malformed: " + ex.what());
+    }
     std::array<engine::GameObject*, EffectNameCount> built{};
     for (const auto& [name, def] : (*doc)["effects"].items()) {
         const std::optional<EffectName> e = ParseEffectName(name);
@@ -71,7 +75,12 @@ bool SpecialEffects::LoadTemplatesFromText(const std::string& text, const std::s
             continue;
         }
         std::string why;
-        engine::GameObject* t = def.is_object() ? BuildTemplate(*e, def, why) : nullptr;
+        engine::GameObject* t = nullptr;
+        try {
+            t = def.is_object() ? BuildTemplate(*e, def, why) : nullptr;
+        } catch (const nlohmann::json::exception& ex) {
+            why = ex.what();  // a member of the wrong kind; the half-built template is dropped below
+        }
         if (!t) {
             TarvikDebug::LogWarning("Effects: " + source + ": " + name + " left out" + (why.empty() ? "" : ": " + why));
             continue;
@@ -87,6 +96,13 @@ bool SpecialEffects::LoadTemplatesFromText(const std::string& text, const std::s
 }
 
 engine::GameObject* SpecialEffects::BuildTemplate(EffectName e, const engine::Json& def, std::string& error) {
+    // A member of the wrong kind throws half way: the template made so far goes with it.
+    struct Guard {
+        engine::GameObject* root = nullptr;
+        ~Guard() {
+            if (root) engine::GameObject::Destroy(root);
+        }
+    } guard;
     engine::Curve curve;
     if (auto f = def.find("flare"); f != def.end() && f->is_object() && f->contains("curve")) {
         std::optional<engine::Curve> c = engine::CurveFromJson((*f)["curve"], &error);
@@ -94,6 +110,7 @@ engine::GameObject* SpecialEffects::BuildTemplate(EffectName e, const engine::Js
         curve = *c;
     }
     engine::GameObject* root = engine::GameObject::CreateTemplate("FX_" + EffectNameText(e));
+    guard.root = root;
     auto* fx = root->AddComponent<SpecialEffectSample>();
     fx->BaseBrightness = fx->BrightnessMltplyr = Num(def, "brightness", 1);
     fx->LastKillBrightnessMltplyr = Num(def, "lastKillBrightness", 1);
@@ -144,5 +161,6 @@ engine::GameObject* SpecialEffects::BuildTemplate(EffectName e, const engine::Js
             fx->Bursts.push_back(static_cast<int>(Num(em, "burst", 0)));
             fx->EmitFor.push_back(Num(em, "emitFor", 0));
         }
+    guard.root = nullptr;
     return root;
 }

@@ -179,8 +179,14 @@ TEST_F(EffectsTest, BadTemplateDataLeavesTheTemplatesAsTheyWere) {
     engine::GameObject* before = fx->Samples[0];
     EXPECT_FALSE(fx->LoadTemplatesFromText("not json", "bad"));
     EXPECT_FALSE(fx->LoadTemplatesFromText(R"({"effects": []})", "bad"));
-    EXPECT_TRUE(fx->LoadTemplatesFromText(
-        R"({"effects": {"Sparkle": {}, "TurretSpark": {"flare": {"curve": "nope"}}}})", "odd"));
+    EXPECT_TRUE(fx->LoadTemplatesFromText(R"({"effects": {"Sparkle": {}, "TurretSpark": {"flare": {"curve": "nope"}},
+        "SmokeBlack": {"randomRotation": "yes"}, "Blast": {"emitters": [{"material": 7}]}},
+        "materials": {"FX/Odd": {"blend": 3}}})",
+                                          "odd"));
+    EXPECT_NE(fx->Samples[static_cast<std::size_t>(EffectName::SmokeBlack)], nullptr);  // the earlier one stays
+    EXPECT_TRUE(Reported({"SmokeBlack", "left out"}));
+    EXPECT_TRUE(Reported({"Blast", "left out"}));
+    EXPECT_TRUE(Reported({"material"}));
     EXPECT_EQ(fx->Samples[0], before);
     EXPECT_TRUE(Reported({"Sparkle"}));
     EXPECT_TRUE(Reported({"TurretSpark", "left out"}));
