@@ -418,3 +418,21 @@ TEST_F(EffectsTest, TheMissionsEffectsAreInPlaceHeadless) {
     InstallMissionEffects(player, WeatherCondition::Rain);
     EXPECT_EQ(camGo->GetComponents<FastMotionBlur>().size(), 1u);
 }
+
+TEST_F(EffectsTest, ACopyPicksOneOfItsClipsAndAnEmptyListPlaysNothing) {
+    ASSERT_TRUE(fx->LoadTemplatesFromText(
+        R"({"effects": {"Blast": {"sounds": ["effects/sounds/blast.wav", "effects/sounds/debris.wav"]}}})", "t"));
+    engine::GameObject* go = fx->ShowFXOn(EffectName::Blast, At({0, 300, 0}));
+    ASSERT_NE(go, nullptr);
+    SpecialEffectSample* s = go->GetComponent<SpecialEffectSample>();
+    ASSERT_NE(s->Audio, nullptr);
+    EXPECT_TRUE(s->ChosenClip == "effects/sounds/blast.wav" || s->ChosenClip == "effects/sounds/debris.wav")
+        << s->ChosenClip;
+    s->Clips.clear();
+    s->Begin(EffectRandom());
+    EXPECT_EQ(s->ChosenClip, "");
+    s->Clips = {"effects/sounds/blast.wav"};
+    s->SoundProbabality = 0;
+    s->Begin(EffectRandom());
+    EXPECT_EQ(s->ChosenClip, "");
+}
