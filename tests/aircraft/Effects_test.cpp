@@ -356,6 +356,15 @@ TEST_F(EffectsTest, ACameraCutStartsTheBlursHistoryAgain) {
     blur->ResetHistory();
     blur->FixedStep();
     EXPECT_TRUE(nearIdentity()) << "a reset is a cut";
+    // A change of view turns the camera back to its rig without moving it far: still a cut.
+    Player::SetCamView(CameraView::ThirdPerson);
+    blur->FixedStep();
+    cam->SetLocalRotation(engine::QuatUtil::Euler(0, 40, 0));
+    blur->FixedStep();
+    EXPECT_FALSE(nearIdentity());
+    Player::SetCamView(CameraView::ThirdPerson);
+    blur->FixedStep();
+    EXPECT_TRUE(nearIdentity()) << "a change of view is a cut";
 }
 
 TEST_F(EffectsTest, TheCameraPaysForTheImageEffectsOnlyWhenTheyDraw) {
