@@ -13,6 +13,7 @@
 #include "aircraft/FlightFixture.h"
 #include "aircraft/LensDirt.h"
 #include "aircraft/MissionEffects.h"
+#include "aircraft/MuzzleFlashBot.h"
 #include "aircraft/SimpleColorCorrection.h"
 #include "aircraft/SpecialEffectSample.h"
 #include "aircraft/SpecialEffects.h"
@@ -444,4 +445,26 @@ TEST_F(EffectsTest, ACopyPicksOneOfItsClipsAndAnEmptyListPlaysNothing) {
     s->SoundProbabality = 0;
     s->Begin(EffectRandom());
     EXPECT_EQ(s->ChosenClip, "");
+}
+
+TEST_F(EffectsTest, AMuzzleFlashShowsForEachShotAndHidesAfterItsLife) {
+    engine::Transform* muzzle = At({0, 300, 0}, "Muzzle");
+    engine::GameObject* flash = MuzzleFlashBot::Build(muzzle, 2);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FALSE(flash->ActiveSelf());  // nothing before the first shot
+    MuzzleFlashBot* bot = flash->GetComponent<MuzzleFlashBot>();
+    MuzzleFlashBot::Shoot(flash);
+    EXPECT_TRUE(flash->ActiveInHierarchy());
+    Run(0.06);
+    MuzzleFlashBot::Shoot(flash);  // a shot while it shows starts it again
+    Run(0.06);
+    EXPECT_TRUE(flash->ActiveSelf());
+    Run(0.1);
+    EXPECT_FALSE(flash->ActiveSelf());
+    const int shots = 500;
+    for (int i = 2; i < shots; ++i) MuzzleFlashBot::Shoot(flash);
+    EXPECT_EQ(bot->Flashes, shots);
+    EXPECT_GT(bot->Puffs, 0.14 * shots);
+    EXPECT_LT(bot->Puffs, 0.26 * shots);
+    MuzzleFlashBot::Shoot(nullptr);  // no flash: nothing happens
 }
