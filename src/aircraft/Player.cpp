@@ -31,7 +31,6 @@ int Player::FighterUID = -1, Player::Slot1UID = -1, Player::Slot2UID = -1, Playe
 float Player::LevelMaxAltitude = 800;
 float Player::LevelBuildingLights = 0;
 std::function<void()> Player::OnEvadeMissiles;
-std::function<void(const std::string&, const engine::Vec3&)> Player::ShowSpecialEffect;
 int Player::QualityLevel = 1;
 float Player::ScreenAspect = 16.f / 9.f;
 
@@ -267,7 +266,7 @@ void Player::OnDead(const PilotPtr& killer, Instrument* killerIns, int missileIn
     // The camera stays where it is in the world.
     if (PlayerCamera) PlayerCamera->transform()->SetParent(transform()->Parent(), true);
     Instrument::OnDead(killer, killerIns, missileIndex);
-    if (ShowSpecialEffect) ShowSpecialEffect("ExplosionBigPlayer", transform()->Position());
+    Munitions::Effect(EffectName::ExplosionBigPlayer, transform(), engine::Vec3(0.f));
     DropLock();
     gameObject()->SetActive(false);
 }

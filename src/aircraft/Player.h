@@ -20,6 +20,7 @@ class PlayerWeapons;
 class FlightCamera;
 class FreeInspectorCamera;
 class AIForce;
+class SupportPosition;
 
 namespace engine {
 class Transform;
@@ -79,6 +80,8 @@ public:
     // sandbox, whose fingerprint compares the flight model alone).
     bool DFCAssist = true;
     float HitRadius = 4;  // radius of the volume gun rounds hit
+    // The formation slots of the allied support aircraft (children of the player's object).
+    std::vector<SupportPosition*> SupportPositions;
 
     // ---- cameras ----
     engine::GameObject* CockpitPlane = nullptr;
@@ -120,8 +123,6 @@ public:
     static float LevelBuildingLights;
     // Clears the player as the goal of every missile aimed at it.
     static std::function<void()> OnEvadeMissiles;
-    // Shows a special effect by name at a point (the effects system sets it).
-    static std::function<void(const std::string&, const engine::Vec3&)> ShowSpecialEffect;
     static int QualityLevel;
     // Screen width over height (cockpit overlay shape).
     static float ScreenAspect;

@@ -16,6 +16,7 @@
 #include "engine/physics/TriggerCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/world/CameraComponent.h"
+#include "forces/SupportPosition.h"
 
 std::function<engine::GameObject*(int)> PlayerRig::ModelTemplate;
 
@@ -133,6 +134,16 @@ Player* PlayerRig::Build(int fighterRows, engine::Transform* parent) {
     player->CockpitRenderer = cockpitRenderer->transform();
     player->FarAnimTrans = far->transform();
     player->FreeCamera = free;
+    // Formation slots behind and beside the player, alternating sides, nearest first.
+    SupportPosition::PlayerSlots().clear();
+    for (int i = 0; i < 6; ++i) {
+        const float side = i % 2 ? 1.f : -1.f, rank = static_cast<float>(1 + i / 2);
+        engine::GameObject* slotGo = Child(root->transform(), ("SupportPosition" + std::to_string(i)).c_str(),
+                                           {side * 28.f * rank, 2.f * rank, -22.f * rank});
+        SupportPosition* slot = slotGo->AddComponent<SupportPosition>();
+        player->SupportPositions.push_back(slot);
+        SupportPosition::PlayerSlots().push_back(slot);
+    }
     overlay->Owner = player;
     player->CockpitCullMask = ~(1u << PlayerModelLayer);
     player->ThrdPerCullMask = ~((1u << PlayerModelLayer) | (1u << CockpitLayer));

@@ -4,6 +4,7 @@
 #include "aircraft/FighterModels.h"
 #include "aircraft/InputControls.h"
 #include "aircraft/Keyboard.h"
+#include "aircraft/MissionEffects.h"
 #include "aircraft/Player.h"
 #include "aircraft/PlayerFighters.h"
 #include "aircraft/PlayerRig.h"
@@ -60,6 +61,8 @@ bool PlayerSpawn::WireLevel(WeatherCondition weather) {
     LevelManager::PlayerRotation = [] {
         return Player::Me ? Player::Me->transform()->Rotation() : engine::Quat(1, 0, 0, 0);
     };
+    // The effects first: the level hands its lens dirt on when its cinematic begins.
+    InstallMissionEffects(Player::Me, weather);
     bool level = false;
     if (LevelManager* lm = LevelManager::Me) {
         lm->LevelCinematicBegins(weather);

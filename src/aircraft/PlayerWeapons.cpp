@@ -1,3 +1,4 @@
+#include "aircraft/MuzzleFlashBot.h"
 #include "aircraft/PlayerWeapons.h"
 
 #include <algorithm>
@@ -172,6 +173,13 @@ void PlayerWeapons::ShootTurret(int turretMissileNo) {
     b.PlayerFiredMe = true;
     CombatSounds::PlayAt(CombatSound::Gun, b.Position);
     if (m) m->FireBullet(std::move(b));
+    engine::GameObject* flash = GunFlash.Get();
+    if (!flash || flash->transform()->Parent() != gun) {
+        if (flash) engine::GameObject::Destroy(flash);
+        flash = MuzzleFlashBot::Build(const_cast<engine::Transform*>(gun), 1.6f);
+        GunFlash = flash;
+    }
+    MuzzleFlashBot::Shoot(flash);
     p->CamHitNoise = 0.0015f;
     Spend(turretMissileNo);
     Refresh();
@@ -275,5 +283,5 @@ void PlayerWeapons::LaunchFlare() {
 
 void PlayerWeapons::ShowFlaresEffect() {
     if (Player* p = Player::Me)
-        Munitions::Effect("Flare", p->transform()->Position(), p->transform()->Forward() * p->Speed);
+        Munitions::Effect(EffectName::Flare, p->transform(), p->transform()->Forward() * p->Speed);
 }

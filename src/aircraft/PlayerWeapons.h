@@ -28,6 +28,8 @@ public:
     int PrimMissileIdx = 0, SecMissileIdx = 0, SecMissileEnemyIdx = 0;
     std::vector<engine::Handle<AIForce>> AllInsightEnemies;
     PlayerFighter* myFighter = nullptr;
+    // The flash at the gun mount of the fighter flown now (made at its first shot).
+    engine::Handle<engine::GameObject> GunFlash;
     float DamageMltplyr = 1;
     bool MuzzleFlash = false;    // the muzzle effect is shown (the gun sound plays with it)
     float ShellRate = 0;         // shells and tracer streaks per second

@@ -2,6 +2,7 @@
 // The player's camera phases and the view switch.
 #include <cmath>
 
+#include "aircraft/FastMotionBlur.h"
 #include "aircraft/FlightCamera.h"
 #include "aircraft/FreeInspectorCamera.h"
 #include "aircraft/InputControls.h"
@@ -45,6 +46,8 @@ void Player::ApplyView(CameraView resolved) {
     if (!PlayerCamera) return;
     engine::Transform* cam = PlayerCamera->transform();
     PlayerCamera->gameObject()->SetActive(true);
+    // A new view is a cut: no blur from the old one's last picture.
+    if (auto* blur = PlayerCamera->GetComponent<FastMotionBlur>()) blur->ResetHistory();
     if (CockpitPlane) CockpitPlane->SetActive(false);
     if (FarAnimTrans) FarAnimTrans->gameObject()->SetActive(false);
     if (FighterCamera) FighterCamera->gameObject()->SetActive(false);

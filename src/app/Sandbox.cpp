@@ -7,6 +7,8 @@
 
 #include "aircraft/FighterModels.h"
 #include "aircraft/InputControls.h"
+#include "aircraft/MuzzleFlashBot.h"
+#include "aircraft/SpecialEffects.h"
 #include "aircraft/Player.h"
 #include "aircraft/PlayerFighters.h"
 #include "aircraft/PlayerRig.h"
@@ -14,7 +16,6 @@
 #include "aircraft/PlayerWeapons.h"
 #include "aircraft/TouchPads.h"
 #include "aircraft/UnitModels.h"
-#include "app/BattleEffects.h"
 #include "app/RunReport.h"
 #include "app/SandboxAutopilot.h"
 #include "app/SandboxDirector.h"
@@ -158,6 +159,7 @@ void SpawnGround(const SandboxSetup& setup, MissionManager& mm) {
             u->Skins.resize(static_cast<std::size_t>(std::max(skin + 1, 0)));
             u->Skins[static_cast<std::size_t>(skin)] = look->GetComponent<AIGroundSkin>();
             u->PrimMissileTrans = look->transform()->Find("Turret/LaunchPos");
+            if (u->PrimMissileTrans) u->MuzzleFlash = MuzzleFlashBot::Build(u->PrimMissileTrans, 2.5f);
         }
         auto pilot = std::make_shared<Pilot>(rec ? rec->Name : std::string("Ground"), PilotIds::AIGround(), 1,
                                              PILOT::AI, AI_MODE::None);
@@ -232,7 +234,6 @@ bool StartSandbox(const SandboxSetup& setup) {
     Munitions* munitions = Munitions::Me();
     const bool windowed = !engine::Kernel().headless;
     munitions->ShowTracers = windowed;
-    if (windowed) engine::GameObject::Create("BattleEffects")->AddComponent<BattleEffects>()->Install();
     player->ResetFromDataBase(PlayerSpawn::LocalPlayerData(), {0, 300, -900});
     if (setup.Battle()) {
         SpawnBattle(setup, *mm);
@@ -307,6 +308,20 @@ void AddSandboxReportMembers() {
                                                     MissionManager::Me->AIAirForces.end(),
                                                     [](auto& h) { return static_cast<bool>(h); }))
                                               : 0;
+        }
+        return j.dump();
+    });
+    // What the effects service showed: copies spawned, alive now, back in their pools, gone with their unit.
+    RunReport::AddMember("effects", [] {
+        nlohmann::ordered_json j = nullptr;
+        if (const SpecialEffects* fx = SpecialEffects::Me) {
+            j = nlohmann::ordered_json::object();
+            j["spawned"] = fx->Spawned;
+            j["live"] = fx->LiveCount();
+            j["retired"] = fx->Retired;
+            j["dropped"] = fx->Dropped;
+            j["particles"] = fx->ParticleCount();
+            j["lens_oil"] = fx->LensOilShown;
         }
         return j.dump();
     });

@@ -16,6 +16,7 @@
 #include "forces/MissionRoster.h"
 #include "forces/Munitions.h"
 #include "forces/SafeRotation.h"
+#include "forces/SupportPosition.h"
 #include "forces/SceneValues.h"
 #include "services/TarvikDebug.h"
 
@@ -78,6 +79,9 @@ void AIAirForce::ResetFromDataBase(PilotPtr pilot, InstrumentPropsPtr aiProps) {
     if (Smoke1) Smoke1->SetActive(false);
     if (Fire1) Fire1->SetActive(false);
     MyPilot->AIMode = AI_MODE::Patroling;
+    Crashed = false;
+    if (const Instrument* player = Instrument::LocalPlayer; player && player != this && Team() == player->Team())
+        FindSupportPosition();
     GoalPos = transform()->Position();
     DesSpeed = MyFighter.NormalSpeed;
     Speed = MyFighter.NormalSpeed;
@@ -126,8 +130,29 @@ void AIAirForce::UseTriple(float rot, float pitch, float sat) {
     MyFighter.RotSaturation = sat;
 }
 
+void AIAirForce::FindSupportPosition() {
+    if (SupportPosition* held = MySupportPosition.Get()) held->UnOccupy();
+    MySupportPosition = SupportPosition::TakeFirstFree(this);
+}
+
+void AIAirForce::AddDefaultSparkPositions(float radius) {
+    const engine::Vec3 points[3] = {{0, 0, 0.8f * radius}, {0.6f * radius, 0, 0}, {-0.6f * radius, 0, 0}};
+    for (const engine::Vec3& p : points) {
+        engine::GameObject* go = engine::GameObject::Create("SparkPosition");
+        go->transform()->SetParent(transform(), false);
+        go->transform()->SetLocalPosition(p);
+        SparkPositions.push_back(go->transform());
+    }
+}
+
 void AIAirForce::FixedStep() {
     WeaponStep();
+    // During the opening an ally holds its formation slot exactly.
+    if (GameManager::GameMode == GameMODE::StrikeBegining && !IsDead)
+        if (SupportPosition* slot = MySupportPosition.Get()) {
+            transform()->SetPositionAndRotation(slot->transform()->Position(), slot->transform()->Rotation());
+            return;
+        }
     if (GameManager::GameMode != GameMODE::Strike) return;
     const float dt = engine::Time::Delta();
     if (IsDead) {
@@ -193,11 +218,18 @@ void AIAirForce::FlightStep(float dt) {
 
 void AIAirForce::DeadFlightStep(float dt) {
     engine::Transform* t = transform();
+    if (Crashed) return;  // the wreck lies where it hit, smoking until it is removed
     t->Rotate(engine::Vec3(PitchSpeedAfterDeath, YawSpeedAfterDeath, RollSpeedAfterDeath) * dt, engine::Space::Self);
     if (glm::dot(t->Forward(), VecUtil::Up) > -0.5f) t->Rotate(VecUtil::Right, 10 * dt, engine::Space::Self);
     const float ns = MyFighter.NormalSpeed;
     Speed = Mathf::Clamp(Speed * (1 - 0.5f * dt), 0.3f * ns, ns);
     t->SetPosition(t->Position() + t->Forward() * (Speed * dt));
+    const float ground = LevelManager::Me ? LevelManager::Me->TerrainY(t->Position()) : 0.f;
+    if (t->Position().y > ground) return;
+    // The wreck hits the ground: one more explosion where it lies.
+    Crashed = true;
+    Speed = 0;
+    Munitions::Effect(EffectName::ExplosionBig, t, engine::Vec3(0.f));
 }
 
 void AIAirForce::FixGoalPosProblems() {
@@ -379,6 +411,8 @@ void AIAirForce::ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, floa
 
 void AIAirForce::OnDead(const PilotPtr& killer, Instrument* killerIns, int missileIndex) {
     AIForce::OnDead(killer, killerIns, missileIndex);
+    if (SupportPosition* slot = MySupportPosition.Get()) slot->UnOccupy();
+    MySupportPosition.Reset();
     engine::Random& rng = engine::SharedRandom();
     PitchSpeedAfterDeath = static_cast<float>(rng.Range(-40, 40));
     YawSpeedAfterDeath = static_cast<float>(rng.Range(-40, 40));
@@ -388,7 +422,8 @@ void AIAirForce::OnDead(const PilotPtr& killer, Instrument* killerIns, int missi
     for (engine::MeshRenderer* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true))
         if (engine::Material* m = r->InstanceMaterial()) m->SetFloat("_Burn", 1.f);
     RefreshEnemyList();
-    Munitions::Effect("ExplosionBig", transform()->Position(), transform()->Forward() * (0.2f * Speed));
-    Munitions::Effect("SmokeBlack", transform()->Position(), engine::Vec3(0.f));
+    Munitions::Effect(EffectName::ExplosionBig, transform(), transform()->Forward() * (0.2f * Speed));
+    // The smoke trails the falling wreck.
+    Munitions::PutEffect(EffectName::SmokeBlack, transform());
     engine::GameObject::Destroy(gameObject(), 10.0);
 }

@@ -5,6 +5,7 @@
 // anim/ai_air.json) says: patrol, chase, dogfight. It evades, drops flares,
 // smokes when damaged and spins down when dead.
 #include <memory>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/base/MathTypes.h"
@@ -19,6 +20,8 @@ struct AIFighter {
     float DFCRotSpeed = 120, DFCPitchSpeed = 10, DFCRotSaturation = 90;
     float RotSpeed = 120, PitchSpeed = 10, RotSaturation = 90;
 };
+
+class SupportPosition;
 
 class AIAirForce : public AIForce {
 public:
@@ -45,6 +48,11 @@ public:
     engine::Transform* Model = nullptr;    // the skin: rolls into turns and during evasion
     engine::GameObject* Smoke1 = nullptr;  // damage smoke and fire (optional)
     engine::GameObject* Fire1 = nullptr;
+    // Points on the skin where gun hits spark (none: hits show no sparks).
+    std::vector<engine::Transform*> SparkPositions;
+    // The formation slot this ally holds next to the player (none for enemies).
+    engine::Handle<SupportPosition> MySupportPosition;
+    bool Crashed = false;  // the wreck reached the ground
     // Whether the behaviour states run (off for remote humans, who follow their messages).
     engine::Animator AIStateMachine;
     // Tells the player's side this unit is in its dogfight ("DFC" tag).
@@ -61,6 +69,10 @@ public:
     void ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, float damage, int missileIndex) override;
     void OnDead(const PilotPtr& killer, Instrument* killerIns, int missileIndex) override;
 
+    // Takes the first free formation slot next to the player.
+    void FindSupportPosition();
+    // Three spark points around a skin of this hit radius (nose and wing tips), for skins without their own.
+    void AddDefaultSparkPositions(float radius);
     void CandidateNewEnemy(float angle);
     void FixGoalPosProblems();
     void AI_Patrol_Update(float dt);

@@ -234,6 +234,10 @@ void AIForce::ShootTurret() {
     if (!MyAIProps) return;
     const int id = MyAIProps->TurretID;
     if (id < 0) return;
+    if (engine::GameObject* flash = MuzzleFlash.Get()) {
+        flash->SetActive(false);
+        flash->SetActive(true);
+    }
     TurretBullet b;
     b.SenderPilot = MyPilot;
     b.SenderInstrument = this;
@@ -270,5 +274,5 @@ void AIForce::ShowFlaresEffect() {
     ++FlareCount;
     Record(4, nullptr, transform()->Rotation());
     Munitions::Tally("flare", Munitions::UnitKindOf(this), nullptr, false);
-    Munitions::Effect("Flare", transform()->Position(), transform()->Forward() * (0.9f * Speed));
+    Munitions::Effect(EffectName::Flare, transform(), transform()->Forward() * (0.9f * Speed));
 }

@@ -13,6 +13,7 @@
 #include "forces/Instrument.h"
 
 namespace engine {
+class GameObject;
 class Transform;
 }
 
@@ -33,6 +34,8 @@ public:
     float SecLockTimePassed = 0;
     void* myUITarget = nullptr;
     engine::Transform* PrimMissileTrans = nullptr;  // muzzle and launch point; the unit itself when none
+    // Shown again for every gun shot (the flash's own component hides it); none: no flash.
+    engine::Handle<engine::GameObject> MuzzleFlash;
     engine::Handle<Instrument> EnemyToTurret;
     engine::Quat turretQuat{1, 0, 0, 0};
     double NextTurretTime = 0, NextMissleTime = 0, NextEvadeTime = 0, NextAntiMslTime = 0;

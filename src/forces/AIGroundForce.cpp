@@ -53,7 +53,7 @@ void AIGroundForce::ApplyDamage(const PilotPtr& hitter, Instrument* hitterIns, f
 
 void AIGroundForce::OnDead(const PilotPtr& killer, Instrument* killerIns, int missileIndex) {
     AIForce::OnDead(killer, killerIns, missileIndex);
-    Munitions::Effect("ExplosionHuge", transform()->Position(), transform()->Forward() * (0.2f * Speed));
+    Munitions::Effect(EffectName::ExplosionHuge, transform(), transform()->Forward() * (0.2f * Speed));
     AIGroundSkin* s = current_.Get();
     if (s) s->ShowEffDeadLife();
     engine::GameObject::Destroy(gameObject(), s ? s->DestroyAfterDead : 10.0);

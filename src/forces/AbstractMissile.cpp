@@ -179,11 +179,11 @@ void AbstractMissile::FixedStep() {
         if (VecUtil::SqrMagnitude(to) < ExplosionRadius * ExplosionRadius) {
             const engine::Vec3 v = goal->transform()->Forward() * (goal->Speed * 0.3f);
             if (goal == Instrument::LocalPlayer) {
-                Munitions::Effect("ExplosionSmallPlayer", goal->transform()->Position(), v);
+                Munitions::Effect(EffectName::ExplosionSmallPlayer, goal->transform(), v);
                 if (Munitions::PlayerHitByMissile) Munitions::PlayerHitByMissile();
             } else {
-                Munitions::Effect("TurretDerbis", goal->transform()->Position(), v);
-                Munitions::Effect("ExplosionSmall", goal->transform()->Position(), v);
+                Munitions::Effect(EffectName::TurretDerbis, goal->transform(), v);
+                Munitions::Effect(EffectName::ExplosionSmall, goal->transform(), v);
             }
             Munitions::Tally(Kind, SenderKind, goal, true);
             CombatSounds::PlayAt(CombatSound::Hit, goal->transform()->Position());

@@ -17,7 +17,7 @@
 
 using engine::VecUtil;
 
-std::function<void(const std::string&, const engine::Vec3&, const engine::Vec3&)> Munitions::ShowFX;
+std::function<void(EffectName, engine::Transform*, const engine::Vec3&, bool)> Munitions::ShowFX;
 std::function<void()> Munitions::PlayerHitByMissile, Munitions::PlayerHitByBullet;
 std::function<float(const engine::Vec3&)> Munitions::TerrainY;
 std::map<std::string, Munitions::WeaponStat> Munitions::Stats;
@@ -62,8 +62,12 @@ void Munitions::Tally(const std::string& weapon, const std::string& senderKind, 
     if (target && target == Instrument::LocalPlayer) (hit ? AtPlayer[weapon].hits : AtPlayer[weapon].shots) += 1;
 }
 
-void Munitions::Effect(const std::string& effect, const engine::Vec3& pos, const engine::Vec3& velocity) {
-    if (ShowFX) ShowFX(effect, pos, velocity);
+void Munitions::Effect(EffectName effect, engine::Transform* goal, const engine::Vec3& velocity) {
+    if (ShowFX && goal) ShowFX(effect, goal, velocity, false);
+}
+
+void Munitions::PutEffect(EffectName effect, engine::Transform* goal) {
+    if (ShowFX && goal) ShowFX(effect, goal, engine::Vec3(0.f), true);
 }
 
 std::uint64_t Munitions::Key(const Instrument* unit) {
@@ -255,11 +259,11 @@ bool Munitions::HitGoalBody(TurretBullet& b, Instrument* unit) {
     if (unit == Instrument::LocalPlayer) {
         if (PlayerHitByBullet) PlayerHitByBullet();
     } else {
-        engine::Random& rng = engine::SharedRandom();
+        engine::Random& rng = EffectRandom();
         const engine::Vec3 v = ut->Forward() * (unit->Speed * 0.8f);
-        if (rng.Value() < 0.8f) Effect("TurretSpark", ut->Position(), v);
-        if (rng.Value() < 0.5f) Effect("TurretDerbis", ut->Position(), v);
-        if (rng.Value() < 0.2f) Effect("Blast", ut->Position(), engine::Vec3(0.f));
+        if (rng.Value() < 0.8f) Effect(EffectName::TurretSpark, ut, v);
+        if (rng.Value() < 0.5f) Effect(EffectName::TurretDerbis, ut, v);
+        if (rng.Value() < 0.2f) PutEffect(EffectName::Blast, ut);
     }
     b.Spent = true;
     Tally(b.Kind, b.SenderKind, unit, true);

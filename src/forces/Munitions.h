@@ -18,6 +18,7 @@
 #include "engine/physics/TriggerWorld.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "forces/EffectName.h"
 #include "forces/Pilot.h"
 
 class AbstractMissile;
@@ -25,6 +26,7 @@ class Instrument;
 
 namespace engine {
 class GameObject;
+class Transform;
 }
 
 // One gun round (what the template's Fire creates).
@@ -65,8 +67,10 @@ public:
     // Tracers are shown (false in benchmarks and tests that want no render objects).
     bool ShowTracers = true;
 
-    // Effects by name at a point with a velocity (the effects system fills it).
-    static std::function<void(const std::string& effect, const engine::Vec3& pos, const engine::Vec3& velocity)> ShowFX;
+    // Effects on a unit (the effects service fills it): shown where the unit is, moving with a
+    // velocity, or put on it (moving with the unit) when `attach` is set.
+    static std::function<void(EffectName effect, engine::Transform* goal, const engine::Vec3& velocity, bool attach)>
+        ShowFX;
     // The HUD's reactions to the local player being hit (missile, gun).
     static std::function<void()> PlayerHitByMissile, PlayerHitByBullet;
     // Height of the ground under a point (the level fills it; flat 0 without one).
@@ -91,7 +95,8 @@ public:
     static std::string UnitKindOf(const Instrument* unit);
     // One shot (hit false) or hit of `weapon` by a unit of `senderKind` at `target`, in every tally.
     static void Tally(const std::string& weapon, const std::string& senderKind, const Instrument* target, bool hit);
-    static void Effect(const std::string& effect, const engine::Vec3& pos, const engine::Vec3& velocity);
+    static void Effect(EffectName effect, engine::Transform* goal, const engine::Vec3& velocity);
+    static void PutEffect(EffectName effect, engine::Transform* goal);
 
     void OnCreate() override;
     void OnDestroy() override;

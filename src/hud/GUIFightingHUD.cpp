@@ -8,6 +8,7 @@
 #include "aircraft/PlayerFighter.h"
 #include "aircraft/PlayerWeapons.h"
 #include "core/GameState.h"
+#include "aircraft/SpecialEffects.h"
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
 #include "database/LangFix.h"
@@ -20,6 +21,7 @@
 #include "forces/AIForce.h"
 #include "forces/MissionRoster.h"
 #include "forces/Munitions.h"
+#include "hud/GUILensDirtOil.h"
 #include "hud/GUIRadar.h"
 #include "menus/UILocalizable.h"
 #include "services/TarvikDebug.h"
@@ -65,6 +67,11 @@ GUIFightingHUD* GUIFightingHUD::Open(engine::RenderWorld* world, engine::IInput*
     auto* hud = tree->AddComponent<GUIFightingHUD>();
     hud->root_ = root;
     if (engine::GameObject* radar = tree->FindDeep("Radar")) hud->Radar = radar->AddComponent<GUIRadar>();
+    // A big explosion close by throws oil on the lens.
+    const engine::Handle<GUILensDirtOil> oil(GUILensDirtOil::Build(root->transform()));
+    SpecialEffects::ShowLensOil = [oil] {
+        if (GUILensDirtOil* o = oil.Get()) o->ShowEffect();
+    };
     return hud;
 }
 

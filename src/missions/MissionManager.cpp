@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aircraft/MuzzleFlashBot.h"
 #include "aircraft/FighterModels.h"
 #include "aircraft/Player.h"
 #include "aircraft/PlayerSpawn.h"
@@ -132,6 +133,11 @@ void DressFighter(AIAirForce* u, int row) {
         const engine::Vec3 sc = hit->LocalScale();
         u->HitRadius = 0.5f * std::max({sc.x, sc.y, sc.z});
     }
+    for (engine::Transform* child : skin->transform()->Children())
+        if (child->gameObject()->Name().rfind("SparkPos", 0) == 0) u->SparkPositions.push_back(child);
+    if (u->SparkPositions.empty()) u->AddDefaultSparkPositions(u->HitRadius);
+    engine::Transform* muzzle = u->PrimMissileTrans ? u->PrimMissileTrans : u->transform();
+    u->MuzzleFlash = MuzzleFlashBot::Build(muzzle, 2.f);
 }
 
 bool FreeSlot(const std::vector<engine::Handle<AIForce>>& slots) {

@@ -15,11 +15,7 @@ class AIAirForceTest : public ForcesFixture {
 protected:
     void SetUp() override {
         ForcesFixture::SetUp();
-        FighterData f;
-        f.Speed = 50;
-        f.Radar = 600;
-        f.Health = 100;
-        CommonDB::Fighters = {f};
+        OneFighter();
     }
     AIAirForce* Air(const std::string& id, int team, engine::Vec3 pos, float patrolDur = 1, float chaseDur = 100) {
         auto props = Unarmed();

@@ -57,6 +57,14 @@ protected:
         if (listed) mm->AddUnit(u, kind == FORCE_KIND::Air);
         return u;
     }
+    // The database's one fighter row: speed 50, radar 600, health 100.
+    static void OneFighter() {
+        FighterData f;
+        f.Speed = 50;
+        f.Radar = 600;
+        f.Health = 100;
+        CommonDB::Fighters = {f};
+    }
     // The local player's unit (not in the mission's AI arrays).
     AIForce* PlayerUnit(int team = 0) {
         AIForce* p = Unit("player-id", team, Unarmed(), {}, FORCE_KIND::Air, PILOT::Player, false);

@@ -184,6 +184,12 @@ void GLRenderer::Impl::DrawCamera(Camera& camera) {
     TexturePtr effectSource;
     if (camera.onRenderImage) {
         effectSource = world.GetTemporary(pw, ph);
+        // Image effects read the camera's picture pixel for pixel: the nearest texel is exact and,
+        // under a software driver, much cheaper than filtering.
+        if (effectSource->filter != TextureFilter::Nearest) {
+            effectSource->filter = TextureFilter::Nearest;
+            effectSource->Touch();
+        }
         BindOutput(effectSource, 0, 0, pw, ph);
     } else {
         BindOutput(camera.target, px, py, pw, ph);
