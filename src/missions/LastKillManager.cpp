@@ -5,6 +5,7 @@
 
 #include "aircraft/FlightCamera.h"
 #include "aircraft/Player.h"
+#include "aircraft/SpecialEffectSample.h"
 #include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
@@ -64,11 +65,16 @@ void LastKillManager::OnCreate() {
     AnimationEndTime = -1;
     InitFixedDeltaTime = 0.02f;
     IsShowing = false;
+    // Flares and explosions burn brighter on the kill camera's slowed close-up.
+    SpecialEffectSample::KillCameraShowing = [] { return LastKillManager::IsShowing; };
 }
 
 void LastKillManager::OnDestroy() {
     if (camera_) Finish();
-    if (Me == this) Me = nullptr;
+    if (Me == this) {
+        Me = nullptr;
+        SpecialEffectSample::KillCameraShowing = nullptr;
+    }
 }
 
 void LastKillManager::OnDisable() {
