@@ -141,6 +141,67 @@ TEST_F(SocketIoClientTest, EventsWaitForPoll) {
     EXPECT_FALSE(rec.otherThread);
 }
 
+TEST_F(SocketIoClientTest, FullInboxDropsOldestEventsAndCountsThem) {
+    SocketIoOptions options = FastRetry();
+    options.maxQueuedEvents = 10;
+    SocketIoClient client(options);
+    Recorder rec;
+    rec.Listen(client, {"connect", "tick"});
+    ASSERT_TRUE(ConnectAndWait(client, rec));
+    ASSERT_TRUE(client.Emit("burst", R"({"count":50})"));
+    Pause(1.0);  // the whole burst reaches the inbox before the next poll
+    const std::string last = R"({"i":49})";
+    ASSERT_TRUE(rec.PollUntil(client, [&] { return rec.Count("tick") > 0 && rec.Data("tick").back() == last; }));
+    const auto ticks = rec.Data("tick");
+    EXPECT_GT(client.DroppedEvents(), 0u);
+    EXPECT_EQ(ticks.size() + client.DroppedEvents(), 50u);
+    // What survives is the newest run, in order, with nothing skipped inside it.
+    const int first = 50 - static_cast<int>(ticks.size());
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        EXPECT_EQ(ticks[k], R"({"i":)" + std::to_string(first + static_cast<int>(k)) + "}");
+    }
+    // The connection change is never what gets dropped.
+    EXPECT_EQ(rec.Count("connect"), 1u);
+}
+
+TEST_F(SocketIoClientTest, SendsAreBoundedAndAccounted) {
+    struct Case {
+        const char* name;
+        bool isVolatile;
+    };
+    for (const Case& c : {Case{"queued", false}, Case{"volatile", true}}) {
+        SCOPED_TRACE(c.name);
+        SocketIoOptions options = FastRetry();
+        options.maxQueuedSends = 4;
+        SocketIoClient client(options);
+        Recorder rec;
+        rec.Listen(client, {"echo"});
+        EXPECT_FALSE(c.isVolatile ? client.EmitVolatile("echo", "{}") : client.Emit("echo", "{}"));
+        ASSERT_TRUE(ConnectAndWait(client, rec));
+        constexpr int kSent = 300;
+        for (int i = 0; i < kSent; ++i) {
+            const std::string data = R"({"n":)" + std::to_string(i) + "}";
+            ASSERT_TRUE(c.isVolatile ? client.EmitVolatile("echo", data) : client.Emit("echo", data));
+        }
+        const auto dropped = [&] { return c.isVolatile ? client.DroppedVolatile() : client.DroppedSends(); };
+        ASSERT_TRUE(rec.PollUntil(client, [&] { return rec.Count("echo") + dropped() == kSent; }));
+        const auto echoes = rec.Data("echo");
+        ASSERT_FALSE(echoes.empty());
+        int previous = -1;
+        for (const auto& e : echoes) {
+            const int n = nlohmann::json::parse(e).at("n");
+            EXPECT_GT(n, previous);  // order kept, no repeats
+            previous = n;
+        }
+        // The first volatile finds the link idle; a bounded queue keeps the newest.
+        EXPECT_EQ(nlohmann::json::parse(echoes.front()).at("n"), 0);
+        if (!c.isVolatile) {
+            EXPECT_EQ(previous, kSent - 1);
+        }
+        EXPECT_EQ(c.isVolatile ? client.DroppedSends() : client.DroppedVolatile(), 0u);
+    }
+}
+
 TEST_F(SocketIoClientTest, AnswersServerPingsAndStaysConnected) {
     SocketIoClient client(FastRetry());
     Recorder rec;
