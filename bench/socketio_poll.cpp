@@ -22,9 +22,8 @@ void BM_PollMatchTraffic(benchmark::State& state) {
     }
     engine::SocketIoClient client;
     std::size_t delivered = 0;
-    engine::OnJson(client, "pos", [&](const nlohmann::ordered_json& j) {
-        delivered += j.is_object() && j.contains("xyz") ? 1 : 0;
-    });
+    engine::OnJson(client, "pos",
+                   [&](const nlohmann::ordered_json& j) { delivered += j.is_object() && j.contains("xyz") ? 1 : 0; });
     client.Connect("http://127.0.0.1:" + std::to_string(port));
     if (!nettest::PumpUntil([&] { client.Poll(); }, [&] { return client.Connected(); }, 10)) {
         state.SkipWithError("no connection to the peer");
