@@ -35,12 +35,18 @@ int Trunc(float v) { return static_cast<int>(v); }
 
 SharedPlayerData::SharedPlayerData(std::string id_, std::string name_, int league_, int fighter_, int slot1_,
                                    int slot2_, int slot3_, int mm_score_)
-    : id(std::move(id_)), name(std::move(name_)), league(league_), fighter(fighter_), slot1(slot1_), slot2(slot2_),
-      slot3(slot3_), mm_score(mm_score_) {}
+    : id(std::move(id_)),
+      name(std::move(name_)),
+      league(league_),
+      fighter(fighter_),
+      slot1(slot1_),
+      slot2(slot2_),
+      slot3(slot3_),
+      mm_score(mm_score_) {}
 
 SharedPlayerData::SharedPlayerData(const GameClient& p)
-    : SharedPlayerData(GameClient::MainId(), p.name, CommonDB::TrophyToLeague(p.score), p.fighter_id,
-                       p.missile_slot_1, p.missile_slot_2, p.missile_slot_3, p.mm_score) {}
+    : SharedPlayerData(GameClient::MainId(), p.name, CommonDB::TrophyToLeague(p.score), p.fighter_id, p.missile_slot_1,
+                       p.missile_slot_2, p.missile_slot_3, p.mm_score) {}
 
 SharedPlayerData::SharedPlayerData(const std::string& serial) { Deserialize(serial); }
 
@@ -73,7 +79,8 @@ std::string SharedPlayerData::Serialize() const {
 
 bool SharedPlayerData::Deserialize(const std::string& strSerial) {
     std::string text = strSerial;
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\'' || c == '\\'; }, '"');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\'' || c == '\\'; }, '"');
     const auto j = engine::ParseOutsideJson<nlohmann::json>(text);
     if (!j.is_object()) {
         TarvikDebug::LogWarning("SharedPlayerData: not a participant record");

@@ -37,9 +37,14 @@ protected:
         return false;
     }
     static SharedPlayerData::ProfileMap Profile(int fighter, int mm = 40) {
-        return {{"_id", "0123456789abcdef01234567"}, {"name", "Hawk"},           {"score", "700"},
-                {"fighter_id", std::to_string(fighter)}, {"missile_slot_1", "2"}, {"missile_slot_2", "6"},
-                {"missile_slot_3", "11"},            {"mm_score", std::to_string(mm)}};
+        return {{"_id", "0123456789abcdef01234567"},
+                {"name", "Hawk"},
+                {"score", "700"},
+                {"fighter_id", std::to_string(fighter)},
+                {"missile_slot_1", "2"},
+                {"missile_slot_2", "6"},
+                {"missile_slot_3", "11"},
+                {"mm_score", std::to_string(mm)}};
     }
 
     std::vector<std::string> log_;
@@ -62,11 +67,11 @@ TEST_F(SharedPlayerDataTest, NamesRoundTripOrLoseOnlyWhatTheFormCannotCarry) {
     };
     const std::vector<Case> cases = {
         {"Pilot7", "Pilot7"},
-        {"خلبان ۷", "خلبان ۷"},                    // raw UTF-8, Persian digits
-        {"O'Neil \"Ace\"", "ONeil Ace"},           // quotes would end the string on reading
-        {"back\\slash", "backslash"},              // read as a quote otherwise
-        {"Red#Five", "RedFive"},                   // the roster separator
-        {"tab\tline\nend\x7f", "tablineend"},      // control characters
+        {"خلبان ۷", "خلبان ۷"},                // raw UTF-8, Persian digits
+        {"O'Neil \"Ace\"", "ONeil Ace"},       // quotes would end the string on reading
+        {"back\\slash", "backslash"},          // read as a quote otherwise
+        {"Red#Five", "RedFive"},               // the roster separator
+        {"tab\tline\nend\x7f", "tablineend"},  // control characters
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -97,9 +102,9 @@ TEST_F(SharedPlayerDataTest, ReadingKeepsAbsentMembersAndRefusesBadRecordsWhole)
         "",
         "not json",
         "['id','x']",
-        "{'id':'y','fighter':'7'}",      // a number as text
-        "{'id':'y','fighter':2.5}",      // not an integer
-        "{'id':7}",                      // an id must be text
+        "{'id':'y','fighter':'7'}",  // a number as text
+        "{'id':'y','fighter':2.5}",  // not an integer
+        "{'id':7}",                  // an id must be text
         "{'id':'y','slot1':99999999999}",
         "{'id':'y'",
     };
