@@ -17,6 +17,7 @@
 #include "forces/AbstractMissile.h"
 #include "forces/MissionRoster.h"
 #include "forces/Munitions.h"
+#include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 #include "services/TarvikAnalytics.h"
 
@@ -148,6 +149,15 @@ void PlayerWeapons::CallSupport() {
     Refresh();
 }
 
+namespace {
+// In an online operation the other participants replay the player's shots.
+void TellShot(int slot, const Instrument* target) {
+    if (!MissionRoster::IsOnlineOperation()) return;
+    const std::string id = target && target->MyPilot ? target->MyPilot->id : std::string();
+    RealtimeManager::SendShot(GameClient::MainId(), slot, id);
+}
+}  // namespace
+
 void PlayerWeapons::ShootTurret(int turretMissileNo) {
     Player* p = Player::Me;
     if (!p) return;
@@ -169,6 +179,7 @@ void PlayerWeapons::ShootTurret(int turretMissileNo) {
     b.Rotation = rot * QuatUtil::Euler(x, y, z);
     b.GoalBody = p->LockedEnemy.Get();
     b.PlayerFiredMe = true;
+    TellShot(1, p->LockedEnemy.Get());
     if (m) m->FireBullet(std::move(b));
     p->CamHitNoise = 0.0015f;
     Spend(turretMissileNo);
@@ -189,6 +200,7 @@ void PlayerWeapons::LaunchPrimMissile(int primMissileNo) {
     const bool complete = locked && !locked->IsDead && locked->LockTimePassed >= CommonDB::LockDuration;
     AbstractMissile* missile = m->SpawnMissile(at->Position(), p->transform()->Rotation());
     missile->Kind = "missile";
+    TellShot(2, complete ? locked : nullptr);
     missile->FireMissile(p->MyPilot, p, p->Speed, complete ? locked : nullptr, p, primMissileNo, DamageMltplyr,
                          p->DFCPercent);
     if (myFighter) myFighter->HidePylon(true, PrimMissileIdx, 0.5f * Reload(primMissileNo, 1.f));
@@ -240,6 +252,7 @@ engine::Routine PlayerWeapons::LunchOneMissile(float delay) {
     if (target) target->SecLockTimePassed = 3;
     AbstractMissile* missile = m->SpawnMissile(at->Position(), p->transform()->Rotation());
     missile->Kind = "salvo";
+    TellShot(3, target);
     missile->FireMissile(p->MyPilot, p, p->Speed, target, p, id, DamageMltplyr, p->DFCPercent);
     if (myFighter) myFighter->HidePylon(false, SecMissileIdx, 0.5f * Reload(id, 5.f));
     Spend(id);
@@ -265,6 +278,7 @@ void PlayerWeapons::LaunchFlare() {
     // Certain decoy: every missile aimed at the player loses it.
     if (Munitions* m = Munitions::Existing()) m->DecoyMissilesAimedAt(p);
     Munitions::CountShot("flare");
+    TellShot(4, nullptr);
     for (double d : {0.0, 0.2, 0.4, 0.6}) Invoke([this] { ShowFlaresEffect(); }, d);
     Spend(FlareStock);
     TarvikAnalytics::MakeUse("antimissile");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "app/OnlineRun.h"
 #include "engine/platform/FileStorage.h"
 
 namespace {
@@ -34,8 +35,9 @@ const char* Options::Usage() {
            "  --enemies N          sandbox battle: N armed enemy aircraft (0..39)\n"
            "  --allies K           sandbox battle: K armed allied aircraft (0..39)\n"
            "  --ground M           sandbox battle: M enemy ground units (ships in level 7; 0..20)\n"
-           "  --autopilot          sandbox or --mission: the air AI flies and fights the player's aircraft\n"
+           "  --autopilot          sandbox, --mission or --online: the air AI flies and fights the player's aircraft\n"
            "  --mission M          start a mission directly: 0#N#C career N from checkpoint C, 1#N endless N\n"
+           "  --online [OP]        once in the hangar, find a match of operation OP (2, 3, 4; default 2)\n"
            "  --scene NAME         open the named scene instead of the game's start (developer tool)\n";
 }
 
@@ -96,6 +98,11 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (!ParseUnsigned(v, n) || n > 20)
                 return error = "--ground takes a whole number 0..20, not '" + v + "'", false;
             ground = static_cast<int>(n);
+        } else if (a == "--online") {
+            online = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) onlineOperation = args[++i];
+            int op = 0;
+            if (!ParseOnlineOperation(onlineOperation, op, error)) return false;
         } else if (a == "--autopilot") {
             autopilot = true;
         } else if (a == "--camera") {
@@ -119,8 +126,12 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
         error = "--enemies, --allies and --ground work with --sandbox";
         return false;
     }
-    if (autopilot && sandbox.empty() && mission.empty()) {
-        error = "--autopilot works with --sandbox or --mission";
+    if (online && (!sandbox.empty() || !mission.empty() || !scene.empty())) {
+        error = "--online starts the game as usual: no --sandbox, --mission or --scene with it";
+        return false;
+    }
+    if (autopilot && sandbox.empty() && mission.empty() && !online) {
+        error = "--autopilot works with --sandbox, --mission or --online";
         return false;
     }
     if (enemies + allies > 38) {

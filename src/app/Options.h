@@ -20,6 +20,8 @@ struct Options {
     int ground = -1;                // the sandbox battle's ground units (-1: no flag)
     bool autopilot = false;         // the air AI flies the player's aircraft (sandbox battle, --mission)
     std::string mission;            // "0#n#c" career mission n from checkpoint c, "1#n" endless mission n
+    bool online = false;            // look for a match once in the hangar
+    std::string onlineOperation;    // its operation ("" = 2)
     std::string scene;  // open this scene instead of the game's start (developer tool)
     bool help = false;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/FrameMeter.h"
+#include "app/OnlineRun.h"
 #include "app/Options.h"
 #include "database/GameDic.h"
 #include "app/DirectMission.h"
@@ -127,6 +128,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "skylance: %s\n", error.c_str());
             return 2;
         }
+    }
+    if (options.online) {
+        int op = 2;
+        ParseOnlineOperation(options.onlineOperation, op, error);  // checked by Parse
+        AddOnlineReportMember();
+        StartOnlineRun(op, options.autopilot);
     }
     const std::string first = options.scene.empty() ? "Loading" : options.scene;
     if (options.sandbox.empty() && options.mission.empty() && !engine::SceneManager::LoadNow(first)) {

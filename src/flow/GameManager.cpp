@@ -1,4 +1,5 @@
 #include "flow/GameManager.h"
+#include "net/RealtimeManager.h"
 #include <optional>
 
 #include <cmath>
@@ -241,6 +242,7 @@ void GameManager::Update() {
 
 void GameManager::LoadHangar(bool returnFromCareer) {
     ReturnFromCareer = returnFromCareer;
+    RealtimeManager::Disconnect();  // a finished match leaves no link open
     AsyncOpHangar = engine::SceneManager::LoadAsync("Hangar");
 }
 

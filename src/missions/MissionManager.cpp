@@ -53,6 +53,7 @@ void MissionManager::OnCreate() {
     Me = this;
     RegisterStrikeScreens();
     Register();
+    WireRealtimeHooks();
 }
 
 void MissionManager::OnDestroy() {
@@ -192,8 +193,7 @@ void MissionManager::InitMission() {
     spawn.player->transform()->LookAt(engine::Vec3(0, spawn.player->transform()->Position().y, 0));
     if (OperationUID == 1 && GameManager::Client) WaveNo = GameManager::Client->wave;
     if (OperationUID == 0) StartCareer();
-    if (OperationUID != 0 && OperationUID != 1)
-        TarvikDebug::LogWarning("InitMission: online operations are not played offline");
+    if (IsOnlineOperation()) InitOnlineMission(*spawn.player);
     Player::SetCamView(CameraView::FarCamera);
     StartRoutine(StrikeBegins());
 }
@@ -225,6 +225,7 @@ engine::Routine MissionManager::StrikeBegins() {
     if (!SkipIntro) co_await engine::WaitSeconds(IntroSeconds);
     if (Player* p = Player::Me; p && p->MyPilot) p->MyPilot->IsReady = true;
     if (ended_) co_return;
+    if (IsOnlineOperation()) OnlineStrikeBegins();
     GameState::Mode = GameMODE::Strike;
     StrikeStartTime = engine::Time::UnscaledTime();
     if (LevelManager::Me) LevelManager::Me->LevelStrikeBegins();
@@ -303,6 +304,7 @@ void MissionManager::FixedStep() {
         if (RemainingEnemies() <= 0 && !NextWaveRequested && GameState::Mode == GameMODE::Strike)
             ContinueEndlessMission(false);
     }
+    if (GameState::Mode == GameMODE::Strike && IsOnlineOperation()) OnlineStep();
     if (runner_) runner_->Step(engine::Time::FixedDelta());
     if (tutorial_) tutorial_->Step(engine::Time::FixedDelta());
     Player* p = Player::Me;
@@ -419,6 +421,7 @@ engine::Routine MissionManager::SomeOneIsDead(std::shared_ptr<Pilot> killed, std
     (void)missileIndex;  // already in the report
     TarvikDebug::Log("Killed: " + DeathReports.back().killedName + " by " +
                      (killer ? killer->Name : std::string("-")));
+    if (built_ && IsOnlineOperation()) OnlineDeath(killed, killer, killedIns, killedIsPlayer);
     if (killedIsPlayer && built_ && !IsOnlineOperation()) EndMission(END_REASON::Defeat, END_CAM::Explosion, 0);
     co_return;
 }

@@ -56,21 +56,21 @@ namespace {
 struct Channel {
     std::unique_ptr<engine::SocketIoClient> socket;
     RealtimeManager::Phase phase = RealtimeManager::Phase::Idle;
-    bool started = false;      // a "startMatch" was accepted for MatchId
-    bool hostSent = false;     // this host sent its "startMatch"
-    double hostDeadline = 0;   // unscaled time by which the host starts anyway
+    bool started = false;         // a "startMatch" was accepted for MatchId
+    bool hostSent = false;        // this host sent its "startMatch"
+    double hostDeadline = 0;      // unscaled time by which the host starts anyway
     std::uint64_t hostRound = 0;  // REST answers of an older match are ignored
-    bool watching = false;     // the link watch runs (online strike)
-    bool lostTold = false;     // LostConnection told once per flight
-    std::string offered;       // the server's roster of the forming match
+    bool watching = false;        // the link watch runs (online strike)
+    bool lostTold = false;        // LostConnection told once per flight
+    std::string offered;          // the server's roster of the forming match
 };
 Channel& Ch() {
     static Channel c;
     return c;
 }
 
-const char* const kEvents[] = {"connected", "requestMatch", "startMatch", "pos",  "shot",
-                               "matchCancelled", "playerLeft", "error", "connect", "disconnect"};
+const char* const kEvents[] = {"connected",      "requestMatch", "startMatch", "pos",     "shot",
+                               "matchCancelled", "playerLeft",   "error",      "connect", "disconnect"};
 
 double Now() { return engine::Time::UnscaledTime(); }
 
@@ -337,8 +337,8 @@ void RealtimeManager::OnRequestMatch(const nlohmann::json& data) {
     const std::string matchId = ToString(data, "matchId").empty() ? ToString(data, "match") : ToString(data, "matchId");
     const std::string you = ToString(data, "you");
     int operation = -1;
-    if (matchId.empty() || you.empty() || you.rfind("bot-", 0) == 0 || !ParseInt(ToString(data, "operation"), operation) ||
-        operation != ReqOpUID) {
+    if (matchId.empty() || you.empty() || you.rfind("bot-", 0) == 0 ||
+        !ParseInt(ToString(data, "operation"), operation) || operation != ReqOpUID) {
         Fail("bad match offer", true);
         return;
     }

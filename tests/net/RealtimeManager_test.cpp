@@ -236,12 +236,30 @@ TEST_F(RealtimeTest, HostStartsWithDrawnBotsWhenTheRestServerDoesNotAnswer) {
 TEST_F(RealtimeTest, BotsTakeTheProfilesOfTheirPlaceInTheRoster) {
     const std::string roster = Entry("host0", 0) + "#" + Entry("bot-1", 4) + "#" + Entry("bot-2", 0) + "#";
     const json profiles = json::array({
-        {{"_id", "a"}, {"name", "First"}, {"score", 10}, {"fighter_id", 4}, {"missile_slot_1", 0},
-         {"missile_slot_2", 5}, {"missile_slot_3", 10}, {"mm_score", 40}},
-        {{"_id", "b"}, {"name", "Second"}, {"score", "700"}, {"fighter_id", "5"}, {"missile_slot_1", "1"},
-         {"missile_slot_2", "6"}, {"missile_slot_3", "11"}, {"mm_score", "41"}},
-        {{"_id", "c"}, {"name", "Third"}, {"score", 20}, {"fighter_id", 6}, {"missile_slot_1", 2},
-         {"missile_slot_2", 7}, {"missile_slot_3", 12}, {"mm_score", 42}},
+        {{"_id", "a"},
+         {"name", "First"},
+         {"score", 10},
+         {"fighter_id", 4},
+         {"missile_slot_1", 0},
+         {"missile_slot_2", 5},
+         {"missile_slot_3", 10},
+         {"mm_score", 40}},
+        {{"_id", "b"},
+         {"name", "Second"},
+         {"score", "700"},
+         {"fighter_id", "5"},
+         {"missile_slot_1", "1"},
+         {"missile_slot_2", "6"},
+         {"missile_slot_3", "11"},
+         {"mm_score", "41"}},
+        {{"_id", "c"},
+         {"name", "Third"},
+         {"score", 20},
+         {"fighter_id", 6},
+         {"missile_slot_1", 2},
+         {"missile_slot_2", 7},
+         {"missile_slot_3", 12},
+         {"mm_score", 42}},
     });
     const std::string done = RM::CompleteRoster(roster, profiles.dump(), 2);
     ASSERT_EQ(done.back(), '#');
@@ -265,8 +283,8 @@ TEST_F(RealtimeTest, SceneChoiceFollowsLeagueAndOperation) {
     struct Case {
         int op, league, lo, hi;
     };
-    for (const Case& c : {Case{2, 0, 1, 1}, Case{2, 1, 1, 1}, Case{3, 2, 1, 1}, Case{2, 10, 1, 6},
-                          Case{3, 4, 1, 3}, Case{4, 0, 7, 7}, Case{4, 10, 7, 7}}) {
+    for (const Case& c : {Case{2, 0, 1, 1}, Case{2, 1, 1, 1}, Case{3, 2, 1, 1}, Case{2, 10, 1, 6}, Case{3, 4, 1, 3},
+                          Case{4, 0, 7, 7}, Case{4, 10, 7, 7}}) {
         SCOPED_TRACE(std::to_string(c.op) + "/" + std::to_string(c.league));
         std::set<int> seen;
         for (int i = 0; i < 200; ++i) seen.insert(RM::ChooseScene(c.op, c.league));
@@ -359,8 +377,16 @@ TEST_F(RealtimeTest, SearchEndsCleanlyOnCancelDropAndServerNotice) {
     const std::vector<Case> cases = {
         {"dialog closed", [] { RM::CancelMatch(); }, true},
         {"link dropped", [] { Event("disconnect", "transport close"); }, false},
-        {"host left", [] { Event("matchCancelled", {{"match", "m1"}, {"reason", "host_left"}}); }, false},
-        {"refused", [] { Event("error", {{"match", ""}, {"reason", "bad_operation"}}); }, false},
+        {"host left",
+         [] {
+             Event("matchCancelled", {{"match", "m1"}, {"reason", "host_left"}});
+         },
+         false},
+        {"refused",
+         [] {
+             Event("error", {{"match", ""}, {"reason", "bad_operation"}});
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -146,20 +146,40 @@ TEST_F(SocketIoClientTest, FullInboxDropsOldestEventsAndCountsThem) {
     options.maxQueuedEvents = 10;
     SocketIoClient client(options);
     Recorder rec;
-    rec.Listen(client, {"connect", "tick"});
+    rec.Listen(client, {"connect", "welcome", "tick"});
     ASSERT_TRUE(ConnectAndWait(client, rec));
+    // The greeting is an event too: out of the inbox first, so only ticks compete.
+    ASSERT_TRUE(rec.PollUntil(client, [&] { return rec.Count("welcome") == 1; }));
     ASSERT_TRUE(client.Emit("burst", R"({"count":50})"));
-    Pause(1.0);  // the whole burst reaches the inbox before the next poll
-    const std::string last = R"({"i":49})";
-    ASSERT_TRUE(rec.PollUntil(client, [&] { return rec.Count("tick") > 0 && rec.Data("tick").back() == last; }));
-    const auto ticks = rec.Data("tick");
-    EXPECT_GT(client.DroppedEvents(), 0u);
-    EXPECT_EQ(ticks.size() + client.DroppedEvents(), 50u);
-    // What survives is the newest run, in order, with nothing skipped inside it.
-    const int first = 50 - static_cast<int>(ticks.size());
-    for (std::size_t k = 0; k < ticks.size(); ++k) {
-        EXPECT_EQ(ticks[k], R"({"i":)" + std::to_string(first + static_cast<int>(k)) + "}");
+    Pause(1.0);                           // most or all of the burst reaches the inbox before the next poll
+    std::vector<std::vector<int>> polls;  // the ticks each poll handed over
+    const auto tickNo = [](const std::string& data) { return nlohmann::json::parse(data).at("i").get<int>(); };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::size_t before = rec.Count("tick");
+            rec.Poll(client);
+            const auto all = rec.Data("tick");
+            std::vector<int> batch;
+            for (std::size_t k = before; k < all.size(); ++k) batch.push_back(tickNo(all[k]));
+            if (!batch.empty()) polls.push_back(batch);
+        },
+        [&] { return !polls.empty() && polls.back().back() == 49; }));
+    std::size_t delivered = 0;
+    int previous = -1;
+    for (const auto& batch : polls) {
+        EXPECT_LE(batch.size(), 10u);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            EXPECT_GT(batch[k], previous);  // order kept
+            // What survives inside one poll is the newest run, nothing skipped inside it.
+            if (k > 0) {
+                EXPECT_EQ(batch[k], batch[k - 1] + 1);
+            }
+            previous = batch[k];
+        }
+        delivered += batch.size();
     }
+    EXPECT_EQ(delivered + client.DroppedEvents(), 50u);
+    EXPECT_GT(client.DroppedEvents(), 0u);  // fifty cannot pass a ten-event inbox in one second's poll
     // The connection change is never what gets dropped.
     EXPECT_EQ(rec.Count("connect"), 1u);
 }
