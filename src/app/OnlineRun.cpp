@@ -9,6 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "flow/GameManager.h"
 #include "menus/GUIManager.h"
 #include "missions/MissionManager.h"
 #include "net/RealtimeManager.h"
@@ -48,6 +49,7 @@ void StartOnlineRun(int operation, bool autopilot) {
     engine::GameObject* go = engine::GameObject::Create("OnlineDirector");
     engine::GameObject::DontDestroyOnLoad(go);
     go->AddComponent<OnlineDirector>()->operation = operation;
+    GameManager::SkipTutorial = true;
     if (!autopilot) return;
     MissionManager::SkipIntro = true;
     MissionManager::AutoDismissDialogs = true;
@@ -77,8 +79,12 @@ void AddOnlineReportMember() {
         j["scene"] = RM::MatchInfo::SceneNo;
         nlohmann::ordered_json people = nlohmann::ordered_json::array();
         for (const auto& p : MissionManager::OnlinePlayers) {
-            people.push_back({{"id", p.sharedData.id}, {"name", p.sharedData.name}, {"team", p.sharedData.team},
-                              {"fighter", p.sharedData.fighter}, {"kills", p.Kills}, {"deaths", p.Deaths}});
+            people.push_back({{"id", p.sharedData.id},
+                              {"name", p.sharedData.name},
+                              {"team", p.sharedData.team},
+                              {"fighter", p.sharedData.fighter},
+                              {"kills", p.Kills},
+                              {"deaths", p.Deaths}});
         }
         j["participants"] = people;
         j["roster"] = RM::MatchInfo::PlayersData;

@@ -141,7 +141,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    engine::App app;
+    engine::AppConfig appConfig;
+    // A match runs against other players' clocks: headless online runs keep to real time.
+    appConfig.paceHeadless = options.online;
+    engine::App app(appConfig);
     app.triggerPass = [](double) { engine::RunTriggerPass(); };
     bool shotTaken = false;
     int exitCode = 0;

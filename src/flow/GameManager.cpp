@@ -26,6 +26,7 @@
 #define SKYLANCE_BUILD_VERSION 100
 #endif
 
+bool GameManager::SkipTutorial = false;
 GameManager* GameManager::Me = nullptr;
 bool GameManager::IsOnSplashScreen = true;
 bool GameManager::ReturnFromCareer = false;
@@ -200,7 +201,7 @@ void GameManager::MainClientLoadFinished() {
         tutFinished = TarvikAnalytics::GetTagInt("tut_finished", 0);
     } catch (const std::exception&) {
     }
-    if (!forceTutorial && (tutFinished != 0 || Client->score >= 1000)) {
+    if (!forceTutorial && (SkipTutorial || tutFinished != 0 || Client->score >= 1000)) {
         LoadHangar(false);
         return;
     }

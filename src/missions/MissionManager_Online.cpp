@@ -49,8 +49,7 @@ void ForAircraftOf(const std::string& id, Fn fn) {
     if (!mm || id.empty()) return;
     for (auto& h : mm->AIAirForces) {
         AIForce* u = h.Get();
-        if (u && !u->IsDead && u->gameObject() && u->gameObject()->ActiveSelf() && u->MyPilot &&
-            u->MyPilot->id == id)
+        if (u && !u->IsDead && u->gameObject() && u->gameObject()->ActiveSelf() && u->MyPilot && u->MyPilot->id == id)
             fn(static_cast<AIAirForce&>(*u));
     }
 }
@@ -122,9 +121,10 @@ AIAirForce* MissionManager::SpawnOnlineAIAirForce(const OnlinePlayer& player) {
     const bool bot = PilotIds::IsBotId(d.id);
     auto pilot = std::make_shared<Pilot>(d.name, d.id, d.team, bot ? PILOT::AI : PILOT::Human, AI_MODE::Patroling);
     auto props = std::make_shared<InstrumentProps>(
-        d.fighter, rec.Health, d.slot1, d.slot2, d.slot3, Curve(Diff::OnlinePatDur, mm), Curve(Diff::OnlineChaseDur, mm),
-        Curve(Diff::OnlineTurIntvl, mm), Curve(Diff::OnlineMslIntvl, mm), Curve(Diff::OnlineMsl4Intvl, mm),
-        Curve(Diff::OnlineEvadeIntvl, mm), Curve(Diff::OnlineAAIntvl, mm), 20.f, 75.f, rec.Radar / 2, rec.Radar,
+        d.fighter, rec.Health, d.slot1, d.slot2, d.slot3, Curve(Diff::OnlinePatDur, mm),
+        Curve(Diff::OnlineChaseDur, mm), Curve(Diff::OnlineTurIntvl, mm), Curve(Diff::OnlineMslIntvl, mm),
+        Curve(Diff::OnlineMsl4Intvl, mm), Curve(Diff::OnlineEvadeIntvl, mm), Curve(Diff::OnlineAAIntvl, mm), 20.f, 75.f,
+        rec.Radar / 2, rec.Radar,
         Curve(Diff::AIDifficulty, static_cast<float>(rec.No) * 100.f / count) + player.RandomDiff);
     const engine::Vec3 at = TeamPos(d.team, player.pos);
     AIAirForce* u = SpawnAIAirForce(pilot, at, props, engine::Vec3(-at.x, 0, -at.z));
@@ -170,8 +170,8 @@ void MissionManager::OnlineDeath(const PilotPtr& killed, const PilotPtr& killer,
     if (dead) ++dead->Deaths;
     const bool air = !killedIns || killedIns->Kind == FORCE_KIND::Air;
     if (killer) {
-        const bool killerIsPlayer =
-            Instrument::LocalPlayer && Instrument::LocalPlayer->MyPilot && killer->id == Instrument::LocalPlayer->MyPilot->id;
+        const bool killerIsPlayer = Instrument::LocalPlayer && Instrument::LocalPlayer->MyPilot &&
+                                    killer->id == Instrument::LocalPlayer->MyPilot->id;
         if (OnlinePlayer* k = Participant(killerIsPlayer ? LocalId() : killer->id)) ++k->Kills;
         const int team = std::clamp(killer->Team, 0, 7);
         const bool counts = OperationUID == 4 ? !air : air;
@@ -232,8 +232,10 @@ void MissionManager::WireRealtimeHooks() {
         }
         ForAircraftOf(id, [&](AIAirForce& u) {
             const auto& props = u.MyAIProps;
-            const int weapon = !props ? -1 : slot == 1 ? props->TurretID : slot == 2 ? props->MissileID
-                                                                                      : std::max(props->TurretID, 0);
+            const int weapon = !props      ? -1
+                               : slot == 1 ? props->TurretID
+                               : slot == 2 ? props->MissileID
+                                           : std::max(props->TurretID, 0);
             u.RemoteShot(target, slot, weapon);
         });
     };

@@ -144,7 +144,10 @@ void RealtimeManager::Connect() {
         }
         EventsLoaded = true;
     }
-    if (!c.socket->Active()) c.socket->Connect(url);
+    if (!c.socket->Active()) {
+        TarvikDebug::Log("Realtime: connecting to the match server");
+        c.socket->Connect(url);
+    }
 }
 
 void RealtimeManager::Disconnect() {
@@ -320,7 +323,10 @@ void RealtimeManager::Handle(const std::string& event, const std::string& text) 
     }
 }
 
-void RealtimeManager::OnConnected() { Connected = true; }
+void RealtimeManager::OnConnected() {
+    if (!Connected) TarvikDebug::Log("Realtime: connected");
+    Connected = true;
+}
 
 void RealtimeManager::OnDisconnected() {
     Connected = false;
