@@ -151,8 +151,19 @@ void PlayerWeapons::CallSupport() {
 
 namespace {
 // In an online operation the other participants replay the player's shots.
+// A gun burst is told once per the gun's reload: the receivers fire no faster.
 void TellShot(int slot, const Instrument* target) {
     if (!MissionRoster::IsOnlineOperation()) return;
+    static double lastGun = -1e18;
+    if (slot == 1) {
+        const int gun = Player::Slot1UID;
+        const double reload = gun >= 0 && gun < static_cast<int>(CommonDB::Missiles.size())
+                                  ? CommonDB::Missiles[static_cast<std::size_t>(gun)].ReloadDur
+                                  : 0.0;
+        const double now = engine::Time::Now();
+        if (now >= lastGun && now - lastGun < reload) return;
+        lastGun = now;
+    }
     const std::string id = target && target->MyPilot ? target->MyPilot->id : std::string();
     RealtimeManager::SendShot(GameClient::MainId(), slot, id);
 }

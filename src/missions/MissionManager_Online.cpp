@@ -158,8 +158,8 @@ void MissionManager::OnlineStrikeBegins() {
 void MissionManager::OnlineStep() {
     ++fixedFrame;
     if (onlineIntrvl <= 0 || fixedFrame % onlineIntrvl != 0) return;
-    Player* p = Player::Me;
-    if (p && !p->IsDead) RealtimeManager::SendPos(LocalId(), p->transform()->Position());
+    // Sent while dead too: the echoes are the link watch's sign of life.
+    if (Player* p = Player::Me) RealtimeManager::SendPos(LocalId(), p->transform()->Position());
 }
 
 void MissionManager::OnlineDeath(const PilotPtr& killed, const PilotPtr& killer, Instrument* killedIns,

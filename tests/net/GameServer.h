@@ -30,7 +30,11 @@ inline std::string FindNode() {
     return {};
 }
 
-inline fs::path ServerDir() { return fs::path(SKYLANCE_SOURCE_DIR) / "server"; }
+// SKYLANCE_TEST_SERVER_DIR points the tests at another copy of the server folder.
+inline fs::path ServerDir() {
+    if (const char* dir = std::getenv("SKYLANCE_TEST_SERVER_DIR"); dir && *dir) return fs::path(dir);
+    return fs::path(SKYLANCE_SOURCE_DIR) / "server";
+}
 
 // Empty when the server can run here, else why not.
 inline std::string Unavailable() {
