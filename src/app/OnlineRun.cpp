@@ -24,6 +24,9 @@ public:
     bool asked = false;
     void Update() override {
         if (asked || GameState::Mode != GameMODE::Hangar || GUIManager::CurrentSection() != SECTION::Home) return;
+        // What the hangar arrival opened (the daily reward, news) is put away
+        // first, as a player would, so it does not come back over the flight.
+        for (POPUP p : GUIManager::OpenPopups()) GUIManager::HidePopup(p);
         asked = true;
         TarvikDebug::Log("Online run: searching a match of operation " + std::to_string(operation));
         GUIManager::ShowPopupMessage(POPUP::OnlineSearch, std::to_string(operation));

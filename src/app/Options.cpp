@@ -38,6 +38,7 @@ const char* Options::Usage() {
            "  --autopilot          sandbox, --mission or --online: the air AI flies and fights the player's aircraft\n"
            "  --mission M          start a mission directly: 0#N#C career N from checkpoint C, 1#N endless N\n"
            "  --online [OP]        once in the hangar, find a match of operation OP (2, 3, 4; default 2)\n"
+           "  --window W,H[,X,Y]   window size and, optionally, its top-left corner on the desktop\n"
            "  --scene NAME         open the named scene instead of the game's start (developer tool)\n";
 }
 
@@ -103,6 +104,25 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) onlineOperation = args[++i];
             int op = 0;
             if (!ParseOnlineOperation(onlineOperation, op, error)) return false;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            unsigned n[4] = {0, 0, 0, 0};
+            std::size_t count = 0, start = 0;
+            bool ok = true;
+            while (ok && count < 4) {
+                const std::size_t end = v.find(',', start);
+                ok = ParseUnsigned(v.substr(start, end == std::string::npos ? std::string::npos : end - start),
+                                   n[count]);
+                ++count;
+                if (end == std::string::npos) break;
+                start = end + 1;
+            }
+            if (!ok || (count != 2 && count != 4) || n[0] < 320 || n[1] < 200 || n[0] > 8192 || n[1] > 8192 ||
+                n[2] > 16384 || n[3] > 16384)
+                return error = "--window takes W,H or W,H,X,Y (at least 320,200), not '" + v + "'", false;
+            windowW = int(n[0]);
+            windowH = int(n[1]);
+            if (count == 4) windowX = int(n[2]), windowY = int(n[3]);
         } else if (a == "--autopilot") {
             autopilot = true;
         } else if (a == "--camera") {

@@ -23,6 +23,7 @@ struct Options {
     bool online = false;            // look for a match once in the hangar
     std::string onlineOperation;    // its operation ("" = 2)
     std::string scene;  // open this scene instead of the game's start (developer tool)
+    int windowW = 0, windowH = 0, windowX = -1, windowY = -1;  // --window (0 / -1: defaults)
     bool help = false;
 
     // Parses argv; on a bad flag returns false and fills error.

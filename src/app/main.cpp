@@ -56,6 +56,12 @@ int main(int argc, char** argv) {
     platformOptions.headless = options.headless;
     platformOptions.dataDir = dataDir;
     platformOptions.inputFile = options.inputFile;
+    if (options.windowW > 0) {
+        platformOptions.width = options.windowW;
+        platformOptions.height = options.windowH;
+    }
+    platformOptions.x = options.windowX;
+    platformOptions.y = options.windowY;
     auto platform = engine::CreatePlatform(platformOptions);
     if (!platform) {
         std::fprintf(stderr, "skylance: no window could be opened; try --headless\n");

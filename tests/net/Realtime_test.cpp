@@ -75,8 +75,7 @@ protected:
                                 " SKYLANCE_USE_HTTPS=0 '" + std::string(SKYLANCE_BINARY_DIR) +
                                 "/bin/skylance' --headless --online 2 --autopilot --seed " + std::to_string(seed) +
                                 " --seconds " + std::to_string(seconds) + " --data-dir '" + data.string() +
-                                "' --report '" + report.string() + "' >'" + (dir / (name + ".log")).string() +
-                                "' 2>&1";
+                                "' --report '" + report.string() + "' >'" + (dir / (name + ".log")).string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
         std::ifstream in(report);
