@@ -50,7 +50,7 @@ void ForAircraftOf(const std::string& id, Fn fn) {
     for (auto& h : mm->AIAirForces) {
         AIForce* u = h.Get();
         if (u && !u->IsDead && u->gameObject() && u->gameObject()->ActiveSelf() && u->MyPilot && u->MyPilot->id == id)
-            fn(static_cast<AIAirForce&>(*u));
+            if (auto* air = dynamic_cast<AIAirForce*>(u)) fn(*air);
     }
 }
 
