@@ -91,21 +91,24 @@ void AddOnlineReportMember() {
         }
         j["participants"] = people;
         j["roster"] = RM::MatchInfo::PlayersData;
-        const auto& s = RM::Stats;
-        j["requests"] = s.requests;
-        j["starts_accepted"] = s.startsAccepted;
-        j["starts_refused"] = s.startsRefused;
-        j["pos_sent"] = s.posSent;
-        j["pos_received"] = s.posReceived;
-        j["pos_echoes"] = s.posEchoes;
-        j["pos_refused"] = s.posRefused;
-        j["shots_sent"] = s.shotsSent;
-        j["shots_received"] = s.shotsReceived;
-        j["respawns_sent"] = s.respawnsSent;
-        j["indicator_frames"] = s.indicatorFrames;
-        j["lost_connection"] = s.lostConnection;
+        using C = RM::Counters;
+        static const std::pair<const char*, int C::*> counts[] = {
+            {"requests", &C::requests},
+            {"starts_accepted", &C::startsAccepted},
+            {"starts_refused", &C::startsRefused},
+            {"pos_sent", &C::posSent},
+            {"pos_received", &C::posReceived},
+            {"pos_echoes", &C::posEchoes},
+            {"pos_refused", &C::posRefused},
+            {"shots_sent", &C::shotsSent},
+            {"shots_received", &C::shotsReceived},
+            {"respawns_sent", &C::respawnsSent},
+            {"indicator_frames", &C::indicatorFrames},
+            {"lost_connection", &C::lostConnection},
+        };
+        for (const auto& [name, member] : counts) j[name] = RM::Stats.*member;
         j["dropped_on_link"] = RM::DroppedOnLink();
-        j["search_end"] = s.endNote;
+        j["search_end"] = RM::Stats.endNote;
         const MissionManager* mm = MissionManager::Me;
         j["end_reason"] = mm && mm->MissionEnded() ? nlohmann::ordered_json(EndReasonName(MissionManager::EndReason))
                                                    : nlohmann::ordered_json(nullptr);

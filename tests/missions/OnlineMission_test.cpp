@@ -61,8 +61,8 @@ TEST_F(OnlineMissionTest, RemoteShotsGoThroughTheGateAndASalvoMissileDoesNothing
     const std::vector<Case> cases = {
         {3, "player-id", false, false},  // one missile of a salvo: not replayed
         {1, "player-id", true, true},
-        {1, "null", true, false},        // nothing locked
-        {1, "bot-9", true, false},       // no such pilot: fired without a target
+        {1, "null", true, false},   // nothing locked
+        {1, "bot-9", true, false},  // no such pilot: fired without a target
     };
     double t = 0;
     for (const auto& c : cases) {

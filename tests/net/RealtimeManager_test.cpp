@@ -100,6 +100,13 @@ protected:
                                {"operation", std::to_string(op)},
                                {"playersData", Entry("host0", 0) + "#" + Entry("me1", 4) + "#" + Entry("bot-1", 0)}});
     }
+    // A new search, with what the earlier ones sent and failed forgotten.
+    void Reoffered() {
+        RM::Reset();
+        sent_.clear();
+        failures_.clear();
+        Offered();
+    }
     static json Start(const std::string& roster, const std::string& op = "2", const std::string& scene = "3",
                       const std::string& match = "m1") {
         return {{"match", match}, {"playersData", roster}, {"operation", op}, {"sceneNo", scene}};
@@ -194,10 +201,7 @@ TEST_F(RealtimeTest, MalformedStartsSendTheSearchBackWithoutStarting) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RM::Reset();
-        sent_.clear();
-        failures_.clear();
-        Offered();
+        Reoffered();
         Event("startMatch", c.start);
         EXPECT_TRUE(starts_.empty());
         EXPECT_EQ(failures_.size(), 1u);
@@ -390,10 +394,7 @@ TEST_F(RealtimeTest, SearchEndsCleanlyOnCancelDropAndServerNotice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RM::Reset();
-        sent_.clear();
-        failures_.clear();
-        Offered();
+        Reoffered();
         // Another match's notice changes nothing.
         Event("matchCancelled", {{"match", "m7"}, {"reason", "timeout"}});
         EXPECT_EQ(RM::CurrentPhase(), RM::Phase::Forming);

@@ -1,8 +1,6 @@
 // Two copies of the game find each other on the match server and fly one
 // team match together: headless, the AI flying each player, seeded clocks.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,28 +20,6 @@ using nlohmann::json;
 using servertest::GameServer;
 namespace fs = std::filesystem;
 
-// The status of one plain HTTP GET to the loopback port (0 when nothing answers).
-int HttpStatus(int port, const std::string& path) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    timeval limit{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    int status = 0;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        const std::string ask = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-        if (::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ask.size())) {
-            char buf[256] = {};
-            const ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
-            if (n > 12 && std::string(buf, 5) == "HTTP/") status = std::atoi(buf + 9);
-        }
-    }
-    ::close(fd);
-    return status;
-}
-
 class RealtimeMatchTest : public ::testing::Test {
 protected:
     fs::path dir;
@@ -57,7 +33,7 @@ protected:
         server = std::make_unique<GameServer>(dir);
         ASSERT_NE(server->Start(), 0) << "the game server did not start; see " << server->logFile;
         // socket.io answers its handshake path (400 for a transport it refuses); without it the server says 404.
-        const int probe = HttpStatus(server->Port(), "/socket.io/?EIO=4&transport=polling");
+        const int probe = servertest::HttpStatus(server->Port(), "/socket.io/?EIO=4&transport=polling");
         if (probe == 0 || probe == 404)
             GTEST_SKIP() << "the game server in " << servertest::ServerDir()
                          << " has no realtime endpoint (/socket.io/); set SKYLANCE_TEST_SERVER_DIR to one that has";
