@@ -276,7 +276,15 @@ void GameManager::LoadEndlessMission(int missionNo) {
 }
 
 void GameManager::LoadOnlineMission(int operationUID, int sceneNo) {
-    LoadGenericMission(operationUID, -1, 0, sceneNo, DrawWeather(engine::SharedRandom().Range(0.f, 1.f)));
+    // Drawn from the match id, so every participant of a match flies in the same weather.
+    const std::string& match = RealtimeManager::MatchInfo::MatchId;
+    float r = engine::SharedRandom().Range(0.f, 1.f);
+    if (!match.empty()) {
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (unsigned char c : match) h = (h ^ c) * 16777619u;
+        r = static_cast<float>(h % 10000u) / 10000.f;
+    }
+    LoadGenericMission(operationUID, -1, 0, sceneNo, DrawWeather(r));
 }
 
 WeatherCondition GameManager::DrawWeather(float r) {

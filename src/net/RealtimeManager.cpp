@@ -124,6 +124,12 @@ void RealtimeManager::OnDestroy() {
 
 void RealtimeManager::Update() { Step(); }
 
+void RealtimeManager::OnQuit() {
+    Disconnect();
+    Ch().socket.reset();
+    EventsLoaded = false;
+}
+
 void RealtimeManager::Connect() {
     Channel& c = Ch();
     std::string why;

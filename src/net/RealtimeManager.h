@@ -96,6 +96,7 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
     void Update() override;
+    void OnQuit() override;  // closes the link while the TLS library is still up
 
     // The interface of the match channel.
     static void Connect();
