@@ -6,6 +6,7 @@
 // game manager's mission host (InitMission builds the loaded mission).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,11 @@ public:
     AIAirForce* SpawnOnlineAIAirForce(const OnlinePlayer& player);
     AIForce* SpawnNavyOnlineShip(int team, int uid, float health, float angle, float dist, bool hasTurret,
                                  bool hasMissile);
+    // Counts one kill into TeamScore as the operation scores it (air kills in
+    // 2 and 3, sunk ships in 4; none across the same team) and tells whether
+    // that ended the match, and how it ended for the player's team.
+    static std::optional<END_REASON> ScoreTicket(int operation, int killerTeam, int killedTeam, bool killedIsAir,
+                                                 int playerTeam);
     // Fills the match channel's mission hooks; called once when the manager is created.
     static void WireRealtimeHooks();
 

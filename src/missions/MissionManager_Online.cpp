@@ -162,6 +162,16 @@ void MissionManager::OnlineStep() {
     if (Player* p = Player::Me) RealtimeManager::SendPos(LocalId(), p->transform()->Position());
 }
 
+std::optional<END_REASON> MissionManager::ScoreTicket(int operation, int killerTeam, int killedTeam, bool killedIsAir,
+                                                      int playerTeam) {
+    if (killerTeam < 0 || killerTeam > 7 || killerTeam == killedTeam) return std::nullopt;
+    const bool naval = operation == 4;
+    if (naval == killedIsAir) return std::nullopt;
+    const int goal = naval ? ShipsToWin : KillsToWin;
+    if (++TeamScore[killerTeam] < goal) return std::nullopt;
+    return killerTeam == playerTeam ? END_REASON::Victory : END_REASON::Defeat;
+}
+
 void MissionManager::OnlineDeath(const PilotPtr& killed, const PilotPtr& killer, Instrument* killedIns,
                                  bool killedIsPlayer) {
     const int playerTeam = Instrument::LocalPlayer ? Instrument::LocalPlayer->Team() : 0;
@@ -173,15 +183,9 @@ void MissionManager::OnlineDeath(const PilotPtr& killed, const PilotPtr& killer,
         const bool killerIsPlayer = Instrument::LocalPlayer && Instrument::LocalPlayer->MyPilot &&
                                     killer->id == Instrument::LocalPlayer->MyPilot->id;
         if (OnlinePlayer* k = Participant(killerIsPlayer ? LocalId() : killer->id)) ++k->Kills;
-        const int team = std::clamp(killer->Team, 0, 7);
-        const bool counts = OperationUID == 4 ? !air : air;
-        if (counts && killer->Team != (killed ? killed->Team : -1)) {
-            ++TeamScore[team];
-            const int goal = OperationUID == 4 ? ShipsToWin : KillsToWin;
-            if (TeamScore[team] >= goal) {
-                EndMission(team == playerTeam ? END_REASON::Victory : END_REASON::Defeat, END_CAM::FarCamera, 2.5f);
-                return;
-            }
+        if (auto end = ScoreTicket(OperationUID, killer->Team, killed ? killed->Team : -1, air, playerTeam)) {
+            EndMission(*end, END_CAM::FarCamera, 2.5f);
+            return;
         }
     }
     if (!air || MissionEnded()) return;

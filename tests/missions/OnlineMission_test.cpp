@@ -111,3 +111,43 @@ TEST_F(OnlineMissionTest, TheFirstEndReasonWinsAndALostLinkEndsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OnlineTickets, KillsAndSinkingsEndTheMatchForTheRightSide) {
+    struct Case {
+        const char* name;
+        int operation, killerTeam, killedTeam;
+        bool killedIsAir;
+        int before;  // the killer team's score before this kill
+        bool counts;
+        std::optional<END_REASON> end;  // for a player on team 0
+    };
+    const std::vector<Case> cases = {
+        {"team: ninth kill", 2, 0, 4, true, 8, true, std::nullopt},
+        {"team: tenth kill by us", 2, 0, 4, true, 9, true, END_REASON::Victory},
+        {"team: tenth kill by them", 2, 4, 0, true, 9, true, END_REASON::Defeat},
+        {"team: a ship does not count", 2, 0, 4, false, 9, false, std::nullopt},
+        {"team: friendly fire does not count", 2, 4, 4, true, 9, false, std::nullopt},
+        {"free-for-all: another pilot's tenth", 3, 5, 2, true, 9, true, END_REASON::Defeat},
+        {"free-for-all: our tenth", 3, 0, 6, true, 9, true, END_REASON::Victory},
+        {"naval: third sinking", 4, 0, 4, false, 2, true, std::nullopt},
+        {"naval: fourth sinking by us", 4, 0, 4, false, 3, true, END_REASON::Victory},
+        {"naval: fourth sinking by them", 4, 4, 0, false, 3, true, END_REASON::Defeat},
+        {"naval: aircraft do not count", 4, 0, 4, true, 3, false, std::nullopt},
+        {"no team", 2, -1, 4, true, 0, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(std::begin(MissionManager::TeamScore), std::end(MissionManager::TeamScore), 0);
+        if (c.killerTeam >= 0) MissionManager::TeamScore[c.killerTeam] = c.before;
+        const auto end = MissionManager::ScoreTicket(c.operation, c.killerTeam, c.killedTeam, c.killedIsAir, 0);
+        EXPECT_EQ(end, c.end);
+        if (c.killerTeam >= 0) {
+            EXPECT_EQ(MissionManager::TeamScore[c.killerTeam], c.before + (c.counts ? 1 : 0));
+        }
+    }
+    std::fill(std::begin(MissionManager::TeamScore), std::end(MissionManager::TeamScore), 0);
+}
+
+}  // namespace
