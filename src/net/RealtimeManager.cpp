@@ -349,6 +349,8 @@ void RealtimeManager::OnRequestMatch(const nlohmann::json& data) {
     const std::string matchId = ToString(data, "matchId").empty() ? ToString(data, "match") : ToString(data, "matchId");
     const std::string you = ToString(data, "you");
     int operation = -1;
+    // A refusal names the offered match, so the server lets this player go from it.
+    if (!matchId.empty()) MatchInfo::MatchId = matchId;
     if (matchId.empty() || you.empty() || you.rfind("bot-", 0) == 0 ||
         !ParseInt(ToString(data, "operation"), operation) || operation != ReqOpUID) {
         Fail("bad match offer", true);

@@ -100,11 +100,14 @@ protected:
                                {"operation", std::to_string(op)},
                                {"playersData", Entry("host0", 0) + "#" + Entry("me1", 4) + "#" + Entry("bot-1", 0)}});
     }
-    // A new search, with what the earlier ones sent and failed forgotten.
-    void Reoffered() {
+    // Idle again, with what the earlier searches sent and failed forgotten.
+    void Forget() {
         RM::Reset();
         sent_.clear();
         failures_.clear();
+    }
+    void Reoffered() {
+        Forget();
         Offered();
     }
     static json Start(const std::string& roster, const std::string& op = "2", const std::string& scene = "3",
@@ -209,6 +212,40 @@ TEST_F(RealtimeTest, MalformedStartsSendTheSearchBackWithoutStarting) {
         ASSERT_EQ(cancel.size(), 1u);
         EXPECT_EQ(cancel[0].data, json({{"match", "m1"}}));
         EXPECT_EQ(RM::CurrentPhase(), RM::Phase::Idle);
+    }
+}
+
+TEST_F(RealtimeTest, BadOffersAreRefusedByName) {
+    struct Case {
+        const char* name;
+        json offer;
+    };
+    const json good = {{"match", "m5"}, {"matchId", "m5"},  {"host", "h"},
+                       {"you", "me1"},  {"operation", "2"}, {"playersData", Entry("me1", 0) + "#"}};
+    const auto with = [&](const char* key, const json& value) {
+        json j = good;
+        j[key] = value;
+        return j;
+    };
+    const std::vector<Case> cases = {
+        {"another operation", with("operation", "4")},
+        {"operation as words", with("operation", "two")},
+        {"no handle", with("you", "")},
+        {"a bot's handle", with("you", "bot-2")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Forget();
+        RM::StartMatchMaking(2);
+        Event("connected", json::object());
+        RM::Step();
+        Event("requestMatch", c.offer);
+        EXPECT_EQ(RM::CurrentPhase(), RM::Phase::Idle);
+        EXPECT_EQ(failures_.size(), 1u);
+        const auto cancel = SentOf("cancelMatch");
+        ASSERT_EQ(cancel.size(), 1u);
+        EXPECT_EQ(cancel[0].data, json({{"match", "m5"}}));
+        EXPECT_TRUE(SentOf("startMatch").empty());
     }
 }
 
