@@ -19,6 +19,7 @@
 #include "forces/CombatSounds.h"
 #include "forces/MissionRoster.h"
 #include "forces/Munitions.h"
+#include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 #include "services/TarvikAnalytics.h"
 
@@ -150,6 +151,26 @@ void PlayerWeapons::CallSupport() {
     Refresh();
 }
 
+namespace {
+// In an online operation the other participants replay the player's shots.
+// A gun burst is told once per the gun's reload: the receivers fire no faster.
+void TellShot(int slot, const Instrument* target) {
+    if (!MissionRoster::IsOnlineOperation()) return;
+    static double lastGun = -1e18;
+    if (slot == 1) {
+        const int gun = Player::Slot1UID;
+        const double reload = gun >= 0 && gun < static_cast<int>(CommonDB::Missiles.size())
+                                  ? CommonDB::Missiles[static_cast<std::size_t>(gun)].ReloadDur
+                                  : 0.0;
+        const double now = engine::Time::Now();
+        if (now >= lastGun && now - lastGun < reload) return;
+        lastGun = now;
+    }
+    const std::string id = target && target->MyPilot ? target->MyPilot->id : std::string();
+    RealtimeManager::SendShot(GameClient::MainId(), slot, id);
+}
+}  // namespace
+
 void PlayerWeapons::ShootTurret(int turretMissileNo) {
     Player* p = Player::Me;
     if (!p) return;
@@ -172,6 +193,7 @@ void PlayerWeapons::ShootTurret(int turretMissileNo) {
     b.GoalBody = p->LockedEnemy.Get();
     b.PlayerFiredMe = true;
     CombatSounds::PlayAt(CombatSound::Gun, b.Position);
+    TellShot(1, p->LockedEnemy.Get());
     if (m) m->FireBullet(std::move(b));
     engine::GameObject* flash = GunFlash.Get();
     if (!flash || flash->transform()->Parent() != gun) {
@@ -199,6 +221,7 @@ void PlayerWeapons::LaunchPrimMissile(int primMissileNo) {
     const bool complete = locked && !locked->IsDead && locked->LockTimePassed >= CommonDB::LockDuration;
     AbstractMissile* missile = m->SpawnMissile(at->Position(), p->transform()->Rotation());
     missile->Kind = "missile";
+    TellShot(2, complete ? locked : nullptr);
     missile->FireMissile(p->MyPilot, p, p->Speed, complete ? locked : nullptr, p, primMissileNo, DamageMltplyr,
                          p->DFCPercent);
     if (myFighter) myFighter->HidePylon(true, PrimMissileIdx, 0.5f * Reload(primMissileNo, 1.f));
@@ -250,6 +273,7 @@ engine::Routine PlayerWeapons::LunchOneMissile(float delay) {
     if (target) target->SecLockTimePassed = 3;
     AbstractMissile* missile = m->SpawnMissile(at->Position(), p->transform()->Rotation());
     missile->Kind = "salvo";
+    TellShot(3, target);
     missile->FireMissile(p->MyPilot, p, p->Speed, target, p, id, DamageMltplyr, p->DFCPercent);
     if (myFighter) myFighter->HidePylon(false, SecMissileIdx, 0.5f * Reload(id, 5.f));
     Spend(id);
@@ -275,6 +299,7 @@ void PlayerWeapons::LaunchFlare() {
     // Certain decoy: every missile aimed at the player loses it.
     if (Munitions* m = Munitions::Existing()) m->DecoyMissilesAimedAt(p);
     Munitions::Tally("flare", "player", nullptr, false);
+    TellShot(4, nullptr);
     for (double d : {0.0, 0.2, 0.4, 0.6}) Invoke([this] { ShowFlaresEffect(); }, d);
     Spend(FlareStock);
     TarvikAnalytics::MakeUse("antimissile");

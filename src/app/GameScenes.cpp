@@ -18,6 +18,7 @@
 #include "flow/MainGameObject.h"
 #include "menus/GUIManager.h"
 #include "missions/MissionManager.h"
+#include "net/RealtimeManager.h"
 #include "net/ServerManager.h"
 #include "profile/GameClient.h"
 
@@ -37,7 +38,10 @@ void BuildGuiScene() {
     MainObject<void>("StrikeTimeParent", MainGameObject::KIND::StrikeTimeParent);
     MainObject<MissionManager>("MissionManager", MainGameObject::KIND::MissionManager);
     MainObject<GUIManager>("UIManager", MainGameObject::KIND::UIManager);
-    MainObject<ServerManager>("ServerManager", MainGameObject::KIND::ServerManager);
+    // The match channel's link lives on the server client's object.
+    MainObject<ServerManager>("ServerManager", MainGameObject::KIND::ServerManager)
+        ->gameObject()
+        ->AddComponent<RealtimeManager>();
     GameManager* gm = MainObject<GameManager>("GameManager", MainGameObject::KIND::GameManager);
     // Every main object exists: the game manager's start can find them all.
     gm->BeginStart();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "app/OnlineRun.h"
 #include "engine/platform/FileStorage.h"
 #include "services/AdTypes.h"
 
@@ -35,8 +36,10 @@ const char* Options::Usage() {
            "  --enemies N          sandbox battle: N armed enemy aircraft (0..39)\n"
            "  --allies K           sandbox battle: K armed allied aircraft (0..39)\n"
            "  --ground M           sandbox battle: M enemy ground units (ships in level 7; 0..20)\n"
-           "  --autopilot          sandbox or --mission: the air AI flies and fights the player's aircraft\n"
+           "  --autopilot          sandbox, --mission or --online: the air AI flies and fights the player's aircraft\n"
            "  --mission M          start a mission directly: 0#N#C career N from checkpoint C, 1#N endless N\n"
+           "  --online [OP]        once in the hangar, find a match of operation OP (2, 3, 4; default 2)\n"
+           "  --window W,H[,X,Y]   window size and, optionally, its top-left corner on the desktop\n"
            "  --scene NAME         open the named scene instead of the game's start (developer tool)\n"
            "  --ads OUTCOME        serve simulated ads: player (watch or skip), complete, skip, fail (do not\n"
            "                       open) or none (never fill)\n";
@@ -103,6 +106,30 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (!value(ads)) return false;
             if (AdScript s; !AdScriptFromName(ads, s))
                 return error = "--ads takes player, complete, skip, fail or none, not '" + ads + "'", false;
+        } else if (a == "--online") {
+            online = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) onlineOperation = args[++i];
+            int op = 0;
+            if (!ParseOnlineOperation(onlineOperation, op, error)) return false;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            unsigned n[4] = {0, 0, 0, 0};
+            std::size_t count = 0, start = 0;
+            bool ok = true;
+            while (ok && count < 4) {
+                const std::size_t end = v.find(',', start);
+                ok = ParseUnsigned(v.substr(start, end == std::string::npos ? std::string::npos : end - start),
+                                   n[count]);
+                ++count;
+                if (end == std::string::npos) break;
+                start = end + 1;
+            }
+            if (!ok || (count != 2 && count != 4) || n[0] < 320 || n[1] < 200 || n[0] > 8192 || n[1] > 8192 ||
+                n[2] > 16384 || n[3] > 16384)
+                return error = "--window takes W,H or W,H,X,Y (at least 320,200), not '" + v + "'", false;
+            windowW = int(n[0]);
+            windowH = int(n[1]);
+            if (count == 4) windowX = int(n[2]), windowY = int(n[3]);
         } else if (a == "--autopilot") {
             autopilot = true;
         } else if (a == "--lod-error") {
@@ -131,8 +158,12 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
         error = "--enemies, --allies and --ground work with --sandbox";
         return false;
     }
-    if (autopilot && sandbox.empty() && mission.empty()) {
-        error = "--autopilot works with --sandbox or --mission";
+    if (online && (!sandbox.empty() || !mission.empty() || !scene.empty())) {
+        error = "--online starts the game as usual: no --sandbox, --mission or --scene with it";
+        return false;
+    }
+    if (autopilot && sandbox.empty() && mission.empty() && !online) {
+        error = "--autopilot works with --sandbox, --mission or --online";
         return false;
     }
     if (enemies + allies > 38) {

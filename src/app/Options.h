@@ -23,9 +23,12 @@ struct Options {
     int ground = -1;                // the sandbox battle's ground units (-1: no flag)
     bool autopilot = false;         // the air AI flies the player's aircraft (sandbox battle, --mission)
     std::string mission;            // "0#n#c" career mission n from checkpoint c, "1#n" endless mission n
+    bool online = false;            // look for a match once in the hangar
+    std::string onlineOperation;    // its operation ("" = 2)
     std::string scene;  // open this scene instead of the game's start (developer tool)
     std::string
         ads;  // serve the simulated ad networks: player, complete, skip, fail, none (empty: the database decides)
+    int windowW = 0, windowH = 0, windowX = -1, windowY = -1;  // --window (0 / -1: defaults)
     bool help = false;
 
     // Parses argv; on a bad flag returns false and fills error.

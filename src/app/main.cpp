@@ -8,6 +8,7 @@
 
 #include "app/AdServices.h"
 #include "app/FrameMeter.h"
+#include "app/OnlineRun.h"
 #include "app/Options.h"
 #include "database/GameDic.h"
 #include "app/DirectMission.h"
@@ -60,6 +61,12 @@ int main(int argc, char** argv) {
     platformOptions.headless = options.headless;
     platformOptions.dataDir = dataDir;
     platformOptions.inputFile = options.inputFile;
+    if (options.windowW > 0) {
+        platformOptions.width = options.windowW;
+        platformOptions.height = options.windowH;
+    }
+    platformOptions.x = options.windowX;
+    platformOptions.y = options.windowY;
     auto platform = engine::CreatePlatform(platformOptions);
     if (!platform) {
         std::fprintf(stderr, "skylance: no window could be opened; try --headless\n");
@@ -136,13 +143,22 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (options.online) {
+        int op = 2;
+        ParseOnlineOperation(options.onlineOperation, op, error);  // checked by Parse
+        AddOnlineReportMember();
+        StartOnlineRun(op, options.autopilot);
+    }
     const std::string first = options.scene.empty() ? "Loading" : options.scene;
     if (options.sandbox.empty() && options.mission.empty() && !engine::SceneManager::LoadNow(first)) {
         std::fprintf(stderr, "skylance: no scene named '%s'\n", first.c_str());
         return 2;
     }
 
-    engine::App app;
+    engine::AppConfig appConfig;
+    // A match runs against other players' clocks: headless online runs keep to real time.
+    appConfig.paceHeadless = options.online;
+    engine::App app(appConfig);
     app.triggerPass = [](double) { engine::RunTriggerPass(); };
     bool shotTaken = false;
     int exitCode = 0;

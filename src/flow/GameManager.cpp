@@ -1,4 +1,5 @@
 #include "flow/GameManager.h"
+#include "net/RealtimeManager.h"
 #include <optional>
 
 #include <cmath>
@@ -29,6 +30,7 @@
 #define SKYLANCE_BUILD_VERSION 100
 #endif
 
+bool GameManager::SkipTutorial = false;
 GameManager* GameManager::Me = nullptr;
 bool GameManager::IsOnSplashScreen = true;
 bool GameManager::ReturnFromCareer = false;
@@ -208,7 +210,7 @@ void GameManager::MainClientLoadFinished() {
         tutFinished = TarvikAnalytics::GetTagInt("tut_finished", 0);
     } catch (const std::exception&) {
     }
-    if (!forceTutorial && (tutFinished != 0 || Client->score >= 1000)) {
+    if (!forceTutorial && (SkipTutorial || tutFinished != 0 || Client->score >= 1000)) {
         LoadHangar(false);
         return;
     }
@@ -252,6 +254,7 @@ void GameManager::Update() {
 
 void GameManager::LoadHangar(bool returnFromCareer) {
     ReturnFromCareer = returnFromCareer;
+    RealtimeManager::Disconnect();  // a finished match leaves no link open
     AsyncOpHangar = engine::SceneManager::LoadAsync("Hangar");
 }
 
@@ -285,7 +288,15 @@ void GameManager::LoadEndlessMission(int missionNo) {
 }
 
 void GameManager::LoadOnlineMission(int operationUID, int sceneNo) {
-    LoadGenericMission(operationUID, -1, 0, sceneNo, DrawWeather(engine::SharedRandom().Range(0.f, 1.f)));
+    // Drawn from the match id, so every participant of a match flies in the same weather.
+    const std::string& match = RealtimeManager::MatchInfo::MatchId;
+    float r = engine::SharedRandom().Range(0.f, 1.f);
+    if (!match.empty()) {
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (unsigned char c : match) h = (h ^ c) * 16777619u;
+        r = static_cast<float>(h % 10000u) / 10000.f;
+    }
+    LoadGenericMission(operationUID, -1, 0, sceneNo, DrawWeather(r));
 }
 
 WeatherCondition GameManager::DrawWeather(float r) {

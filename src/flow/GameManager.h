@@ -33,6 +33,8 @@ public:
     DebugMODE DebugMode = DebugMODE::NoDebug;
     bool ChannelSurfing = false, NoWaitMode = false, UseLocalCareers = false, UseLocalDic = false;
     bool TestADUnits = false, ShowDebugTutorial = false, PresentationMode = false;
+    // A test or load run goes to the hangar even with the tutorial not flown.
+    static bool SkipTutorial;
     int SpecificOnlineScene = -1;
     int MissileCheckPerFixedUpdate = 10;
     int EnemyWeaponCheckPerFixedUpdate = 10;

@@ -1,4 +1,5 @@
 #include "menus/GUIManager.h"
+#include "menus/WidgetOnlineSearch.h"
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -136,6 +137,7 @@ void GUIManager::InstallHooks() {
     GameManager::Screens = &gScreens;
     PacketManager::PlayerInfoChanged = [] { FillPlayerInfo(); };
     PacketManager::CloseDialog = [] { GoBacK(); };
+    WidgetOnlineSearch::WireRealtimeHooks();
     TarvikDebug::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
     TarvikPlugin::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
     // Headless runs have nobody to answer a dialog: the bridge answers it with its first button.

@@ -1,6 +1,7 @@
 #include "menus/MenuComponents.h"
 
 #include "menus/GUIBackButton.h"
+#include "menus/WidgetOnlineSearch.h"
 #include "menus/GUINoConnection.h"
 #include "menus/GUIPopupButton.h"
 #include "menus/GUISectionButton.h"
@@ -73,6 +74,7 @@ void RegisterMenuComponents() {
         .Field("Collumn", &WidgetSetting::Collumn)
         .Field("SmallAvatarDist", &WidgetSetting::SmallAvatarDist);
     RegisterMenuWidget<WidgetRateUs>("WidgetRateUs");
+    RegisterMenuWidget<WidgetOnlineSearch>("WidgetOnlineSearch");
     RegisterMenuWidget<WidgetOurGames>("WidgetOurGames");
     RegisterMenuWidget<WidgetRecommended>("WidgetRecommended");
     RegisterMenuWidget<WidgetChangeName>("WidgetChangeName");

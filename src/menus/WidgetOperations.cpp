@@ -6,6 +6,7 @@
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
+#include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 
 using namespace MenuParts;
@@ -48,6 +49,23 @@ void WidgetOperations::SetData(const std::string& serializedData) {
     SetActive(go, "btnOperation0/objBadge", NotificationManager::CareerNotif());
     // The matchmaking-score editor belongs to development builds only.
     SetActive(go, "objMMScore", false);
+    // The link opens while the player chooses, so a search starts on a live one.
+    RealtimeManager::Connect();
+    tinted_ = -1;
+}
+
+void WidgetOperations::Update() {
+    Step();
+    const bool connected = RealtimeManager::Connected;
+    if (tinted_ != int(connected)) TintConnection(connected);
+}
+
+void WidgetOperations::TintConnection(bool connected) {
+    tinted_ = int(connected);
+    const engine::Color on{0.3f, 0.9f, 0.35f, 1.f}, off{0.9f, 0.2f, 0.2f, 1.f};
+    for (int i = 2; i < OperationCount; ++i)
+        if (engine::GameObject* b = gameObject()->FindDeep("btnOperation" + std::to_string(i)))
+            SetColor(b, "sprConnection", connected ? on : off);
 }
 
 void WidgetOperations::UpdateGUIInfo() {

@@ -11,11 +11,15 @@ public:
     void OnCreate() override;
     void SetData(const std::string& serializedData) override;
     void UpdateGUIInfo() override;
+    // Tints the online operations' connection lights as the match link comes and goes.
+    void Update() override;
     void BtnMain_Clicked(int operationUID);
     // The fighter an operation asks for (-1: none or unknown operation).
     static int NeededFighter(int operationUID);
     static bool Locked(int operationUID);
 
 private:
+    void TintConnection(bool connected);
     SpendGuard start_;
+    int tinted_ = -1;  // the state the lights show (-1: not yet)
 };

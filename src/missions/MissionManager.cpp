@@ -66,6 +66,7 @@ void MissionManager::OnCreate() {
     };
     RegisterStrikeScreens();
     Register();
+    WireRealtimeHooks();
 }
 
 void MissionManager::OnDestroy() {
@@ -212,8 +213,7 @@ void MissionManager::InitMission() {
     spawn.player->transform()->LookAt(engine::Vec3(0, spawn.player->transform()->Position().y, 0));
     if (OperationUID == 1 && GameManager::Client) WaveNo = GameManager::Client->wave;
     if (OperationUID == 0) StartCareer();
-    if (OperationUID != 0 && OperationUID != 1)
-        TarvikDebug::LogWarning("InitMission: online operations are not played offline");
+    if (IsOnlineOperation()) InitOnlineMission(*spawn.player);
     Player::SetCamView(CameraView::FarCamera);
     StartRoutine(StrikeBegins());
 }
@@ -251,6 +251,7 @@ engine::Routine MissionManager::StrikeBegins() {
     }
     if (Player* p = Player::Me; p && p->MyPilot) p->MyPilot->IsReady = true;
     if (ended_) co_return;
+    if (IsOnlineOperation()) OnlineStrikeBegins();
     GameState::Mode = GameMODE::Strike;
     StrikeStartTime = engine::Time::UnscaledTime();
     if (LevelManager::Me) {
@@ -336,6 +337,7 @@ void MissionManager::FixedStep() {
         if (RemainingEnemies() <= 0 && !NextWaveRequested && GameState::Mode == GameMODE::Strike)
             ContinueEndlessMission(false);
     }
+    if (GameState::Mode == GameMODE::Strike && IsOnlineOperation()) OnlineStep();
     if (runner_) runner_->Step(engine::Time::FixedDelta());
     if (tutorial_) tutorial_->Step(engine::Time::FixedDelta());
     Player* p = Player::Me;
@@ -458,6 +460,7 @@ engine::Routine MissionManager::SomeOneIsDead(std::shared_ptr<Pilot> killed, std
     (void)missileIndex;  // already in the report
     TarvikDebug::Log("Killed: " + DeathReports.back().killedName + " by " +
                      (killer ? killer->Name : std::string("-")));
+    if (built_ && IsOnlineOperation()) OnlineDeath(killed, killer, killedIns, killedIsPlayer);
     if (killedIsPlayer && built_ && !IsOnlineOperation()) EndMission(END_REASON::Defeat, END_CAM::Explosion, 0);
     co_return;
 }

@@ -6,6 +6,7 @@
 // game manager's mission host (InitMission builds the loaded mission).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "engine/scene/Object.h"
 #include "flow/GameScreens.h"
 #include "forces/MissionRoster.h"
+#include "net/SharedPlayerData.h"
 
 class AIAirForce;
 class AIForce;
+class Player;
 class CareerRunner;
 class CareerWorld;
 class Instrument;
@@ -120,7 +123,39 @@ public:
                                   Instrument* killedIns, Instrument* killerIns, int missileIndex);
     void PlayerHitSth(float damage) override;
 
+    // --- online operations (MissionManager_Online.cpp)
+    struct OnlinePlayer {
+        SharedPlayerData sharedData;
+        int pos = 0;  // formation slot within its team
+        int Kills = 0, Deaths = 0;
+        float RandomDiff = 0;
+    };
+    static std::vector<OnlinePlayer> OnlinePlayers;
+    static int TeamScore[8];
+    static float PlayerSpawnDelay;
+    static float MaxNavyOnlineShipHealth;
+    int fixedFrame = 0;
+    int onlineIntrvl = 50;  // a position report every this many physics steps
+    // The local participant's roster entry (its id is this device's handle).
+    static const OnlinePlayer* MyOnlinePlayer();
+    AIAirForce* SpawnOnlineAIAirForce(const OnlinePlayer& player);
+    AIForce* SpawnNavyOnlineShip(int team, int uid, float health, float angle, float dist, bool hasTurret,
+                                 bool hasMissile);
+    // Counts one kill into TeamScore as the operation scores it (air kills in
+    // 2 and 3, sunk ships in 4; none across the same team) and tells whether
+    // that ended the match, and how it ended for the player's team.
+    static std::optional<END_REASON> ScoreTicket(int operation, int killerTeam, int killedTeam, bool killedIsAir,
+                                                 int playerTeam);
+    // Fills the match channel's mission hooks; called once when the manager is created.
+    static void WireRealtimeHooks();
+
 protected:
+    void InitOnlineMission(Player& player);
+    void OnlineStrikeBegins();
+    void OnlineStep();
+    void OnlineDeath(const PilotPtr& killed, const PilotPtr& killer, Instrument* killedIns, bool killedIsPlayer);
+    engine::Routine RespawnOnlineAIAirForce(std::string pilotId, float delay);
+    engine::Routine RespawnPlayer(float delay);
     engine::Routine EndSequence(END_REASON reason, END_CAM endCam, float delay);
     engine::Routine StrikeBegins();
     void StartCareer();

@@ -43,6 +43,20 @@ bool PlainToken(const std::string& s) {
     return true;
 }
 
+// "http(s)://" or "ws(s)://" with a plain host, an optional port and path.
+bool PlainUrl(const std::string& s) {
+    if (s.size() > 300) return false;
+    for (const char* scheme : {"http://", "https://", "ws://", "wss://"}) {
+        if (s.rfind(scheme, 0) != 0) continue;
+        for (char c : s.substr(std::char_traits<char>::length(scheme)))
+            if (!(std::isalnum(static_cast<unsigned char>(c)) ||
+                  std::string_view(".-_:[]/").find(c) != std::string_view::npos))
+                return false;
+        return true;
+    }
+    return false;
+}
+
 void Bad(const std::string& source, const std::string& name) {
     TarvikDebug::LogWarning("ServerSettings: ignoring a bad value for " + name + " from " + source);
 }
@@ -72,16 +86,23 @@ struct Setter {
         else if (name == "allow_plain_http") Bool(name, raw, s.allowPlainHttp);
         else if (name == "ca_file") s.caFile = raw;
         else if (name == "offline") Bool(name, raw, s.offline);
+        else if (name == "realtime_url") Text(name, raw, s.realtimeUrl, PlainUrl);
         else TarvikDebug::LogWarning("ServerSettings: unknown setting " + name.substr(0, 40) + " in " + source);
     }
 };
 
 const std::pair<const char*, const char*> kEnv[] = {
-    {"SKYLANCE_SERVER", "address"},           {"SKYLANCE_HTTP_PORT", "http_port"},
-    {"SKYLANCE_HTTPS_PORT", "https_port"},    {"SKYLANCE_USE_HTTPS", "use_https"},
-    {"SKYLANCE_ACCESS_PARAM", "access_param"}, {"SKYLANCE_PROJECT", "project"},
-    {"SKYLANCE_DB_NAME", "db_name"},          {"SKYLANCE_ALLOW_PLAIN_HTTP", "allow_plain_http"},
-    {"SKYLANCE_CA_FILE", "ca_file"},          {"SKYLANCE_OFFLINE", "offline"},
+    {"SKYLANCE_SERVER", "address"},
+    {"SKYLANCE_HTTP_PORT", "http_port"},
+    {"SKYLANCE_HTTPS_PORT", "https_port"},
+    {"SKYLANCE_USE_HTTPS", "use_https"},
+    {"SKYLANCE_ACCESS_PARAM", "access_param"},
+    {"SKYLANCE_PROJECT", "project"},
+    {"SKYLANCE_DB_NAME", "db_name"},
+    {"SKYLANCE_ALLOW_PLAIN_HTTP", "allow_plain_http"},
+    {"SKYLANCE_CA_FILE", "ca_file"},
+    {"SKYLANCE_OFFLINE", "offline"},
+    {"SKYLANCE_REALTIME_URL", "realtime_url"},
 };
 }  // namespace
 
@@ -133,4 +154,28 @@ bool ServerSettings::MayConnect(std::string* why) const {
         return false;
     }
     return true;
+}
+
+std::string ServerSettings::RealtimeAddress(std::string* why) const {
+    if (offline) {
+        if (why) *why = "offline by setting";
+        return {};
+    }
+    std::string url = realtimeUrl;
+    if (url.empty()) {
+        url = std::string(useHttps ? "https://" : "http://") + address + ":" +
+              std::to_string(useHttps ? httpsPort : httpPort);
+    }
+    const bool secure = url.rfind("https://", 0) == 0 || url.rfind("wss://", 0) == 0;
+    if (!secure) {
+        const std::size_t start = url.find("://") + 3;
+        std::string host = url.substr(start, url.find_first_of("/", start) - start);
+        if (!host.empty() && host[0] != '[') host = host.substr(0, host.rfind(':'));
+        else if (!host.empty()) host = host.substr(0, host.find(']') + 1);
+        if (!IsLoopback(host) && !allowPlainHttp) {
+            if (why) *why = "a plain match link to a server that is not on this machine is refused";
+            return {};
+        }
+    }
+    return url;
 }

@@ -14,6 +14,8 @@
 //   "allow_plain_http"   SKYLANCE_ALLOW_PLAIN_HTTP   false      (development only)
 //   "ca_file"            SKYLANCE_CA_FILE            ""         (extra trusted PEM)
 //   "offline"            SKYLANCE_OFFLINE            false      (no request at all)
+//   "realtime_url"       SKYLANCE_REALTIME_URL       ""         (the match server; empty: the
+//                                                               game server's own address and port)
 //
 // Plain HTTP carries the profile and the account id in the clear, so it is used
 // only towards a loopback address or when allow_plain_http is set; otherwise the
@@ -31,6 +33,7 @@ struct ServerSettings {
     bool allowPlainHttp = false;
     std::string caFile;
     bool offline = false;
+    std::string realtimeUrl;
 
     static constexpr const char* FileName = "server.json";
 
@@ -48,4 +51,7 @@ struct ServerSettings {
     // HTTP to a loopback address or with allow_plain_http. `why` says otherwise.
     bool MayConnect(std::string* why = nullptr) const;
     static bool IsLoopback(const std::string& host);
+    // The match server's address: realtimeUrl, or the game server's scheme,
+    // address and port. Empty when the rules of MayConnect forbid it.
+    std::string RealtimeAddress(std::string* why = nullptr) const;
 };

@@ -76,6 +76,46 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_FALSE(bad.Parse({"--seed", "x1"}, err));
     EXPECT_NE(err.find("--seed"), std::string::npos);
 }
+TEST(Options, OnlineAndWindowFlags) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        std::string onlineOp;  // as given ("" = the default)
+        int w, h, x, y;
+    };
+    const std::vector<Case> cases = {
+        {{"--online"}, true, "", 0, 0, -1, -1},
+        {{"--online", "4", "--headless", "--autopilot"}, true, "4", 0, 0, -1, -1},
+        {{"--online", "--autopilot"}, true, "", 0, 0, -1, -1},  // the next flag is not its value
+        {{"--online", "1"}, false, "", 0, 0, -1, -1},           // endless is not an online operation
+        {{"--online", "x"}, false, "", 0, 0, -1, -1},
+        {{"--online", "--mission", "1#0"}, false, "", 0, 0, -1, -1},
+        {{"--online", "--sandbox", "2"}, false, "", 0, 0, -1, -1},
+        {{"--autopilot"}, false, "", 0, 0, -1, -1},
+        {{"--window", "800,450"}, true, "", 800, 450, -1, -1},
+        {{"--window", "800,450,800,0"}, true, "", 800, 450, 800, 0},
+        {{"--window", "800,450,800"}, false, "", 0, 0, -1, -1},
+        {{"--window", "100,100"}, false, "", 0, 0, -1, -1},
+        {{"--window", "800,-450"}, false, "", 0, 0, -1, -1},
+        {{"--window", "800x450"}, false, "", 0, 0, -1, -1},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        Options o;
+        std::string err;
+        EXPECT_EQ(o.Parse(c.args, err), c.ok) << err;
+        if (!c.ok) {
+            EXPECT_FALSE(err.empty());
+            continue;
+        }
+        EXPECT_EQ(o.onlineOperation, c.onlineOp);
+        EXPECT_EQ(std::vector<int>({o.windowW, o.windowH, o.windowX, o.windowY}),
+                  std::vector<int>({c.w, c.h, c.x, c.y}));
+    }
+}
+
 // Every generator of the game follows --seed: a new player's name (drawn on the
 // game's shared generator) comes out the same in two runs with one seed.
 TEST(GameBinary, OneSeedGivesTheSameNewPlayerName) {

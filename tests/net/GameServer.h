@@ -30,7 +30,11 @@ inline std::string FindNode() {
     return {};
 }
 
-inline fs::path ServerDir() { return fs::path(SKYLANCE_SOURCE_DIR) / "server"; }
+// SKYLANCE_TEST_SERVER_DIR points the tests at another copy of the server folder.
+inline fs::path ServerDir() {
+    if (const char* dir = std::getenv("SKYLANCE_TEST_SERVER_DIR"); dir && *dir) return fs::path(dir);
+    return fs::path(SKYLANCE_SOURCE_DIR) / "server";
+}
 
 // Empty when the server can run here, else why not.
 inline std::string Unavailable() {
@@ -52,6 +56,29 @@ inline int FreePort() {
         port = ntohs(a.sin_port);
     ::close(fd);
     return port;
+}
+
+// One plain HTTP GET to the loopback port, read to its end: the answer's
+// status (0 when nothing answers within five seconds).
+inline int HttpStatus(int port, const std::string& path) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        const std::string ask = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ask.size())) {
+            char buf[512];
+            for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+                if (answer.size() < 64) answer.append(buf, std::size_t(n));
+        }
+    }
+    ::close(fd);
+    return answer.size() > 12 && answer.rfind("HTTP/", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
 }
 
 class GameServer {
@@ -137,22 +164,7 @@ public:
     void Settle() const {
         if (pid_ <= 0 || port_ == 0) return;
         const auto mark = Mark();
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<std::uint16_t>(port_));
-        timeval limit{5, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-            const std::string ask = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-            if (::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ask.size())) {
-                char buf[512];
-                while (::recv(fd, buf, sizeof buf, 0) > 0) {
-                }
-            }
-        }
-        ::close(fd);
+        HttpStatus(port_, "/healthz");
         for (int i = 0; i < 400; ++i) {
             for (auto& j : LogSince(mark))
                 if (j.value("msg", "") == "request" && j.value("route", "") == "healthz") return;

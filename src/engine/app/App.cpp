@@ -1,9 +1,12 @@
 #include "engine/app/App.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "engine/app/Services.h"
 #include "engine/audio/Audio.h"
@@ -105,8 +108,20 @@ void App::StepFrame(double unscaledDelta) {
 }
 
 double App::NextDelta() {
-    if (Headless()) return config_.headlessFrameDelta;
     IClock* clock = Kernel().clock;
+    if (Headless() && config_.paceHeadless) {
+        // The game's deltas stay fixed; only the wall clock is waited for (the
+        // headless Kernel clock is a simulated one, so the platform's is used).
+        using Wall = std::chrono::steady_clock;
+        const double now = std::chrono::duration<double>(Wall::now().time_since_epoch()).count();
+        if (lastFrameStart_ < 0) lastFrameStart_ = now;
+        const double target = lastFrameStart_ + config_.headlessFrameDelta;
+        if (now < target) std::this_thread::sleep_for(std::chrono::duration<double>(target - now));
+        // A frame that ran late does not shorten the following ones below real time.
+        lastFrameStart_ = std::max(target, now - config_.maxMeasuredDelta);
+        return config_.headlessFrameDelta;
+    }
+    if (Headless()) return config_.headlessFrameDelta;
     if (!clock) return config_.headlessFrameDelta;
     double now = clock->Seconds();
     if (lastFrameStart_ >= 0 && config_.frameCap > 0) {

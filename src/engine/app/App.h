@@ -10,7 +10,10 @@
 //
 // Windowed (a non-headless window in the Kernel): frames are capped at 60 per
 // second by sleeping on the Kernel clock, and the frame delta is measured.
-// Headless: every frame lasts headlessFrameDelta (1/60 s) and nothing sleeps.
+// Headless: every frame lasts headlessFrameDelta (1/60 s) and nothing sleeps,
+// unless paceHeadless: then each frame also waits on the Kernel clock until
+// its length has passed (runs that talk to a real server in real time keep
+// the same game steps).
 // Missing services (nullptr in the Kernel) are skipped.
 #include <cstdint>
 #include <functional>
@@ -22,6 +25,7 @@ struct AppConfig {
     int frameCap = 60;             // windowed frames per second (0 = uncapped)
     int maxStepsPerFrame = 8;
     double maxMeasuredDelta = 0.25;  // a stalled window frame counts as at most this
+    bool paceHeadless = false;
 };
 
 class App {

@@ -162,31 +162,56 @@ struct Incoming {
 };
 
 // Bounded: a server flooding a client that is not polled (a long load) must
-// not eat the memory. Events beyond the cap are dropped and counted.
+// not eat the memory. At the cap the oldest event makes room and is counted;
+// connection changes and log lines are never dropped.
 class Inbox {
 public:
-    static constexpr std::size_t kCap = 65536;
+    explicit Inbox(std::size_t cap) : cap_(std::max<std::size_t>(cap, 1)) {}
 
     void Push(Incoming item) {
         std::lock_guard lock(mutex_);
-        if (items_.size() >= kCap && item.kind == Incoming::Kind::Event) {
-            ++dropped_;
-            return;
+        if (item.kind == Incoming::Kind::Event) {
+            if (events_ >= cap_) DropOldestEvent();
+            ++events_;
         }
         items_.push_back(std::move(item));
     }
-    std::vector<Incoming> Take(std::size_t& dropped) {
+    std::deque<Incoming> Take(std::size_t& dropped) {
         std::lock_guard lock(mutex_);
-        std::vector<Incoming> out;
+        std::deque<Incoming> out;
         out.swap(items_);
+        events_ = 0;
         dropped = std::exchange(dropped_, 0);
         return out;
     }
+    // Counted on the network thread, reported with the next Take.
+    void CountSendDrops(std::size_t sends, std::size_t volatiles) {
+        std::lock_guard lock(mutex_);
+        sendDrops_ += sends;
+        volatileDrops_ += volatiles;
+    }
+    void TakeSendDrops(std::size_t& sends, std::size_t& volatiles) {
+        std::lock_guard lock(mutex_);
+        sends = std::exchange(sendDrops_, 0);
+        volatiles = std::exchange(volatileDrops_, 0);
+    }
 
 private:
+    void DropOldestEvent() {
+        auto it = std::find_if(items_.begin(), items_.end(),
+                               [](const Incoming& i) { return i.kind == Incoming::Kind::Event; });
+        if (it == items_.end()) return;
+        items_.erase(it);
+        --events_;
+        ++dropped_;
+    }
+
     std::mutex mutex_;
-    std::vector<Incoming> items_;
+    std::size_t cap_;
+    std::deque<Incoming> items_;
+    std::size_t events_ = 0;
     std::size_t dropped_ = 0;
+    std::size_t sendDrops_ = 0, volatileDrops_ = 0;
 };
 
 // One Connect() until its Close(): every connection attempt and reconnect.
@@ -218,8 +243,23 @@ struct Run : std::enable_shared_from_this<Run> {
 
     void Send(std::string packet) {
         if (!kick) return;
+        // The front is being written while `writing`: only waiting ones make room.
+        const std::size_t keep = writing ? 1 : 0;
+        if (outbox.size() >= std::max<std::size_t>(options.maxQueuedSends, 1) + keep && outbox.size() > keep) {
+            outbox.erase(outbox.begin() + static_cast<std::ptrdiff_t>(keep));
+            inbox.CountSendDrops(1, 0);
+        }
         outbox.push_back(std::move(packet));
         kick();
+    }
+    // A volatile packet goes out only onto an idle link.
+    void SendVolatile(std::string packet) {
+        if (!kick) return;
+        if (writing || !outbox.empty()) {
+            inbox.CountSendDrops(0, 1);
+            return;
+        }
+        Send(std::move(packet));
     }
 
     void Stop() {
@@ -410,14 +450,33 @@ struct SocketIoClient::Impl {
     asio::io_context io;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::thread thread;
-    Inbox inbox;
+    std::unique_ptr<Inbox> inbox;
     std::shared_ptr<Run> run;  // owned by the network thread once posted
     std::shared_ptr<asio::ssl::context> tls;
     // Main thread only.
     std::uint64_t generation = 0;
     bool connected = false;
     bool active = false;
+    std::size_t droppedEvents = 0, droppedSends = 0, droppedVolatile = 0;
     std::unordered_map<std::string, Handler> handlers;
+
+    bool Post(const std::string& event, const std::string& data, bool isVolatile) {
+        if (!connected || !run) return false;
+        std::string packet = sio::EncodeEvent(event, data);
+        if (packet.empty()) {
+            Log::Warning("Socket.IO: \"" + event + "\" not sent: its data is not JSON");
+            return false;
+        }
+        asio::post(io, [r = run, p = std::move(packet), isVolatile]() mutable {
+            if (!r->connected || r->stopping) return;
+            if (isVolatile) {
+                r->SendVolatile(std::move(p));
+            } else {
+                r->Send(std::move(p));
+            }
+        });
+        return true;
+    }
 
     void EnsureThread() {
         if (thread.joinable()) return;
@@ -428,7 +487,7 @@ struct SocketIoClient::Impl {
                     io.run();
                     return;
                 } catch (const std::exception& e) {
-                    inbox.Push({0, Incoming::Kind::Log, std::string("Socket.IO: network thread: ") + e.what(), {}});
+                    inbox->Push({0, Incoming::Kind::Log, std::string("Socket.IO: network thread: ") + e.what(), {}});
                 }
             }
         });
@@ -471,6 +530,7 @@ struct SocketIoClient::Impl {
 
 SocketIoClient::SocketIoClient(SocketIoOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
+    impl_->inbox = std::make_unique<Inbox>(impl_->options.maxQueuedEvents);
 }
 
 SocketIoClient::~SocketIoClient() {
@@ -494,7 +554,7 @@ void SocketIoClient::Connect(const std::string& url) {
     impl_->EnsureThread();
     impl_->active = true;
     impl_->run = std::make_shared<Run>(impl_->io, impl_->options, std::move(*endpoint), ++impl_->generation,
-                                       impl_->inbox);
+                                       *impl_->inbox);
     asio::co_spawn(impl_->io, Loop(impl_->run, impl_->tls), asio::detached);
 }
 
@@ -512,25 +572,24 @@ void SocketIoClient::On(const std::string& event, Handler handler) { impl_->hand
 
 void SocketIoClient::Off(const std::string& event) { impl_->handlers.erase(event); }
 
-bool SocketIoClient::Emit(const std::string& event, const std::string& data) {
-    Impl& m = *impl_;
-    if (!m.connected || !m.run) return false;
-    std::string packet = sio::EncodeEvent(event, data);
-    if (packet.empty()) {
-        Log::Warning("Socket.IO: \"" + event + "\" not sent: its data is not JSON");
-        return false;
-    }
-    asio::post(m.io, [r = m.run, p = std::move(packet)]() mutable {
-        if (r->connected && !r->stopping) r->Send(std::move(p));
-    });
-    return true;
+bool SocketIoClient::Emit(const std::string& event, const std::string& data) { return impl_->Post(event, data, false); }
+
+bool SocketIoClient::EmitVolatile(const std::string& event, const std::string& data) {
+    return impl_->Post(event, data, true);
 }
 
 void SocketIoClient::Poll() {
     Impl& m = *impl_;
     std::size_t dropped = 0;
-    auto items = m.inbox.Take(dropped);
-    if (dropped > 0) Log::Warning("Socket.IO: " + std::to_string(dropped) + " events dropped (not polled in time)");
+    auto items = m.inbox->Take(dropped);
+    std::size_t sends = 0, volatiles = 0;
+    m.inbox->TakeSendDrops(sends, volatiles);
+    m.droppedEvents += dropped;
+    m.droppedSends += sends;
+    m.droppedVolatile += volatiles;
+    if (dropped > 0)
+        Log::Warning("Socket.IO: " + std::to_string(dropped) + " oldest events dropped (not polled in time)");
+    if (sends > 0) Log::Warning("Socket.IO: " + std::to_string(sends) + " oldest sends dropped (link too slow)");
     for (auto& item : items) {
         if (item.kind == Incoming::Kind::Log) {
             Log::Warning(item.event);
@@ -559,5 +618,11 @@ void SocketIoClient::Poll() {
 bool SocketIoClient::Connected() const { return impl_->connected; }
 
 bool SocketIoClient::Active() const { return impl_->active; }
+
+std::size_t SocketIoClient::DroppedEvents() const { return impl_->droppedEvents; }
+
+std::size_t SocketIoClient::DroppedSends() const { return impl_->droppedSends; }
+
+std::size_t SocketIoClient::DroppedVolatile() const { return impl_->droppedVolatile; }
 
 }  // namespace engine

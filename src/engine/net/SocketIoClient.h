@@ -21,6 +21,10 @@ struct SocketIoOptions {
     double connectTimeout = 10;      // TCP + TLS + WebSocket + namespace
     std::size_t maxMessageBytes = 1u << 20;
     std::string extraCaFile;         // PEM certificates trusted besides the system store
+    // Bounds of the two queues; when one is full its oldest entry makes room
+    // and is counted (a stale position is worth less than a fresh one).
+    std::size_t maxQueuedEvents = 4096;  // received, waiting for Poll()
+    std::size_t maxQueuedSends = 256;    // emitted, waiting for the link
 };
 
 class SocketIoClient {
@@ -45,6 +49,9 @@ public:
     // data: JSON text of one argument (object, string, number...), empty for none.
     // Returns false (and sends nothing) while not connected or when data is not JSON.
     bool Emit(const std::string& event, const std::string& data);
+    // As Emit, but the packet is dropped (and counted) instead of queued when
+    // the link is still busy writing: for samples a newer one soon replaces.
+    bool EmitVolatile(const std::string& event, const std::string& data);
 
     // Delivers the queued events on the calling thread.
     void Poll();
@@ -53,6 +60,13 @@ public:
     bool Connected() const;
     // True from Connect() until Close() (also while reconnecting).
     bool Active() const;
+
+    // Totals since construction, as last seen by Poll(): received events that
+    // made room for newer ones, queued sends dropped the same way, and
+    // volatile packets left out because the link was busy.
+    std::size_t DroppedEvents() const;
+    std::size_t DroppedSends() const;
+    std::size_t DroppedVolatile() const;
 
 private:
     struct Impl;

@@ -19,6 +19,8 @@ std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options) {
         w.title = options.title;
         w.width = options.width;
         w.height = options.height;
+        w.x = options.x;
+        w.y = options.y;
         w.hidden = options.hiddenWindow;
         auto window = SdlWindow::Create(*p->input, w);
         if (!window) return nullptr;

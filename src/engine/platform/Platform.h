@@ -18,6 +18,7 @@ struct PlatformOptions {
     std::string dataDir;      // "" = DefaultDataDir() (the binary's --data-dir)
     std::string inputFile;    // "" = none (the binary's --input)
     int width = 1280, height = 720;  // window size, or the virtual screen headless
+    int x = -1, y = -1;              // window position (-1: centred)
     std::string title = "Skylance";
     bool hiddenWindow = false;
 };

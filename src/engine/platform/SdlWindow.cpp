@@ -34,7 +34,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(IInput& input, const Options& optio
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(),
+                                          options.x >= 0 ? options.x : int(SDL_WINDOWPOS_CENTERED),
+                                          options.y >= 0 ? options.y : int(SDL_WINDOWPOS_CENTERED),
                                           options.width > 0 ? options.width : 1280,
                                           options.height > 0 ? options.height : 720, flags);
     if (!window) {

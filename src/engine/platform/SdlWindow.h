@@ -18,6 +18,7 @@ public:
     struct Options {
         std::string title = "Skylance";
         int width = 1280, height = 720;  // window size in screen units
+        int x = -1, y = -1;              // top-left corner on the desktop (-1: centred)
         bool fullscreen = false;
         bool hidden = false;  // for off-screen captures
     };

@@ -36,6 +36,9 @@ inline std::string FindNode() {
 }
 
 inline std::string PeerDir() { return std::string(SKYLANCE_SOURCE_DIR) + "/tests/net/peer"; }
+// The peers use the game server's own socket.io, so they test against the
+// version the server ships with and need no install of their own.
+inline std::string PeerModules() { return std::string(SKYLANCE_SOURCE_DIR) + "/server/node_modules"; }
 
 class NodePeer {
 public:
@@ -67,6 +70,7 @@ public:
             ::close(in[1]);
             ::close(out[0]);
             ::close(out[1]);
+            ::setenv("NODE_PATH", PeerModules().c_str(), 1);
             std::vector<char*> cargv;
             for (auto& a : argv) cargv.push_back(a.data());
             cargv.push_back(nullptr);

@@ -141,6 +141,87 @@ TEST_F(SocketIoClientTest, EventsWaitForPoll) {
     EXPECT_FALSE(rec.otherThread);
 }
 
+TEST_F(SocketIoClientTest, FullInboxDropsOldestEventsAndCountsThem) {
+    SocketIoOptions options = FastRetry();
+    options.maxQueuedEvents = 10;
+    SocketIoClient client(options);
+    Recorder rec;
+    rec.Listen(client, {"connect", "welcome", "tick"});
+    ASSERT_TRUE(ConnectAndWait(client, rec));
+    // The greeting is an event too: out of the inbox first, so only ticks compete.
+    ASSERT_TRUE(rec.PollUntil(client, [&] { return rec.Count("welcome") == 1; }));
+    ASSERT_TRUE(client.Emit("burst", R"({"count":50})"));
+    Pause(1.0);                           // most or all of the burst reaches the inbox before the next poll
+    std::vector<std::vector<int>> polls;  // the ticks each poll handed over
+    const auto tickNo = [](const std::string& data) { return nlohmann::json::parse(data).at("i").get<int>(); };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::size_t before = rec.Count("tick");
+            rec.Poll(client);
+            const auto all = rec.Data("tick");
+            std::vector<int> batch;
+            for (std::size_t k = before; k < all.size(); ++k) batch.push_back(tickNo(all[k]));
+            if (!batch.empty()) polls.push_back(batch);
+        },
+        [&] { return !polls.empty() && polls.back().back() == 49; }));
+    std::size_t delivered = 0;
+    int previous = -1;
+    for (const auto& batch : polls) {
+        EXPECT_LE(batch.size(), 10u);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            EXPECT_GT(batch[k], previous);  // order kept
+            // What survives inside one poll is the newest run, nothing skipped inside it.
+            if (k > 0) {
+                EXPECT_EQ(batch[k], batch[k - 1] + 1);
+            }
+            previous = batch[k];
+        }
+        delivered += batch.size();
+    }
+    EXPECT_EQ(delivered + client.DroppedEvents(), 50u);
+    EXPECT_GT(client.DroppedEvents(), 0u);  // fifty cannot pass a ten-event inbox in one second's poll
+    // The connection change is never what gets dropped.
+    EXPECT_EQ(rec.Count("connect"), 1u);
+}
+
+TEST_F(SocketIoClientTest, SendsAreBoundedAndAccounted) {
+    struct Case {
+        const char* name;
+        bool isVolatile;
+    };
+    for (const Case& c : {Case{"queued", false}, Case{"volatile", true}}) {
+        SCOPED_TRACE(c.name);
+        SocketIoOptions options = FastRetry();
+        options.maxQueuedSends = 4;
+        SocketIoClient client(options);
+        Recorder rec;
+        rec.Listen(client, {"echo"});
+        EXPECT_FALSE(c.isVolatile ? client.EmitVolatile("echo", "{}") : client.Emit("echo", "{}"));
+        ASSERT_TRUE(ConnectAndWait(client, rec));
+        constexpr int kSent = 300;
+        for (int i = 0; i < kSent; ++i) {
+            const std::string data = R"({"n":)" + std::to_string(i) + "}";
+            ASSERT_TRUE(c.isVolatile ? client.EmitVolatile("echo", data) : client.Emit("echo", data));
+        }
+        const auto dropped = [&] { return c.isVolatile ? client.DroppedVolatile() : client.DroppedSends(); };
+        ASSERT_TRUE(rec.PollUntil(client, [&] { return rec.Count("echo") + dropped() == kSent; }));
+        const auto echoes = rec.Data("echo");
+        ASSERT_FALSE(echoes.empty());
+        int previous = -1;
+        for (const auto& e : echoes) {
+            const int n = nlohmann::json::parse(e).at("n");
+            EXPECT_GT(n, previous);  // order kept, no repeats
+            previous = n;
+        }
+        // The first volatile finds the link idle; a bounded queue keeps the newest.
+        EXPECT_EQ(nlohmann::json::parse(echoes.front()).at("n"), 0);
+        if (!c.isVolatile) {
+            EXPECT_EQ(previous, kSent - 1);
+        }
+        EXPECT_EQ(c.isVolatile ? client.DroppedSends() : client.DroppedVolatile(), 0u);
+    }
+}
+
 TEST_F(SocketIoClientTest, AnswersServerPingsAndStaysConnected) {
     SocketIoClient client(FastRetry());
     Recorder rec;

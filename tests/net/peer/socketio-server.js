@@ -6,6 +6,7 @@
 //   on connect          emits "welcome" {"sid": ...}
 //   "echo" data         emits "echo" data back to the sender
 //   "burst" {"count":n} emits "tick" {"i": k} for k = 0..n-1
+//   "posburst" {"count":n} emits n match-style "pos" samples (ids "p0".., text values)
 //   "kick"              disconnects the socket from the server side
 const http = require('http');
 const https = require('https');
@@ -27,6 +28,12 @@ io.on('connection', (socket) => {
   socket.on('burst', (data) => {
     const count = Math.min(Number(data && data.count) || 0, 10000);
     for (let i = 0; i < count; i++) socket.emit('tick', { i });
+  });
+  socket.on('posburst', (data) => {
+    const count = Math.min(Number(data && data.count) || 0, 64);
+    for (let i = 0; i < count; i++) {
+      socket.emit('pos', { match: 'a3f09c12be77', id: `p${i}`, xyz: `${1200.5 + i},${310.25 - i},-842.125` });
+    }
   });
   socket.on('kick', () => socket.disconnect(true));
 });
