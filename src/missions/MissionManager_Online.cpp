@@ -221,7 +221,9 @@ engine::Routine MissionManager::RespawnPlayer(float delay) {
 
 void MissionManager::WireRealtimeHooks() {
     RealtimeManager::RemotePos = [](const std::string& id, const engine::Vec3& pos) {
-        ForAircraftOf(id, [&](AIAirForce& u) { u.GoalPos = pos; });
+        // Through the forces' gate: a peer's position is checked (finite, inside the
+        // level, no impossible jump) before it steers the aircraft.
+        ForAircraftOf(id, [&](AIAirForce& u) { u.RemotePos(pos); });
     };
     RealtimeManager::RemoteShot = [](const std::string& id, int slot, const std::string& targetId) {
         if (slot == 3) return;  // a salvo missile of a remote player changes nothing here

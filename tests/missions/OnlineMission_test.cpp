@@ -3,6 +3,8 @@
 // one end however many reasons race for it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MissionFixture.h"
 #include "forces/AIAirForce.h"
 #include "net/RealtimeManager.h"
@@ -40,10 +42,13 @@ TEST_F(OnlineMissionTest, PositionsSteerOnlyTheLiveAircraftOfTheirSender) {
     gone->Kill(nullptr, nullptr, -1);
     const engine::Vec3 botGoal = bot->GoalPos, goneGoal = gone->GoalPos;
 
-    RealtimeManager::RemotePos("a1b2c3d4e5f6", {1200, 350, -800});
+    RealtimeManager::RemotePos("a1b2c3d4e5f6", {700, 350, -600});  // inside the test level
     RealtimeManager::RemotePos("0f0f0f0f0f0f", {1, 2, 3});
     RealtimeManager::RemotePos("unknown", {4, 5, 6});
-    EXPECT_EQ(remote->GoalPos, engine::Vec3(1200, 350, -800));
+    EXPECT_EQ(remote->GoalPos, engine::Vec3(700, 350, -600));
+    // A peer's position goes through the forces' gate: not a number changes nothing.
+    RealtimeManager::RemotePos("a1b2c3d4e5f6", {std::nanf(""), 350, -600});
+    EXPECT_EQ(remote->GoalPos, engine::Vec3(700, 350, -600));
     EXPECT_EQ(bot->GoalPos, botGoal);
     EXPECT_EQ(gone->GoalPos, goneGoal);
 }
