@@ -12,6 +12,7 @@ import { RateLimiter } from './limits.js';
 import { createLogger, redactRawPath, sanitiseForLog } from './log.js';
 import { HttpError, REQUEST_KEY_HEADER, createRoutes, requestKeyOf } from './routes.js';
 import { isPostgresUrl, openPgStore } from './pgstore.js';
+import { attachRealtime } from './realtime.js';
 import { connectShared, inProcess } from './shared.js';
 import { openStore } from './store.js';
 
@@ -145,7 +146,7 @@ export async function createApp(config, log) {
   }
   const files = new FileServer(config.FILES_DIR, config.DB_FILE, log);
   const codes = loadCodeTables(config.CODES_FILE);
-  const { routes } = createRoutes({ config, store, files, codes, log, shared });
+  const { routes, documentLimits } = createRoutes({ config, store, files, codes, log, shared });
   const limiter = (rate, burst, name) => Object.assign(new RateLimiter(rate, burst), { name });
   const clientLimiter = limiter(config.CLIENT_RATE_LIMIT_RPS, config.CLIENT_RATE_LIMIT_BURST, 'client');
   const sourceLimiter = limiter(config.RATE_LIMIT_RPS, config.RATE_LIMIT_BURST, 'source');
@@ -284,6 +285,7 @@ export async function createApp(config, log) {
     store,
     shared,
     handle,
+    documentLimits,
     async close() {
       clearInterval(maintenance);
       await shared.close();
@@ -377,6 +379,12 @@ function capConnections(server, config, log) {
       }
     });
   });
+  // A WebSocket (realtime matches) holds its connection for the whole match:
+  // never the idle one a newcomer may push out.
+  server.on('upgrade', (req, socket) => {
+    const tcp = open.has(socket) ? socket : socket._parent;
+    if (tcp) busy.set(tcp, 1);
+  });
   server.on('request', (req, res) => {
     // Over TLS the request's socket wraps the connection's.
     const socket = open.has(req.socket) ? req.socket : req.socket._parent;
@@ -424,6 +432,8 @@ export async function start(options = {}) {
     } else {
       log.info('TLS listener off', { reason: config.TLS_PORT === 0 ? 'TLS_PORT=0' : 'TLS_KEY and TLS_CERT not set' });
     }
+    // Realtime matches on the same listeners, at socket.io's default path.
+    result.realtime = await attachRealtime(servers, { config, log, limits: app.documentLimits });
   } catch (e) {
     for (const s of servers) s.close();
     await app.close();
@@ -433,6 +443,7 @@ export async function start(options = {}) {
   let closing;
   result.close = (graceMs = config.STOP_GRACE_SECONDS * 1000) => {
     closing ??= (async () => {
+      await result.realtime.close();
       const closed = Promise.all(servers.map((s) => new Promise((r) => s.close(() => r()))));
       for (const s of servers) s.closeIdleConnections?.();
       const timer = setTimeout(() => { for (const s of sockets) s.destroy(); }, graceMs);
