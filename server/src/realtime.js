@@ -26,6 +26,9 @@ export const MAX_MESSAGE_BYTES = 4096;
 // Bigger frames are not read at all: the connection is closed.
 const MAX_FRAME_BYTES = 16384;
 const MAX_COORDINATE = 1e6;
+// A receiver this far behind misses positions until it catches up.
+const BACKLOG_PACKETS = 64;
+const BACKLOG_BYTES = 65536;
 const SLOTS = new Set(['1', '2', '3', '4']);
 const GAME = /^[A-Za-z0-9_.-]{1,32}$/;
 const ACCOUNT = /^[0-9a-f]{24}$/;
@@ -187,7 +190,7 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
   const pools = new Map();     // "game|operation" -> { entries: [], timer }
   const matches = new Map();   // match id -> match
   const accounts = new Map();  // account id -> socket (this process)
-  const stats = { dropped: { size: 0, rate: 0, invalid: 0 }, relayed: 0, formed: 0, started: 0, cancelled: 0, ended: 0 };
+  const stats = { dropped: { size: 0, rate: 0, invalid: 0, backlog: 0 }, relayed: 0, formed: 0, started: 0, cancelled: 0, ended: 0 };
   const accountRoom = (account) => `a:${crypto.createHash('sha256').update(account).digest('hex').slice(0, 32)}`;
   const matchRoom = (match) => `m:${match.id}`;
 
@@ -414,6 +417,21 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
     return undefined;
   }
 
+  // Positions go out volatile: a receiver whose connection is backed up
+  // misses one rather than queueing stale ones. socket.io's own volatile flag
+  // drops a message whenever the previous write is still in flight, which on
+  // a busy server loses positions to healthy clients too; here only a real
+  // backlog does. Receivers held by other processes are never skipped.
+  function sendPosition(room, out) {
+    const slow = [];
+    for (const id of io.of('/').adapter.rooms.get(room) ?? []) {
+      const conn = io.of('/').sockets.get(id)?.conn;
+      if (conn && (conn.writeBuffer.length > BACKLOG_PACKETS || (conn.transport.socket?.bufferedAmount ?? 0) > BACKLOG_BYTES)) slow.push(id);
+    }
+    stats.dropped.backlog += slow.length;
+    (slow.length ? io.to(room).except(slow) : io.to(room)).emit('pos', out);
+  }
+
   // pos, shot and respawn: only from a participant of a started match, for
   // that match, stamped with the sender's handle.
   function relay(socket, event, msg) {
@@ -425,7 +443,7 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
       if (!validXyz(msg.xyz)) return drop(rt, 'invalid');
       out.xyz = msg.xyz;
       ++stats.relayed;
-      io.to(matchRoom(match)).volatile.emit('pos', out);
+      sendPosition(matchRoom(match), out);
       return undefined;
     }
     if (event === 'shot') {
