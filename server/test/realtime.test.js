@@ -129,7 +129,10 @@ function fixture(config) {
   return fx;
 }
 
-describe('matches between clients', { concurrency: true }, () => {
+// A missing message fails its test after a bound instead of hanging the run.
+const bounded = { timeout: 30000 };
+
+describe('matches between clients', { concurrency: true, ...bounded }, () => {
   const fx = fixture({ MATCH_START_SECONDS: 1 });
 
   test('operation 2: one request each, one roster, one start, relays stamped and echoed, nothing crossing', async () => {
@@ -354,7 +357,7 @@ describe('matches between clients', { concurrency: true }, () => {
   });
 });
 
-describe('the start is checked against the server roster', () => {
+describe('the start is checked against the server roster', bounded, () => {
   const fx = fixture({ REALTIME_OTHER_PER_SECOND: 1000 });
 
   test('a changed roster, match, operation or scene is refused; the true one starts once', async () => {
@@ -399,7 +402,7 @@ describe('the start is checked against the server roster', () => {
 });
 
 // These read the server's drop counters, so they run alone.
-describe('size and rate caps', () => {
+describe('size and rate caps', bounded, () => {
   const fx = fixture({});
 
   test('a message over 4 KiB is dropped; a frame far over it closes the connection', async () => {
