@@ -3,8 +3,12 @@
 // the echo latency of both (p50, p99), every message that did not reach each
 // participant of its match (lost) or reached a client outside it (crossing),
 // and the server's resident memory.
-//   node scripts/match-load.js [clients=2000] [matches=250] [seconds=20] [--url=http://host:port] [--workers=4]
-// Without --url it starts a server of its own (SQLite in a temporary folder).
+//   node scripts/match-load.js [clients=2000] [matches=250] [seconds=20] [--url=http://host:port[,...]]
+//                              [--processes=1] [--workers=4]
+// Without --url it starts servers of its own (SQLite in a temporary folder);
+// with --processes=N, N of them on one Redis (started here too), and the
+// players of every match are dealt over them in turn, so matches span processes.
+// Several --url addresses are dealt the same way.
 // The whole run is bounded: it gives up after seconds + 120 s.
 import { fork, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { io } from 'socket.io-client';
+import { startRedis } from './services.js';
 
 const self = fileURLToPath(import.meta.url);
 const serverRoot = path.resolve(path.dirname(self), '..');
@@ -33,30 +38,37 @@ async function main() {
     cleanup().finally(() => process.exit(1));
   }, (seconds + 120) * 1000);
 
-  let server;
+  const processes = Number(flag('processes') ?? 1);
+  if (!(processes >= 1 && processes <= 16)) throw new Error('--processes: 1 to 16');
+  const servers = [];
+  let redis;
   let tmp;
   const children = [];
-  // The server is awaited: it writes its last log lines on the way out.
+  // The servers are awaited: they write their last log lines on the way out.
   const cleanup = async () => {
     for (const c of children) c.kill('SIGKILL');
-    if (server && server.child.exitCode === null) {
-      const gone = new Promise((r) => server.child.once('exit', r));
-      server.child.kill('SIGTERM');
-      await gone;
-    }
+    await Promise.all(servers.filter((s) => s.child.exitCode === null).map((s) => {
+      const gone = new Promise((r) => s.child.once('exit', r));
+      s.child.kill('SIGTERM');
+      return gone;
+    }));
+    await redis?.stop();
     if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
   };
   process.on('SIGINT', () => { cleanup().finally(() => process.exit(130)); });
 
-  let url = flag('url');
-  if (!url) {
+  let urls = flag('url')?.split(',').filter(Boolean);
+  if (!urls) {
     tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'skylance-match-load-'));
-    server = await startServer(tmp);
-    url = `http://127.0.0.1:${server.port}`;
+    fs.chmodSync(tmp, 0o755);
+    if (processes > 1) redis = await startRedis(tmp);
+    for (let i = 0; i < processes; ++i) servers.push(await startServer(path.join(tmp, `server${i}`), redis?.url));
+    urls = servers.map((s) => `http://127.0.0.1:${s.port}`);
   }
-  let rss = 0;
-  const sampler = server && setInterval(() => { rss = Math.max(rss, residentBytes(server.child.pid)); }, 250);
-  console.log(`match-load: ${clients} clients in ${matches} matches for ${seconds} s against ${url} (${workers} worker processes)`);
+  const rss = servers.map(() => 0);
+  const sample = () => servers.forEach((s, i) => { rss[i] = Math.max(rss[i], residentBytes(s.child.pid)); });
+  const sampler = setInterval(sample, 250);
+  console.log(`match-load: ${clients} clients in ${matches} matches for ${seconds} s against ${urls.join(' ')} (${workers} worker processes)`);
 
   // Whole matches per worker, so each worker can count its own deliveries.
   const sizes = Array.from({ length: matches }, (_, m) => Math.floor(clients / matches) + (m < clients % matches ? 1 : 0));
@@ -67,7 +79,7 @@ async function main() {
     let ready = 0;
     const out = [];
     for (const plan of plans.filter((p) => p.length)) {
-      const child = fork(self, ['--worker', JSON.stringify({ url, plan, seconds })], { stdio: 'inherit' });
+      const child = fork(self, ['--worker', JSON.stringify({ urls, plan, seconds })], { stdio: 'inherit' });
       children.push(child);
       child.on('message', (m) => {
         if (m.ready && ++ready === children.length) {
@@ -83,8 +95,8 @@ async function main() {
       child.on('exit', (code) => { if (code) reject(new Error(`a worker ended with ${code}`)); });
     }
   });
-  if (sampler) clearInterval(sampler);
-  if (server) rss = Math.max(rss, residentBytes(server.child.pid));
+  clearInterval(sampler);
+  sample();
   clearTimeout(deadline);
 
   const sum = (k) => results.reduce((n, r) => n + r[k], 0);
@@ -99,11 +111,11 @@ async function main() {
     crossing: sum('crossing'), disconnects: sum('disconnects'),
     posEchoMs: { p50: round(pct(pos, 50)), p99: round(pct(pos, 99)), max: round(pos.at(-1)) },
     shotEchoMs: { p50: round(pct(shot, 50)), p99: round(pct(shot, 99)), max: round(shot.at(-1)) },
-    serverRssMB: server ? Math.round(rss / 1048576) : undefined,
+    serverRssMB: servers.length ? rss.map((b) => Math.round(b / 1048576)) : undefined,
   };
   console.log(JSON.stringify(figures, null, 2));
-  const ok = figures.posEchoMs.p99 <= 20 && figures.lost === 0 && figures.crossing === 0 && (!server || figures.serverRssMB <= 300);
-  console.log(`match-load: ${ok ? 'within' : 'OUTSIDE'} the targets (echo p99 <= 20 ms, nothing lost or crossing, server <= 300 MB)`);
+  const ok = figures.posEchoMs.p99 <= 20 && figures.lost === 0 && figures.crossing === 0 && rss.every((b) => b <= 300 * 1048576);
+  console.log(`match-load: ${ok ? 'within' : 'OUTSIDE'} the targets (echo p99 <= 20 ms, nothing lost or crossing, each server <= 300 MB)`);
   await cleanup();
   process.exit(ok ? 0 : 1);
 }
@@ -119,14 +131,13 @@ function residentBytes(pid) {
   }
 }
 
-function startServer(dir) {
+function startServer(dir, redisUrl) {
   const env = {
     ...process.env, HOST: '127.0.0.1', PORT: '0', TLS_PORT: '0', DATA_DIR: path.join(dir, 'data'), LOG_LEVEL: 'warn',
     // Every simulated player comes from loopback.
-    MAX_CONNECTIONS: '100000', MAX_CONNECTIONS_PER_SOURCE: '100000',
+    MAX_CONNECTIONS: '100000', MAX_CONNECTIONS_PER_SOURCE: '100000', REDIS_URL: redisUrl ?? '', REDIS_PREFIX: 'match-load:',
   };
   delete env.DATABASE_URL;
-  delete env.REDIS_URL;
   const child = spawn(process.execPath, ['src/index.js'], { cwd: serverRoot, env, stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     let out = '';
@@ -145,7 +156,7 @@ function startServer(dir) {
 
 // ----- a worker: its share of the matches -----
 
-async function worker({ url, plan, seconds }) {
+async function worker({ urls, plan, seconds }) {
   const players = [];
   const perMatch = new Map(); // game -> { players, match, handles }
   let crossing = 0;
@@ -155,7 +166,7 @@ async function worker({ url, plan, seconds }) {
     // Connected a few dozen at a time, then every match asked for at once.
     const all = plan.flatMap(({ game, players: n }) => Array.from({ length: n }, (_, i) => ({ game, index: i })));
     for (let i = 0; i < all.length; i += 50) {
-      await Promise.all(all.slice(i, i + 50).map((p) => connect(url, p).then((c) => players.push(c))));
+      await Promise.all(all.slice(i, i + 50).map((p) => connect(urls[p.index % urls.length], p).then((c) => players.push(c))));
     }
     for (const p of players) {
       let entry = perMatch.get(p.game);

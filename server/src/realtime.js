@@ -168,9 +168,19 @@ function byteSize(v) {
   }
 }
 
-// Attaches the match server to the given HTTP(S) servers. options: config,
-// log, limits (a function giving the served database's ranges).
-export async function attachRealtime(servers, { config, log, limits = () => ({}) }) {
+// The match server; attach(server) serves it on an HTTP(S) server (before it
+// listens, so no client meets a listener without it). options: config, log,
+// limits (a function giving the served database's ranges).
+//
+// Two roles share the work. Every process holds its own sockets: it checks
+// their messages, binds their accounts, and relays positions, shots and
+// respawns of its sockets' started matches to the match's room. One process,
+// the matchmaker, keeps the pools and the matches: forming, the start, the
+// leaving and the time-outs. Alone (no REDIS_URL) a process is both; with
+// REDIS_URL the processes elect one matchmaker through a Redis lease, reach it
+// and each other through the adapter's server-side events, and the rooms span
+// them all, so players whose sockets sit on different processes meet.
+export async function createRealtime({ config, log, limits = () => ({}) }) {
   const io = new Server({
     transports: ['websocket'],
     maxHttpBufferSize: MAX_FRAME_BYTES,
@@ -179,20 +189,95 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
     pingInterval: 25000,
     pingTimeout: 20000,
   });
-  for (const s of servers) io.attach(s);
 
   let redis;
   if (config.REDIS_URL) redis = await redisAdapter(io, config, log);
 
-  const startMs = Math.round(config.MATCH_START_SECONDS * 1000);
   const posRate = config.REALTIME_POS_PER_SECOND;
   const otherRate = config.REALTIME_OTHER_PER_SECOND;
-  const pools = new Map();     // "game|operation" -> { entries: [], timer }
-  const matches = new Map();   // match id -> match
-  const accounts = new Map();  // account id -> socket (this process)
+  const accounts = new Map(); // account id -> socket (this process)
   const stats = { dropped: { size: 0, rate: 0, invalid: 0, backlog: 0 }, relayed: 0, formed: 0, started: 0, cancelled: 0, ended: 0 };
   const accountRoom = (account) => `a:${crypto.createHash('sha256').update(account).digest('hex').slice(0, 32)}`;
-  const matchRoom = (match) => `m:${match.id}`;
+  const roomOf = (matchId) => `m:${matchId}`;
+  const local = (sid) => io.of('/').sockets.get(sid);
+
+  function guarded(what, fn) {
+    try {
+      return fn();
+    } catch (e) {
+      log.error('realtime failure', { what, error: e.message, stack: e.stack?.split('\n').slice(0, 4).join(' | ') });
+      return undefined;
+    }
+  }
+
+  // ----- the holder of sockets: what the matchmaker tells it -----
+
+  const hold = {
+    // A local socket joined a formed match.
+    joined({ sid, match, handle, ids }) {
+      const socket = local(sid);
+      if (!socket) return;
+      Object.assign(socket.data.rt, { match, handle, started: false, ids: new Set(ids) });
+      socket.join(roomOf(match));
+    },
+    started({ match, ids }) {
+      for (const socket of localMembers(match)) Object.assign(socket.data.rt, { started: true, ids: new Set(ids) });
+    },
+    // One socket (sid) or everybody left a match.
+    released({ match, sid }) {
+      for (const socket of sid ? [local(sid)].filter(Boolean) : localMembers(match)) {
+        const rt = socket.data.rt;
+        if (rt.match === match) Object.assign(rt, { match: undefined, handle: undefined, started: false, ids: undefined });
+        socket.leave(roomOf(match));
+      }
+    },
+  };
+
+  function localMembers(match) {
+    return [...(io.of('/').adapter.rooms.get(roomOf(match)) ?? [])].map(local).filter(Boolean);
+  }
+
+  // ----- the matchmaker -----
+
+  const lead = createMatchmaker({ io, log, stats, limits, startMs: Math.round(config.MATCH_START_SECONDS * 1000), roomOf, guarded,
+    toHolders: (kind, data) => {
+      hold[kind](data);
+      if (redis) io.serverSideEmit('rt:hold', kind, data);
+    } });
+
+  // The matchmaker's lease: renewed while held, taken when free.
+  const LEASE_MS = 6000;
+  const uid = randomHex(8);
+  let leading = !redis;
+  async function elect() {
+    const key = `${config.REDIS_PREFIX}rt:matchmaker`;
+    try {
+      const held = leading && (await redis.pub.eval(RENEW, { keys: [key], arguments: [uid, String(LEASE_MS)] })) === 1;
+      const now = held || (await redis.pub.set(key, uid, { NX: true, PX: LEASE_MS })) === 'OK';
+      if (now !== leading) log.notice(now ? 'matchmaker here' : 'matchmaker elsewhere', {});
+      leading = now;
+    } catch (e) {
+      log.warn('matchmaker lease not renewed', { error: e.message });
+    }
+  }
+  let electing;
+  if (redis) {
+    await elect();
+    electing = setInterval(elect, LEASE_MS / 3);
+    electing.unref();
+    io.on('rt:lead', (kind, data) => guarded(`matchmaker ${kind}`, () => {
+      if (leading && Object.prototype.hasOwnProperty.call(lead, kind)) lead[kind](data);
+    }));
+    io.on('rt:hold', (kind, data) => guarded(`holder ${kind}`, () => {
+      if (Object.prototype.hasOwnProperty.call(hold, kind)) hold[kind](data);
+    }));
+  }
+  const toLeader = (kind, data) => {
+    if (leading) lead[kind](data);
+    else io.serverSideEmit('rt:lead', kind, data);
+  };
+
+  // ----- the messages of local sockets -----
 
   const refuse = (socket, reason, match = '') => socket.emit('error', { match, reason });
 
@@ -201,13 +286,134 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
     ++rt.dropped[kind];
   }
 
-  // ----- pools -----
-
-  function poolOf(key) {
-    let pool = pools.get(key);
-    if (!pool) pools.set(key, (pool = { key, entries: [], timer: undefined }));
-    return pool;
+  function onRequestMatch(socket, msg) {
+    const rt = socket.data.rt;
+    const operation = parseInt32(msg.operation);
+    if (!OPERATIONS.has(operation)) return refuse(socket, 'bad_operation');
+    const account = typeof msg.id === 'string' ? msg.id.toLowerCase() : '';
+    if (!ACCOUNT.test(account) || (rt.account && rt.account !== account)) return refuse(socket, 'bad_id');
+    if (typeof msg.game !== 'string' || !GAME.test(msg.game)) return refuse(socket, 'bad_game');
+    const raw = parseSerial(msg.playerData);
+    const player = raw && playerFields(raw, limits(), 'Pilot');
+    if (!player) return refuse(socket, 'bad_player');
+    if (!rt.account) bind(socket, account);
+    toLeader('request', { sid: socket.id, account: accountRoom(account), game: msg.game.toLowerCase(), operation, player, wait: clampWait(msg.timeout) });
+    return undefined;
   }
+
+  // One socket per account: the newest wins, an older one (here or, through
+  // the shared adapter, on another process) is disconnected.
+  function bind(socket, account) {
+    const old = accounts.get(account);
+    if (old && old !== socket) {
+      old.data.rt.account = undefined;
+      old.disconnect(true);
+    }
+    accounts.set(account, socket);
+    socket.data.rt.account = account;
+    const room = accountRoom(account);
+    socket.join(room);
+    if (redis) io.in(room).except(socket.id).disconnectSockets(true);
+  }
+
+  // Positions go out volatile: a receiver whose connection is backed up
+  // misses one rather than queueing stale ones. socket.io's own volatile flag
+  // drops a message whenever the previous write is still in flight, which on
+  // a busy server loses positions to healthy clients too; here only a real
+  // backlog does. Receivers held by other processes are never skipped.
+  function sendPosition(room, out) {
+    const slow = [];
+    for (const id of io.of('/').adapter.rooms.get(room) ?? []) {
+      const conn = local(id)?.conn;
+      if (conn && (conn.writeBuffer.length > BACKLOG_PACKETS || (conn.transport.socket?.bufferedAmount ?? 0) > BACKLOG_BYTES)) slow.push(id);
+    }
+    stats.dropped.backlog += slow.length;
+    (slow.length ? io.to(room).except(slow) : io.to(room)).emit('pos', out);
+  }
+
+  // pos, shot and respawn: only from a participant of a started match, for
+  // that match, stamped with the sender's handle.
+  function relay(socket, event, msg) {
+    const rt = socket.data.rt;
+    if (!rt.match || !rt.started || msg.match !== rt.match) return drop(rt, 'invalid');
+    const out = { id: rt.handle, match: rt.match };
+    if (event === 'pos') {
+      if (!validXyz(msg.xyz)) return drop(rt, 'invalid');
+      out.xyz = msg.xyz;
+      ++stats.relayed;
+      sendPosition(roomOf(rt.match), out);
+      return undefined;
+    }
+    if (event === 'shot') {
+      const target = msg.target ?? 'null';
+      if (!SLOTS.has(msg.slot) || !(target === 'null' || target === '' || rt.ids.has(target))) return drop(rt, 'invalid');
+      out.slot = msg.slot;
+      out.target = target;
+    }
+    ++stats.relayed;
+    io.to(roomOf(rt.match)).emit(event, out);
+    return undefined;
+  }
+
+  const handlers = {
+    requestMatch: onRequestMatch,
+    startMatch: (s, m) => toLeader('start', { sid: s.id, msg: m }),
+    cancelMatch: (s, m) => toLeader('leave', { sid: s.id, match: m.match }),
+    pos: (s, m) => relay(s, 'pos', m),
+    shot: (s, m) => relay(s, 'shot', m),
+    respawn: (s, m) => relay(s, 'respawn', m),
+  };
+
+  io.on('connection', (socket) => {
+    const rt = { account: undefined, handle: undefined, match: undefined, started: false, ids: undefined,
+      pos: new Bucket(posRate), other: new Bucket(otherRate), dropped: { size: 0, rate: 0, invalid: 0 } };
+    socket.data.rt = rt;
+    socket.onAny((event, payload) => guarded(event, () => {
+      if (!(event === 'pos' ? rt.pos : rt.other).take()) return drop(rt, 'rate');
+      if (byteSize(payload) > MAX_MESSAGE_BYTES) return drop(rt, 'size');
+      const handler = Object.prototype.hasOwnProperty.call(handlers, event) ? handlers[event] : undefined;
+      const msg = flatTexts(payload);
+      if (!handler || !msg) return drop(rt, 'invalid');
+      return handler(socket, msg);
+    }));
+    socket.on('disconnect', () => guarded('disconnect', () => {
+      toLeader('leave', { sid: socket.id, gone: true });
+      if (rt.account && accounts.get(rt.account) === socket) accounts.delete(rt.account);
+      const { size, rate, invalid } = rt.dropped;
+      if (size + rate + invalid > 0) log.info('realtime drops', { size, rate, invalid });
+    }));
+    socket.emit('connected', { match: '' });
+  });
+
+  return {
+    io,
+    attach: (server) => io.attach(server),
+    stats: () => ({ ...stats, dropped: { ...stats.dropped }, ...lead.counts() }),
+    async close() {
+      clearInterval(electing);
+      lead.close();
+      io.local.disconnectSockets(true);
+      io.engine.close();
+      await redis?.close();
+    },
+  };
+}
+
+// Compare-and-extend of the matchmaker's lease. KEYS[1]: the lease; ARGV: holder, ms.
+const RENEW = `
+if redis.call('GET', KEYS[1]) == ARGV[1] then return redis.call('PEXPIRE', KEYS[1], ARGV[2]) end
+return 0
+`;
+
+// Pools and matches. Sockets are known by id only, wherever they are held;
+// everything they are told goes through the rooms, and what their holders
+// must know (joined, started, released) through toHolders.
+function createMatchmaker({ io, log, stats, limits, startMs, roomOf, guarded, toHolders }) {
+  const pools = new Map();   // "game|operation" -> { key, entries: [], timer }
+  const matches = new Map(); // match id -> match
+  const bySid = new Map();   // socket id -> { entry } or { match, handle }
+  const byAccount = new Map(); // account room -> socket id
+  const accountOf = new Map(); // socket id -> account room
 
   function schedule(pool) {
     clearTimeout(pool.timer);
@@ -220,34 +426,12 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
     pool.timer = setTimeout(() => guarded('pool', () => {
       pool.timer = undefined;
       // The earliest request has waited long enough: a match with who is there.
-      form(pool, pool.entries.splice(0, MATCH_SIZE));
+      form(pool.entries.splice(0, MATCH_SIZE));
       schedule(pool);
     }), Math.max(0, due - Date.now()));
   }
 
-  function enqueue(socket, request) {
-    const pool = poolOf(`${request.game}|${request.operation}`);
-    const entry = { socket, ...request, deadline: Date.now() + request.wait * 1000, pool };
-    socket.data.rt.entry = entry;
-    pool.entries.push(entry);
-    if (pool.entries.length >= MATCH_SIZE) form(pool, pool.entries.splice(0, MATCH_SIZE));
-    schedule(pool);
-  }
-
-  function unpool(rt) {
-    const entry = rt.entry;
-    if (!entry) return;
-    rt.entry = undefined;
-    const i = entry.pool.entries.indexOf(entry);
-    if (i >= 0) {
-      entry.pool.entries.splice(i, 1);
-      schedule(entry.pool);
-    }
-  }
-
-  // ----- matches -----
-
-  function form(pool, entries) {
+  function form(entries) {
     if (entries.length === 0) return;
     const { game, operation } = entries[0];
     const teams = assignTeams(operation, entries.length);
@@ -259,7 +443,7 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
       do handle = randomHex(6); while (handles.has(handle));
       handles.add(handle);
       roster.push({ id: handle, team: teams[i], ...e.player });
-      members.set(handle, { socket: e.socket, account: e.socket.data.rt.account });
+      members.set(handle, { sid: e.sid });
     });
     for (let n = 1; roster.length < MATCH_SIZE; ++n) {
       roster.push({ id: `bot-${n}`, name: '', team: teams[roster.length], league: 0, fighter: 0, slot1: 0, slot2: 0, slot3: 0, mm_score: 0 });
@@ -268,33 +452,23 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
     matches.set(match.id, match);
     ++stats.formed;
     const playersData = roster.map(serialise).join('#');
+    const ids = roster.map((e) => e.id);
     for (const [handle, m] of members) {
-      const rt = m.socket.data.rt;
-      rt.entry = undefined;
-      rt.match = match;
-      rt.handle = handle;
-      m.socket.join(matchRoom(match));
-      m.socket.emit('requestMatch', { match: match.id, matchId: match.id, host: match.host, you: handle, operation: String(operation), playersData });
+      bySid.set(m.sid, { match, handle });
+      toHolders('joined', { sid: m.sid, match: match.id, handle, ids });
+      io.to(m.sid).emit('requestMatch', { match: match.id, matchId: match.id, host: match.host, you: handle, operation: String(operation), playersData });
     }
     match.timer = setTimeout(() => guarded('start time-out', () => cancel(match, 'timeout')), startMs);
     log.info('match formed', { match: match.id, game, operation, host: match.host, players: [...members.keys()], bots: MATCH_SIZE - members.size });
-  }
-
-  function release(match, socket) {
-    const rt = socket.data.rt;
-    if (rt.match === match) {
-      rt.match = undefined;
-      rt.handle = undefined;
-    }
-    socket.leave(matchRoom(match));
   }
 
   function cancel(match, reason) {
     if (!matches.has(match.id)) return;
     clearTimeout(match.timer);
     matches.delete(match.id);
-    io.to(matchRoom(match)).emit('matchCancelled', { match: match.id, reason });
-    for (const m of match.members.values()) if (m.socket) release(match, m.socket);
+    io.to(roomOf(match.id)).emit('matchCancelled', { match: match.id, reason });
+    toHolders('released', { match: match.id });
+    for (const m of match.members.values()) if (m.sid && bySid.get(m.sid)?.match === match) bySid.delete(m.sid);
     ++stats.cancelled;
     log.info('match cancelled', { match: match.id, reason });
   }
@@ -309,86 +483,33 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
   // A participant goes (a disconnect, a "cancelMatch", a new request): before
   // the start the host's going cancels the match, a guest's is told at the
   // start; after it the others are told at once and fly on with an AI pilot.
-  function leaveMatch(socket) {
-    const rt = socket.data.rt;
-    const match = rt.match;
-    if (!match) return;
-    const handle = rt.handle;
-    release(match, socket);
+  function leaveAll(sid) {
+    const state = bySid.get(sid);
+    if (!state) return;
+    bySid.delete(sid);
+    if (state.entry) {
+      const pool = state.entry.pool;
+      const i = pool.entries.indexOf(state.entry);
+      if (i >= 0) {
+        pool.entries.splice(i, 1);
+        schedule(pool);
+      }
+      return;
+    }
+    const { match, handle } = state;
+    toHolders('released', { match: match.id, sid });
     const member = match.members.get(handle);
-    if (member) member.socket = undefined;
+    if (member) member.sid = undefined;
     if (!matches.has(match.id)) return;
     if (!match.started && handle === match.host) {
       cancel(match, 'host_left');
       return;
     }
-    if (match.started) io.to(matchRoom(match)).emit('playerLeft', { match: match.id, id: handle });
-    if ([...match.members.values()].every((m) => !m.socket)) {
+    if (match.started) io.to(roomOf(match.id)).emit('playerLeft', { match: match.id, id: handle });
+    if ([...match.members.values()].every((m) => !m.sid)) {
       if (match.started) end(match);
       else cancel(match, 'host_left');
     }
-  }
-
-  function leaveAll(socket) {
-    unpool(socket.data.rt);
-    leaveMatch(socket);
-  }
-
-  // ----- messages -----
-
-  function onRequestMatch(socket, msg) {
-    const rt = socket.data.rt;
-    const operation = parseInt32(msg.operation);
-    if (!OPERATIONS.has(operation)) return refuse(socket, 'bad_operation');
-    const account = typeof msg.id === 'string' ? msg.id.toLowerCase() : '';
-    if (!ACCOUNT.test(account) || (rt.account && rt.account !== account)) return refuse(socket, 'bad_id');
-    if (typeof msg.game !== 'string' || !GAME.test(msg.game)) return refuse(socket, 'bad_game');
-    const raw = parseSerial(msg.playerData);
-    const player = raw && playerFields(raw, limits(), 'Pilot');
-    if (!player) return refuse(socket, 'bad_player');
-    if (!rt.account) bind(socket, account);
-    leaveAll(socket);
-    enqueue(socket, { game: msg.game.toLowerCase(), operation, player, wait: clampWait(msg.timeout) });
-  }
-
-  // One socket per account: the newest wins, an older one (here or, through
-  // the shared adapter, on another process) is disconnected.
-  function bind(socket, account) {
-    const old = accounts.get(account);
-    if (old && old !== socket) {
-      leaveAll(old);
-      old.data.rt.account = undefined;
-      old.disconnect(true);
-    }
-    accounts.set(account, socket);
-    socket.data.rt.account = account;
-    const room = accountRoom(account);
-    socket.join(room);
-    if (redis) io.in(room).except(socket.id).disconnectSockets(true);
-  }
-
-  function onStartMatch(socket, msg) {
-    const rt = socket.data.rt;
-    const match = rt.match;
-    const why = startRefusal(match, rt.handle, msg);
-    if (why) {
-      log.debug('start refused', { match: match?.id ?? '', reason: why });
-      return refuse(socket, 'bad_start', match?.id ?? '');
-    }
-    const given = new Map(parseRoster(msg.playersData, limits()).map((e) => [e.id, e]));
-    // The server's order and the host's bot fields; real players as they came.
-    const roster = match.roster.map((e) => (isBot(e.id) ? { ...given.get(e.id), id: e.id, team: e.team } : e));
-    match.roster = roster;
-    match.started = true;
-    clearTimeout(match.timer);
-    ++stats.started;
-    const scene = parseInt32(msg.sceneNo);
-    io.to(matchRoom(match)).emit('startMatch', {
-      match: match.id, playersData: roster.map((e) => serialise(e) + '#').join(''), operation: String(match.operation), sceneNo: String(scene),
-    });
-    // Guests that went while the match formed fly on as AI pilots.
-    for (const [handle, m] of match.members) if (!m.socket) io.to(matchRoom(match)).emit('playerLeft', { match: match.id, id: handle });
-    log.info('match started', { match: match.id, scene });
   }
 
   // Why a "startMatch" is refused, or undefined: only once, only from the
@@ -417,104 +538,75 @@ export async function attachRealtime(servers, { config, log, limits = () => ({})
     return undefined;
   }
 
-  // Positions go out volatile: a receiver whose connection is backed up
-  // misses one rather than queueing stale ones. socket.io's own volatile flag
-  // drops a message whenever the previous write is still in flight, which on
-  // a busy server loses positions to healthy clients too; here only a real
-  // backlog does. Receivers held by other processes are never skipped.
-  function sendPosition(room, out) {
-    const slow = [];
-    for (const id of io.of('/').adapter.rooms.get(room) ?? []) {
-      const conn = io.of('/').sockets.get(id)?.conn;
-      if (conn && (conn.writeBuffer.length > BACKLOG_PACKETS || (conn.transport.socket?.bufferedAmount ?? 0) > BACKLOG_BYTES)) slow.push(id);
-    }
-    stats.dropped.backlog += slow.length;
-    (slow.length ? io.to(room).except(slow) : io.to(room)).emit('pos', out);
-  }
-
-  // pos, shot and respawn: only from a participant of a started match, for
-  // that match, stamped with the sender's handle.
-  function relay(socket, event, msg) {
-    const rt = socket.data.rt;
-    const match = rt.match;
-    if (!match || !match.started || msg.match !== match.id) return drop(rt, 'invalid');
-    const out = { id: rt.handle, match: match.id };
-    if (event === 'pos') {
-      if (!validXyz(msg.xyz)) return drop(rt, 'invalid');
-      out.xyz = msg.xyz;
-      ++stats.relayed;
-      sendPosition(matchRoom(match), out);
-      return undefined;
-    }
-    if (event === 'shot') {
-      const target = msg.target ?? 'null';
-      const known = target === 'null' || target === '' || match.roster.some((e) => e.id === target);
-      if (!SLOTS.has(msg.slot) || !known) return drop(rt, 'invalid');
-      out.slot = msg.slot;
-      out.target = target;
-    }
-    ++stats.relayed;
-    io.to(matchRoom(match)).emit(event, out);
-    return undefined;
-  }
-
-  function onCancelMatch(socket, msg) {
-    const rt = socket.data.rt;
-    const current = rt.match?.id ?? '';
-    if (msg.match !== undefined && msg.match !== '' && msg.match !== current) return;
-    leaveAll(socket);
-  }
-
-  const handlers = {
-    requestMatch: onRequestMatch,
-    startMatch: onStartMatch,
-    cancelMatch: onCancelMatch,
-    pos: (s, m) => relay(s, 'pos', m),
-    shot: (s, m) => relay(s, 'shot', m),
-    respawn: (s, m) => relay(s, 'respawn', m),
-  };
-
-  function guarded(what, fn) {
-    try {
-      return fn();
-    } catch (e) {
-      log.error('realtime failure', { what, error: e.message, stack: e.stack?.split('\n').slice(0, 4).join(' | ') });
-      return undefined;
-    }
-  }
-
-  io.on('connection', (socket) => {
-    const rt = { account: undefined, handle: undefined, match: undefined, entry: undefined,
-      pos: new Bucket(posRate), other: new Bucket(otherRate), dropped: { size: 0, rate: 0, invalid: 0 } };
-    socket.data.rt = rt;
-    socket.onAny((event, payload) => guarded(event, () => {
-      if (!(event === 'pos' ? rt.pos : rt.other).take()) return drop(rt, 'rate');
-      if (byteSize(payload) > MAX_MESSAGE_BYTES) return drop(rt, 'size');
-      const handler = Object.prototype.hasOwnProperty.call(handlers, event) ? handlers[event] : undefined;
-      const msg = flatTexts(payload);
-      if (!handler || !msg) return drop(rt, 'invalid');
-      return handler(socket, msg);
-    }));
-    socket.on('disconnect', () => guarded('disconnect', () => {
-      leaveAll(socket);
-      if (rt.account && accounts.get(rt.account) === socket) accounts.delete(rt.account);
-      const { size, rate, invalid } = rt.dropped;
-      if (size + rate + invalid > 0) log.info('realtime drops', { size, rate, invalid });
-    }));
-    socket.emit('connected', { match: '' });
-  });
-
   return {
-    io,
-    stats: () => ({ ...stats, dropped: { ...stats.dropped }, matches: matches.size, pooled: [...pools.values()].reduce((n, p) => n + p.entries.length, 0) }),
-    async close() {
+    request({ sid, account, game, operation, player, wait }) {
+      // One player, one place: an older socket of the account leaves first,
+      // wherever its request or match is.
+      const older = byAccount.get(account);
+      if (older && older !== sid) {
+        leaveAll(older);
+        accountOf.delete(older);
+      }
+      byAccount.set(account, sid);
+      accountOf.set(sid, account);
+      leaveAll(sid);
+      const key = `${game}|${operation}`;
+      let pool = pools.get(key);
+      if (!pool) pools.set(key, (pool = { key, entries: [], timer: undefined }));
+      const entry = { sid, game, operation, player, deadline: Date.now() + wait * 1000, pool };
+      bySid.set(sid, { entry });
+      pool.entries.push(entry);
+      if (pool.entries.length >= MATCH_SIZE) {
+        const formed = pool.entries.splice(0, MATCH_SIZE);
+        for (const e of formed) bySid.delete(e.sid);
+        form(formed);
+      }
+      schedule(pool);
+    },
+
+    start({ sid, msg }) {
+      const state = bySid.get(sid);
+      const match = state?.match;
+      const why = startRefusal(match, state?.handle, msg);
+      if (why) {
+        log.debug('start refused', { match: match?.id ?? '', reason: why });
+        io.to(sid).emit('error', { match: match?.id ?? '', reason: 'bad_start' });
+        return;
+      }
+      const given = new Map(parseRoster(msg.playersData, limits()).map((e) => [e.id, e]));
+      // The server's order and the host's bot fields; real players as they came.
+      match.roster = match.roster.map((e) => (isBot(e.id) ? { ...given.get(e.id), id: e.id, team: e.team } : e));
+      match.started = true;
+      clearTimeout(match.timer);
+      ++stats.started;
+      const scene = parseInt32(msg.sceneNo);
+      toHolders('started', { match: match.id, ids: match.roster.map((e) => e.id) });
+      io.to(roomOf(match.id)).emit('startMatch', {
+        match: match.id, playersData: match.roster.map((e) => serialise(e) + '#').join(''), operation: String(match.operation), sceneNo: String(scene),
+      });
+      // Guests that went while the match formed fly on as AI pilots.
+      for (const [handle, m] of match.members) if (!m.sid) io.to(roomOf(match.id)).emit('playerLeft', { match: match.id, id: handle });
+      log.info('match started', { match: match.id, scene });
+    },
+
+    leave({ sid, match, gone }) {
+      const state = bySid.get(sid);
+      const current = state?.match?.id ?? '';
+      if (gone) {
+        const account = accountOf.get(sid);
+        accountOf.delete(sid);
+        if (account !== undefined && byAccount.get(account) === sid) byAccount.delete(account);
+      } else if (match !== undefined && match !== '' && match !== current) return;
+      leaveAll(sid);
+    },
+
+    counts: () => ({ matches: matches.size, pooled: [...pools.values()].reduce((n, p) => n + p.entries.length, 0) }),
+
+    close() {
       for (const pool of pools.values()) clearTimeout(pool.timer);
       pools.clear();
       for (const match of matches.values()) clearTimeout(match.timer);
       matches.clear();
-      io.local.disconnectSockets(true);
-      io.engine.close();
-      await redis?.close();
     },
   };
 }
@@ -548,6 +640,7 @@ async function redisAdapter(io, config, log) {
   connected = true;
   io.adapter(createAdapter(pub, sub, { key: `${config.REDIS_PREFIX}rt` }));
   return {
+    pub,
     close: () => Promise.all([pub, sub].map((c) => (c.isReady ? c.quit() : c.disconnect()).catch(() => {}))),
   };
 }

@@ -12,7 +12,7 @@ import { RateLimiter } from './limits.js';
 import { createLogger, redactRawPath, sanitiseForLog } from './log.js';
 import { HttpError, REQUEST_KEY_HEADER, createRoutes, requestKeyOf } from './routes.js';
 import { isPostgresUrl, openPgStore } from './pgstore.js';
-import { attachRealtime } from './realtime.js';
+import { createRealtime } from './realtime.js';
 import { connectShared, inProcess } from './shared.js';
 import { openStore } from './store.js';
 
@@ -410,9 +410,12 @@ export async function start(options = {}) {
   });
   const result = { config, app, log };
   try {
+    // Realtime matches on the same listeners, at socket.io's default path.
+    result.realtime = await createRealtime({ config, log, limits: app.documentLimits });
     const plain = http.createServer(serverOptions(config), (req, res) => app.handle(req, res, false));
     harden(plain, config, log);
     track(plain);
+    result.realtime.attach(plain);
     const addr = await listen(plain, config.PORT, config.HOST);
     servers.push(plain);
     result.httpServer = plain;
@@ -424,6 +427,7 @@ export async function start(options = {}) {
         (req, res) => app.handle(req, res, true));
       harden(secure, config, log);
       track(secure);
+      result.realtime.attach(secure);
       const taddr = await listen(secure, config.TLS_PORT === 'auto' ? 0 : config.TLS_PORT, config.HOST);
       servers.push(secure);
       result.httpsServer = secure;
@@ -432,10 +436,9 @@ export async function start(options = {}) {
     } else {
       log.info('TLS listener off', { reason: config.TLS_PORT === 0 ? 'TLS_PORT=0' : 'TLS_KEY and TLS_CERT not set' });
     }
-    // Realtime matches on the same listeners, at socket.io's default path.
-    result.realtime = await attachRealtime(servers, { config, log, limits: app.documentLimits });
   } catch (e) {
     for (const s of servers) s.close();
+    await result.realtime?.close();
     await app.close();
     throw e;
   }
