@@ -589,14 +589,16 @@ function createMatchmaker({ io, log, stats, limits, startMs, roomOf, guarded, to
       log.info('match started', { match: match.id, scene });
     },
 
+    // A disconnect (gone) or a "cancelMatch": a pooled request always goes
+    // (the game may still name its last match then); a match only when named
+    // or when no match is named.
     leave({ sid, match, gone }) {
       const state = bySid.get(sid);
-      const current = state?.match?.id ?? '';
       if (gone) {
         const account = accountOf.get(sid);
         accountOf.delete(sid);
         if (account !== undefined && byAccount.get(account) === sid) byAccount.delete(account);
-      } else if (match !== undefined && match !== '' && match !== current) return;
+      } else if (state?.match && match !== undefined && match !== '' && match !== state.match.id) return;
       leaveAll(sid);
     },
 

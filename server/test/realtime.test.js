@@ -162,6 +162,24 @@ describe('matches between clients', { concurrency: true, ...bounded }, () => {
     });
   }
 
+  test('cancelMatch leaves the pool whatever match it names, and a match only when it names that one', async () => {
+    const game = newGame();
+    const [a, b] = await Promise.all([fx.client(), fx.client()]);
+    a.request(game);
+    a.emit('cancelMatch', { match: 'f'.repeat(16) }); // the last match's id, as the game may still hold it
+    b.request(game);
+    const m = await b.matched();
+    assert.equal(roster(m.playersData).filter((e) => !e.id.startsWith('bot-')).length, 1);
+    assert.equal(a.of('requestMatch').length, 0);
+
+    const [c, d] = await fx.started(2);
+    d.emit('cancelMatch', { match: 'f'.repeat(16) });
+    await d.fence([c]);
+    assert.equal(c.of('playerLeft').length, 0, 'still in the match');
+    d.emit('cancelMatch', { match: d.match.match });
+    assert.deepEqual(await c.waitFor('playerLeft'), { match: d.match.match, id: d.match.you });
+  });
+
   test('a guest who left while the match formed is announced when it starts', async () => {
     const cs = await fx.match(3);
     const [a, b, c] = cs;
