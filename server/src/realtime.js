@@ -15,14 +15,14 @@ import { createClient } from 'redis';
 import { Server } from 'socket.io';
 import { parseInt32, parseIntIn, parseValue, sanitiseName } from './document.js';
 
-export const MATCH_SIZE = 8;
+const MATCH_SIZE = 8;
 const TEAM_MAX = 7;
 const OPERATIONS = new Set([2, 3, 4]);
 const SCENES = [1, 7];
 // A request waits for company at least this long and at most that long.
 const WAIT_SECONDS = [2, 5];
 const DEFAULT_WAIT_SECONDS = 3.5;
-export const MAX_MESSAGE_BYTES = 4096;
+const MAX_MESSAGE_BYTES = 4096;
 // Bigger frames are not read at all: the connection is closed.
 const MAX_FRAME_BYTES = 16384;
 const MAX_COORDINATE = 1e6;
@@ -42,7 +42,7 @@ const isBot = (id) => id.startsWith('bot-');
 // One participant as the game writes it: compact JSON in field order with
 // every double quote turned into an apostrophe. Names are sanitised, so they
 // hold neither quote nor backslash and come out raw, without escapes.
-export function serialise(entry) {
+function serialise(entry) {
   const ordered = {};
   for (const k of ROSTER_FIELDS) ordered[k] = entry[k];
   return JSON.stringify(ordered).replace(/"/g, "'");
@@ -50,7 +50,7 @@ export function serialise(entry) {
 
 // The reverse, as the game reads it (apostrophes and backslashes become double
 // quotes); an object of the raw members, or undefined.
-export function parseSerial(text) {
+function parseSerial(text) {
   if (typeof text !== 'string' || text.length > 1024) return undefined;
   try {
     const v = JSON.parse(text.replace(/['\\]/g, '"'));
@@ -116,7 +116,7 @@ export function assignTeams(operation, realCount, size = MATCH_SIZE) {
 }
 
 // "x,y,z": three finite decimal numbers within the world's bounds.
-export function validXyz(v) {
+function validXyz(v) {
   if (typeof v !== 'string' || v.length > 96) return false;
   const parts = v.split(',');
   return parts.length === 3 && parts.every((p) => NUMBER_TEXT.test(p) && Math.abs(Number(p)) <= MAX_COORDINATE);
