@@ -239,10 +239,12 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
 
   // ----- the matchmaker -----
 
+  // Once closing, nothing more goes out: the adapter's Redis connection may be gone.
+  let closed = false;
   const lead = createMatchmaker({ io, log, stats, limits, startMs: Math.round(config.MATCH_START_SECONDS * 1000), roomOf, guarded,
     toHolders: (kind, data) => {
       hold[kind](data);
-      if (redis) io.serverSideEmit('rt:hold', kind, data);
+      if (redis && !closed) io.serverSideEmit('rt:hold', kind, data);
     } });
 
   // The matchmaker's lease: renewed while held, taken when free.
@@ -273,6 +275,7 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
     }));
   }
   const toLeader = (kind, data) => {
+    if (closed) return;
     if (leading) lead[kind](data);
     else io.serverSideEmit('rt:lead', kind, data);
   };
@@ -369,6 +372,7 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
       pos: new Bucket(posRate), other: new Bucket(otherRate), dropped: { size: 0, rate: 0, invalid: 0 } };
     socket.data.rt = rt;
     socket.onAny((event, payload) => guarded(event, () => {
+      if (closed) return undefined;
       if (!(event === 'pos' ? rt.pos : rt.other).take()) return drop(rt, 'rate');
       if (byteSize(payload) > MAX_MESSAGE_BYTES) return drop(rt, 'size');
       const handler = Object.prototype.hasOwnProperty.call(handlers, event) ? handlers[event] : undefined;
@@ -390,6 +394,7 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
     attach: (server) => io.attach(server),
     stats: () => ({ ...stats, dropped: { ...stats.dropped }, ...lead.counts() }),
     async close() {
+      closed = true;
       clearInterval(electing);
       lead.close();
       io.local.disconnectSockets(true);
