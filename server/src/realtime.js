@@ -367,7 +367,30 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
     respawn: (s, m) => relay(s, 'respawn', m),
   };
 
+  // Frames for one client within one turn of the event loop leave in one
+  // system call: its connection is corked at the first and uncorked after the
+  // turn. Writing is most of a busy server's work, one call per frame.
+  const corked = new Set();
+  const uncorkAll = () => {
+    for (const tcp of corked) tcp.uncork();
+    corked.clear();
+  };
+  function coalesceWrites(conn) {
+    const tcp = conn.transport?.socket?._socket;
+    if (!tcp || typeof tcp.cork !== 'function') return;
+    const flush = conn.flush;
+    conn.flush = function coalesced(...args) {
+      if (!corked.has(tcp) && !tcp.destroyed) {
+        if (corked.size === 0) setImmediate(uncorkAll);
+        corked.add(tcp);
+        tcp.cork();
+      }
+      return flush.apply(this, args);
+    };
+  }
+
   io.on('connection', (socket) => {
+    coalesceWrites(socket.conn);
     const rt = { account: undefined, handle: undefined, match: undefined, started: false, ids: undefined,
       pos: new Bucket(posRate), other: new Bucket(otherRate), dropped: { size: 0, rate: 0, invalid: 0 } };
     socket.data.rt = rt;
