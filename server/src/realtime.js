@@ -14,6 +14,7 @@ import crypto from 'node:crypto';
 import { createClient } from 'redis';
 import { Server } from 'socket.io';
 import { parseInt32, parseIntIn, parseValue, sanitiseName } from './document.js';
+import { sanitiseForLog } from './log.js';
 
 const MATCH_SIZE = 8;
 const TEAM_MAX = 7;
@@ -151,7 +152,7 @@ class Bucket {
 // their decimal text); anything else is undefined.
 function flatTexts(v) {
   if (v === null || typeof v !== 'object' || Array.isArray(v)) return undefined;
-  const out = {};
+  const out = Object.create(null);
   for (const [k, x] of Object.entries(v)) {
     if (typeof x === 'string') out[k] = x;
     else if (typeof x === 'number' && Number.isFinite(x)) out[k] = String(x);
@@ -205,7 +206,7 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
     try {
       return fn();
     } catch (e) {
-      log.error('realtime failure', { what, error: e.message, stack: e.stack?.split('\n').slice(0, 4).join(' | ') });
+      log.error('realtime failure', { what: sanitiseForLog(what, 40), error: sanitiseForLog(e.message, 300), stack: e.stack?.split('\n').slice(0, 4).join(' | ') });
       return undefined;
     }
   }

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import { after, before, describe, test } from 'node:test';
 import { assignTeams } from '../src/realtime.js';
+import { createLogger } from '../src/log.js';
 import { startServer } from './helpers.js';
 import { Client, joinRoster, roster, tick } from './realtime-client.js';
 
@@ -14,10 +15,10 @@ let games = 0;
 const newGame = () => `rt${++games}`;
 
 // Servers under test and every client made, closed at the end.
-function fixture(config) {
+function fixture(config, options) {
   const fx = { clients: [] };
   before(async () => {
-    fx.t = await startServer({ MATCH_START_SECONDS: 15, ...config });
+    fx.t = await startServer({ MATCH_START_SECONDS: 15, ...config }, options);
     fx.url = fx.t.server.http.url;
   });
   after(async () => {
@@ -378,6 +379,31 @@ describe('size and rate caps', bounded, () => {
     const dropped = fx.stats().dropped.rate - before;
     assert.ok(dropped >= 1, 'some respawns dropped');
     assert.equal(a.of('respawn').length, 15 - dropped, 'all the others relayed');
+  });
+});
+
+describe('the match log', bounded, () => {
+  const lines = [];
+  const fx = fixture({ MATCH_START_SECONDS: 1 }, { logger: createLogger('info', (line) => lines.push(JSON.parse(line))) });
+  const until = async (pred) => {
+    while (!pred()) await new Promise((r) => setTimeout(r, 20));
+  };
+
+  test('one line per match event, naming handles and never an account id', async () => {
+    const [[a, b], [c]] = await Promise.all([fx.started(2), fx.match(1)]);
+    b.close();
+    await a.waitFor('playerLeft');
+    a.close();
+    await c.waitFor('matchCancelled');
+    const events = (match) => lines.filter((l) => l.match === match && l.msg.startsWith('match ')).map((l) => l.msg);
+    await until(() => events(a.match.match).includes('match ended'));
+    assert.deepEqual(events(a.match.match), ['match formed', 'match started', 'match ended']);
+    assert.deepEqual(events(c.match.match), ['match formed', 'match cancelled']);
+    const formed = lines.find((l) => l.msg === 'match formed' && l.match === a.match.match);
+    assert.deepEqual(formed.players, [a.match.you, b.match.you]);
+    assert.equal(lines.find((l) => l.msg === 'match cancelled').reason, 'timeout');
+    const text = JSON.stringify(lines);
+    for (const x of [a, b, c]) assert.ok(!text.includes(x.account), 'no account id in the log');
   });
 });
 
