@@ -3,6 +3,7 @@
 // leaving, and everything a client may get wrong or forge.
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
+import net from 'node:net';
 import { after, before, describe, test } from 'node:test';
 import { assignTeams } from '../src/realtime.js';
 import { createLogger } from '../src/log.js';
@@ -404,6 +405,24 @@ describe('the match log', bounded, () => {
     assert.equal(lines.find((l) => l.msg === 'match cancelled').reason, 'timeout');
     const text = JSON.stringify(lines);
     for (const x of [a, b, c]) assert.ok(!text.includes(x.account), 'no account id in the log');
+  });
+});
+
+describe('connection caps', bounded, () => {
+  const fx = fixture({ MAX_CONNECTIONS_PER_SOURCE: 3, REQUEST_TIMEOUT_SECONDS: 60 });
+
+  test('a WebSocket is never the idle connection a newcomer pushes out', async () => {
+    const players = [await fx.client(), await fx.client()];
+    const idle = net.connect(fx.t.server.http.port, '127.0.0.1');
+    await new Promise((r) => idle.once('connect', r));
+    const closed = new Promise((r) => idle.once('close', r));
+    assert.equal((await fx.t.request('GET', fx.t.api('ping'))).status, 200);
+    await closed;
+    for (const c of players) {
+      c.request(newGame(), { operation: '9' });
+      assert.deepEqual(await c.waitFor('error'), { match: '', reason: 'bad_operation' });
+      assert.equal(c.of('disconnect').length, 0);
+    }
   });
 });
 
