@@ -66,6 +66,12 @@ const SETTINGS = {
   // Used when the served database has no positive MaxInviteCount.
   DEFAULT_MAX_INVITES: [20, 'int'],
   REPLAY_WINDOW_SECONDS: [30, 'int'],
+  // Realtime matches: how long a formed match waits for its host's start
+  // before it is cancelled, and the messages a socket may send per second
+  // ("pos", and all others); excess is dropped.
+  MATCH_START_SECONDS: [15, 'seconds'],
+  REALTIME_POS_PER_SECOND: [30, 'int'],
+  REALTIME_OTHER_PER_SECOND: [10, 'int'],
 };
 
 function flagName(name) {
@@ -80,6 +86,10 @@ function parseValue(name, raw, kind) {
       const v = Number(raw);
       if (kind === 'port' && v > 65535) throw new Error(`${name} must be a port number, got "${raw}"`);
       return v;
+    }
+    case 'seconds': {
+      if (!/^\d+(\.\d+)?$/.test(String(raw).trim())) throw new Error(`${name} must be a number of seconds, got "${raw}"`);
+      return Number(raw);
     }
     case 'bool':
       return /^(1|true|yes|on)$/i.test(String(raw).trim());

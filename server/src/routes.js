@@ -378,5 +378,5 @@ export function createRoutes({ config, store, files, codes, log, shared = inProc
     return OK;
   }
 
-  return { routes };
+  return { routes, documentLimits: () => served().limits };
 }

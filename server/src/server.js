@@ -12,6 +12,7 @@ import { RateLimiter } from './limits.js';
 import { createLogger, redactRawPath, sanitiseForLog } from './log.js';
 import { HttpError, REQUEST_KEY_HEADER, createRoutes, requestKeyOf } from './routes.js';
 import { isPostgresUrl, openPgStore } from './pgstore.js';
+import { createRealtime } from './realtime.js';
 import { connectShared, inProcess } from './shared.js';
 import { openStore } from './store.js';
 
@@ -145,7 +146,7 @@ export async function createApp(config, log) {
   }
   const files = new FileServer(config.FILES_DIR, config.DB_FILE, log);
   const codes = loadCodeTables(config.CODES_FILE);
-  const { routes } = createRoutes({ config, store, files, codes, log, shared });
+  const { routes, documentLimits } = createRoutes({ config, store, files, codes, log, shared });
   const limiter = (rate, burst, name) => Object.assign(new RateLimiter(rate, burst), { name });
   const clientLimiter = limiter(config.CLIENT_RATE_LIMIT_RPS, config.CLIENT_RATE_LIMIT_BURST, 'client');
   const sourceLimiter = limiter(config.RATE_LIMIT_RPS, config.RATE_LIMIT_BURST, 'source');
@@ -284,6 +285,7 @@ export async function createApp(config, log) {
     store,
     shared,
     handle,
+    documentLimits,
     async close() {
       clearInterval(maintenance);
       await shared.close();
@@ -377,6 +379,12 @@ function capConnections(server, config, log) {
       }
     });
   });
+  // A WebSocket (realtime matches) holds its connection for the whole match:
+  // never the idle one a newcomer may push out.
+  server.on('upgrade', (req, socket) => {
+    const tcp = open.has(socket) ? socket : socket._parent;
+    if (tcp) busy.set(tcp, 1);
+  });
   server.on('request', (req, res) => {
     // Over TLS the request's socket wraps the connection's.
     const socket = open.has(req.socket) ? req.socket : req.socket._parent;
@@ -402,9 +410,12 @@ export async function start(options = {}) {
   });
   const result = { config, app, log };
   try {
+    // Realtime matches on the same listeners, at socket.io's default path.
+    result.realtime = await createRealtime({ config, log, limits: app.documentLimits });
     const plain = http.createServer(serverOptions(config), (req, res) => app.handle(req, res, false));
     harden(plain, config, log);
     track(plain);
+    result.realtime.attach(plain);
     const addr = await listen(plain, config.PORT, config.HOST);
     servers.push(plain);
     result.httpServer = plain;
@@ -416,6 +427,7 @@ export async function start(options = {}) {
         (req, res) => app.handle(req, res, true));
       harden(secure, config, log);
       track(secure);
+      result.realtime.attach(secure);
       const taddr = await listen(secure, config.TLS_PORT === 'auto' ? 0 : config.TLS_PORT, config.HOST);
       servers.push(secure);
       result.httpsServer = secure;
@@ -426,6 +438,7 @@ export async function start(options = {}) {
     }
   } catch (e) {
     for (const s of servers) s.close();
+    await result.realtime?.close();
     await app.close();
     throw e;
   }
@@ -433,6 +446,7 @@ export async function start(options = {}) {
   let closing;
   result.close = (graceMs = config.STOP_GRACE_SECONDS * 1000) => {
     closing ??= (async () => {
+      await result.realtime.close();
       const closed = Promise.all(servers.map((s) => new Promise((r) => s.close(() => r()))));
       for (const s of servers) s.closeIdleConnections?.();
       const timer = setTimeout(() => { for (const s of sockets) s.destroy(); }, graceMs);

@@ -6,6 +6,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
+import { io } from 'socket.io-client';
 import { P, PROJECT, makeFixture, repoCodes, request, startServer } from './helpers.js';
 
 const serverRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -40,6 +41,16 @@ test('HTTPS listener with a certificate for 127.0.0.1 serves the same routes', {
     assert.match(ping.text, /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
     assert.equal((await get(t.api(`client_id/${'0'.repeat(24)}`))).text, 'none');
     assert.equal((await get(`/api/${PROJECT}/ping?p=nope`)).status, 403);
+    // The match server answers on the same TLS listener.
+    const socket = io(t.server.https.url, { transports: ['websocket'], reconnection: false, forceNew: true, ca: fs.readFileSync(cert) });
+    try {
+      assert.deepEqual(await new Promise((resolve, reject) => {
+        socket.once('connected', resolve);
+        socket.once('connect_error', reject);
+      }), { match: '' });
+    } finally {
+      socket.close();
+    }
   } finally {
     await t.stop();
     fs.rmSync(fx.root, { recursive: true, force: true });
