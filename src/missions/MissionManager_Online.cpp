@@ -6,6 +6,7 @@
 
 #include "aircraft/Player.h"
 #include "core/GameState.h"
+#include "core/Screens.h"
 #include "database/CommonDB.h"
 #include "database/StaticClass.h"
 #include "engine/scene/GameObject.h"
@@ -18,6 +19,7 @@
 #include "forces/InstrumentProps.h"
 #include "forces/PilotIds.h"
 #include "missions/MissionManager.h"
+#include "missions/WidgetWaiting4Spawn.h"
 #include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
@@ -190,7 +192,17 @@ void MissionManager::OnlineDeath(const PilotPtr& killed, const PilotPtr& killer,
     }
     if (!air || MissionEnded()) return;
     if (killedIsPlayer) {
-        StartRoutine(RespawnPlayer(PlayerSpawnDelay));
+        if (AutoDismissDialogs || !GameManager::Screens) {
+            // Nobody to press the button (autopilot runs): the wait ends by itself.
+            StartRoutine(RespawnPlayer(PlayerSpawnDelay));
+        } else {
+            // The respawn screen: the wait runs down, paying flies at once.
+            WidgetWaiting4Spawn::PlayerSpawnDelay = PlayerSpawnDelay;
+            WidgetWaiting4Spawn::Respawn = [] {
+                if (Me) Me->StartRoutine(Me->RespawnPlayer(0));
+            };
+            GameManager::Screens->GoToSection(SECTION::Wait4Spawn, "");
+        }
     } else if (killed) {
         StartRoutine(RespawnOnlineAIAirForce(killed->id, CommonDB::RespawnDelay * float(dead ? dead->Deaths : 1)));
     }

@@ -7,6 +7,8 @@
 
 #include "MissionFixture.h"
 #include "forces/AIAirForce.h"
+#include "flow/GameManager.h"
+#include "missions/WidgetWaiting4Spawn.h"
 #include "net/RealtimeManager.h"
 
 namespace {
@@ -153,6 +155,54 @@ TEST(OnlineTickets, KillsAndSinkingsEndTheMatchForTheRightSide) {
         }
     }
     std::fill(std::begin(MissionManager::TeamScore), std::end(MissionManager::TeamScore), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Records where the mission sends the screens.
+class SectionLog final : public IGameScreens {
+public:
+    std::vector<SECTION> sections;
+    SECTION CurrentSection() override { return sections.empty() ? SECTION::Strike : sections.back(); }
+    void GoToSection(SECTION section, const std::string&) override { sections.push_back(section); }
+    void ShowPopupMessage(POPUP, const std::string&) override {}
+    void SetSplashBar(float) override {}
+    void SetLoadBar(float) override {}
+    void SetTopBarActive(bool) override {}
+    void FillPlayerInfo() override {}
+};
+
+class DeathsOnline : public MissionManager {
+public:
+    using MissionManager::OnlineDeath;
+};
+
+TEST_F(OnlineMissionTest, APlayerShotDownWaitsOnTheRespawnScreenUnlessNobodyIsThereToPress) {
+    auto* online = engine::GameObject::Create("OnlineManager")->AddComponent<DeathsOnline>();
+    online->BeginMissionState();
+    SectionLog screens;
+    IGameScreens* before = GameManager::Screens;
+    const bool dismissBefore = MissionManager::AutoDismissDialogs;
+    GameManager::Screens = &screens;
+    MissionManager::PlayerSpawnDelay = 7;
+
+    MissionManager::AutoDismissDialogs = false;  // a player at the screen
+    online->OnlineDeath(nullptr, nullptr, nullptr, true);
+    ASSERT_EQ(screens.sections, std::vector<SECTION>{SECTION::Wait4Spawn});
+    EXPECT_EQ(WidgetWaiting4Spawn::PlayerSpawnDelay, 7.f) << "the screen waits the mission's own delay";
+    EXPECT_TRUE(static_cast<bool>(WidgetWaiting4Spawn::Respawn)) << "its buttons can spawn the player";
+
+    screens.sections.clear();
+    MissionManager::AutoDismissDialogs = true;  // an autopilot run: the wait ends by itself
+    online->OnlineDeath(nullptr, nullptr, nullptr, true);
+    EXPECT_TRUE(screens.sections.empty());
+
+    GameManager::Screens = before;
+    MissionManager::AutoDismissDialogs = dismissBefore;
+    WidgetWaiting4Spawn::Respawn = nullptr;
+    WidgetWaiting4Spawn::PlayerSpawnDelay = 0;
 }
 
 }  // namespace
