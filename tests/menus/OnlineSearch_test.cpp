@@ -21,7 +21,7 @@ class OnlineSearchTest : public menutest::HangarSpendingTest {
 protected:
     void SetUp() override {
         HangarSpendingTest::SetUp();
-        ServerManager::Settings.offline = true;  // no link is opened: the messages are captured
+        ServerManager::Settings.offline = true;         // no link is opened: the messages are captured
         TarvikDebug::CurrentMode = DebugMODE::NoDebug;  // as released: log lines make no toasts
         RM::Reset();
         RM::Emitter = [this](const std::string& e, const std::string& j, bool) {
@@ -79,7 +79,8 @@ TEST_F(OnlineSearchTest, NoMatchGoesBackWithAToastAndSpendsNothing) {
     RM::Step();
     const auto queued = PacketManager::Queue().size();
     const int energyTime = static_cast<int>(c->energy_time);
-    RM::Handle("requestMatch", R"({"match":"m1","matchId":"m1","host":"h","you":"me","operation":"2","playersData":""})");
+    RM::Handle("requestMatch",
+               R"({"match":"m1","matchId":"m1","host":"h","you":"me","operation":"2","playersData":""})");
     RM::Handle("matchCancelled", R"({"match":"m1","reason":"timeout"})");
     Run(0.6f);
     EXPECT_FALSE(Active(w));
