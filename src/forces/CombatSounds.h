@@ -1,6 +1,6 @@
 #pragma once
 // The combat sounds: clips of our own (data/sounds/, written by
-// scripts/make-sounds.py), played through the engine's audio. A sound in the
+// scripts/make-combat-sounds), played through the engine's audio. A sound in the
 // world is heard at a gain that falls with its distance from the listener
 // (the local player's aircraft) and is not played at all beyond its reach;
 // the cockpit's own tones play at the listener. Every sound that would play

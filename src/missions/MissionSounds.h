@@ -1,7 +1,7 @@
 #pragma once
 // The mission's sounds: the cues (engine start, waypoint, checkpoint, wave,
 // kill, the end jingles) and the level music, played through the engine's
-// audio from WAV files of ours under data/audio (made by scripts/make-sounds).
+// audio from WAV files of ours under data/audio (made by scripts/make-mission-sounds).
 // The effects follow the "Sound" setting and the music the "Music" one; with
 // no device the headless back end plays them silently, and every cue is
 // logged and kept in Played() so a headless run can tell what would sound.
