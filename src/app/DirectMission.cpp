@@ -1,5 +1,7 @@
 #include "app/DirectMission.h"
 
+#include "app/SandboxDirector.h"
+
 #include <nlohmann/json.hpp>
 
 #include "aircraft/InputControls.h"
@@ -68,6 +70,7 @@ bool StartDirectMission(const MissionSpec& spec, bool autopilot, bool quitAtResu
     MissionManager::AutoDismissDialogs = autopilot;
     if (quitAtResults) MissionManager::ResultsOpened = [](END_REASON) { engine::App::RequestQuit(); };
     MissionManager* mm = engine::GameObject::Create("MissionManager")->AddComponent<MissionManager>();
+    engine::GameObject::Create("TrajectoryMeter")->AddComponent<TrajectoryMeter>();
     // As a mission loaded from the hangar: the intro first (the autopilot flies at once).
     if (!autopilot && GameManager::Screens) GameManager::Screens->GoToSection(SECTION::StrikeBegin, "");
     mm->InitMission();

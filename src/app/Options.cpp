@@ -26,7 +26,8 @@ const char* Options::Usage() {
            "  --data-dir DIR       where preferences, the profile and caches live\n"
            "  --seconds S          run S seconds of game time, then quit\n"
            "  --seed N             seed of the shared random generator\n"
-           "  --input FILE         timeline of injected input events (see README)\n"
+           "  --input FILE         timeline of injected input events (see README); a recording replays its run\n"
+           "  --record FILE        record the run's input, seed and mission to FILE, to replay with --input\n"
            "  --report FILE        write a JSON report of the run on exit\n"
            "  --screenshot FILE    save a PNG of the frame at game time --at S (window only)\n"
            "  --at S               game time of the screenshot (default 0)\n"
@@ -75,6 +76,8 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             seed = n;
         } else if (a == "--input") {
             if (!value(inputFile)) return false;
+        } else if (a == "--record") {
+            if (!value(recordFile)) return false;
         } else if (a == "--report") {
             if (!value(reportFile)) return false;
         } else if (a == "--screenshot") {

@@ -10,6 +10,7 @@ struct Options {
     std::optional<double> seconds;  // run this much game time, then quit
     std::optional<unsigned> seed;
     std::string inputFile;
+    std::string recordFile;  // write the run's input timeline here, to replay it with --input
     std::string reportFile;
     std::string screenshotFile;
     double screenshotAt = 0;

@@ -54,9 +54,22 @@ void SandboxDirector::OnFirstRun() {
         if (Player::Me) Player::Me->PlayerPrefCamera = static_cast<int>(FirstView);
     }
     Player::SetCamView(CameraView::PlayerPref);
+    ResetTrajectory();
+}
+
+void SandboxDirector::ResetTrajectory() {
     hash_ = 1469598103934665603ull;
     steps_ = 0;
     nonFinite_ = 0;
+}
+
+void SandboxDirector::AddTrajectoryStep() {
+    const Player* p = Player::Me;
+    if (!p || GameManager::GameMode != GameMODE::Strike) return;
+    const engine::Vec3 pos = p->transform()->Position();
+    const engine::Quat rot = p->transform()->Rotation();
+    for (float v : {pos.x, pos.y, pos.z, rot.w, rot.x, rot.y, rot.z, p->Speed}) Mix(v);
+    ++steps_;
 }
 
 void SandboxDirector::Update() {
@@ -105,9 +118,5 @@ void SandboxDirector::FixedStep() {
                                        engine::VecUtil::Angle(look, u->transform()->Position() - eye) < 30.f;
                     }
     }
-    if (!p || GameManager::GameMode != GameMODE::Strike) return;
-    const engine::Vec3 pos = p->transform()->Position();
-    const engine::Quat rot = p->transform()->Rotation();
-    for (float v : {pos.x, pos.y, pos.z, rot.w, rot.x, rot.y, rot.z, p->Speed}) Mix(v);
-    ++steps_;
+    AddTrajectoryStep();
 }

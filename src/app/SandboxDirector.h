@@ -16,6 +16,9 @@ public:
 
     static std::uint64_t TrajectoryHash();
     static long long TrajectorySteps();
+    // Starts the fingerprint afresh; adds the player's state of one physics step to it (in a strike).
+    static void ResetTrajectory();
+    static void AddTrajectoryStep();
     // Positions and rotations of units found not finite, over the run.
     static long long NonFinite();
 
@@ -27,4 +30,12 @@ public:
 
 private:
     std::size_t watched_ = static_cast<std::size_t>(-1);
+};
+
+// The same fingerprint for a mission run: every physics step of the player
+// while the strike runs, so a replayed mission can be compared to the last bit.
+class TrajectoryMeter : public engine::Behaviour {
+public:
+    void OnFirstRun() override { SandboxDirector::ResetTrajectory(); }
+    void FixedStep() override { SandboxDirector::AddTrajectoryStep(); }
 };

@@ -12,6 +12,7 @@
 #include "app/Options.h"
 #include "database/GameDic.h"
 #include "app/DirectMission.h"
+#include "app/Replay.h"
 #include "app/RunReport.h"
 #include "app/ReportMembers.h"
 #include "app/Sandbox.h"
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
         std::fputs(Options::Usage(), stdout);
         return 0;
     }
+    if (!options.inputFile.empty() && !ApplyReplayFile(options, error)) {
+        std::fprintf(stderr, "skylance: --input %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.recordFile.empty()) EnsureRecordingSeed(options);
     const auto wallStart = std::chrono::steady_clock::now();
     const std::string dataDir = ResolveDataDir(options);
     engine::Log::OpenFile(dataDir + "/skylance.log");
@@ -71,6 +77,10 @@ int main(int argc, char** argv) {
     if (!platform) {
         std::fprintf(stderr, "skylance: no window could be opened; try --headless\n");
         return 1;
+    }
+    if (!options.recordFile.empty() && !platform->input->StartRecording(options.recordFile, ReplayRunJson(options))) {
+        std::fprintf(stderr, "skylance: --record %s cannot be written\n", options.recordFile.c_str());
+        return 2;
     }
     auto audio = engine::CreateAudio(options.headless);
     engine::RenderWorld& renderWorld = engine::RenderBridge::Get().World();
@@ -189,6 +199,7 @@ int main(int argc, char** argv) {
         app.Run();
     }
     app.Shutdown();
+    platform->input->StopRecording();
     if (meter.Measured() > 0)
         engine::Log::Info("Render: " + std::to_string(FrameMeter::DrawCalls(renderWorld.Stats())) +
                           " draw calls in the last frame; building a frame took " + std::to_string(meter.MeanBuildMs()) +

@@ -114,7 +114,95 @@ void Input::RefreshButton(Button& b) {
     b.edge.Set(down);
 }
 
+Input::~Input() { StopRecording(); }
+
+bool Input::StartRecording(const std::string& path, const std::string& runJson) {
+    StopRecording();
+    record_ = std::fopen(path.c_str(), "wb");
+    if (!record_) {
+        Log::Error("Recording " + path + " cannot be written; the run is not recorded");
+        return false;
+    }
+    recordPath_ = path;
+    recordDigest_ = TimelineDigest();
+    recorded_ = 0;
+    pendingRecord_.clear();
+    const std::string header = "{\"replay\":1,\"game\":\"skylance\",\"run\":" + runJson + "}\n";
+    std::fputs(header.c_str(), record_);
+    std::fflush(record_);
+    Log::Info("Recording the run's input to " + path);
+    return true;
+}
+
+void Input::StopRecording() {
+    if (!record_) return;
+    for (auto& e : pendingRecord_) WriteRecorded(std::move(e), lastGameTime_ < 0 ? 0 : lastGameTime_);
+    pendingRecord_.clear();
+    const std::string end = "{\"end\":" + std::to_string(recorded_) + ",\"digest\":\"" + recordDigest_.Hex() + "\"}\n";
+    std::fputs(end.c_str(), record_);
+    if (std::fclose(record_) != 0) Log::Error("Recording " + recordPath_ + " could not be completed");
+    else Log::Info("Recording " + recordPath_ + ": " + std::to_string(recorded_) + " events");
+    record_ = nullptr;
+}
+
+void Input::WriteRecorded(InputEvent e, double t) {
+    e.t = t;
+    e.frame = std::max(frame_, 0LL);
+    const std::string line = EncodeInputEvent(e);
+    recordDigest_.Add(line);
+    ++recorded_;
+    std::fputs(line.c_str(), record_);
+    std::fputc('\n', record_);
+}
+
+void Input::Note(InputEvent e) {
+    if (!record_) return;
+    // Inside BeginFrame the event is part of this frame; between frames, of the next one.
+    if (applying_) WriteRecorded(std::move(e), frameTime_);
+    else pendingRecord_.push_back(std::move(e));
+}
+
+void Input::InjectMousePosition(Vec2 position) {
+    pendingMouse_ = position;
+    InputEvent e;
+    e.kind = InputEvent::Kind::Mouse;
+    e.position = position;
+    Note(std::move(e));
+}
+
+void Input::InjectAcceleration(Vec3 g) {
+    pendingAccel_ = g;
+    InputEvent e;
+    e.kind = InputEvent::Kind::Accel;
+    e.accel = g;
+    Note(std::move(e));
+}
+
+void Input::InjectText(std::string_view utf8) {
+    pendingTyped_ += utf8;
+    if (utf8.empty()) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::Text;
+    e.name = std::string(utf8);
+    Note(std::move(e));
+}
+
+void Input::InjectWheel(float notches) {
+    pendingWheel_ += notches;
+    InputEvent e;
+    e.kind = InputEvent::Kind::Wheel;
+    e.value = notches;
+    Note(std::move(e));
+}
+
 void Input::InjectKey(std::string_view name, bool down) {
+    if (record_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Key;
+        e.name = std::string(name);
+        e.down = down;
+        Note(std::move(e));
+    }
     std::string key = Lower(name);
     Edge& edge = KeyEdge(key);
     if (down && !edge.raw && pendingFirstDown_.empty()) pendingFirstDown_ = key;
@@ -125,21 +213,50 @@ void Input::InjectKey(std::string_view name, bool down) {
 }
 
 void Input::InjectButton(std::string_view name, bool down) {
+    if (record_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Button;
+        e.name = std::string(name);
+        e.down = down;
+        Note(std::move(e));
+    }
     auto& b = buttons_[std::string(name)];
     b.injected = down;
     RefreshButton(b);
 }
 
 void Input::InjectAxis(std::string_view name, float value) {
+    if (record_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Axis;
+        e.name = std::string(name);
+        e.value = value;
+        Note(std::move(e));
+    }
     axes_[std::string(name)].injected = std::clamp(value, -1.f, 1.f);
 }
 
 void Input::InjectControllerAxis(std::string_view name, float value) {
+    if (record_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Pad;
+        e.name = std::string(name);
+        e.value = value;
+        Note(std::move(e));
+    }
     controllerAxes_[Lower(name)] = std::clamp(value, -1.f, 1.f);
 }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 position) {
     if (phase == TouchPhase::Stationary) return;
+    if (record_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Touch;
+        e.finger = fingerId;
+        e.phase = phase;
+        e.position = position;
+        Note(std::move(e));
+    }
     pendingTouches_.push_back({fingerId, phase, position});
 }
 
@@ -164,10 +281,18 @@ void Input::SetTimeline(std::vector<InputEvent> events) {
 void Input::BeginFrame(double gameTime) {
     float dt = lastGameTime_ < 0 ? 0.f : float(std::clamp(gameTime - lastGameTime_, 0.0, 0.25));
     lastGameTime_ = gameTime;
-    // A little slack: game time summed from steps lands a hair below round numbers.
-    while (nextEvent_ < timeline_.size() && timeline_[nextEvent_].t <= gameTime + 1e-7) {
-        ApplyInputEvent(timeline_[nextEvent_++], *this);
+    ++frame_;
+    frameTime_ = gameTime;
+    if (record_) {
+        for (auto& e : pendingRecord_) WriteRecorded(std::move(e), gameTime);
+        pendingRecord_.clear();
     }
+    // A little slack: game time summed from steps lands a hair below round numbers.
+    auto due = [&](const InputEvent& e) { return e.frame >= 0 ? e.frame <= frame_ : e.t <= gameTime + 1e-7; };
+    applying_ = true;
+    while (nextEvent_ < timeline_.size() && due(timeline_[nextEvent_])) ApplyInputEvent(timeline_[nextEvent_++], *this);
+    applying_ = false;
+    if (record_) std::fflush(record_);
     for (auto& [name, edge] : keys_) edge.Roll();
     for (auto& [name, b] : buttons_) b.edge.Roll();
     for (auto& [name, a] : axes_) RollAxis(a, dt);

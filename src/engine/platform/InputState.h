@@ -1,6 +1,7 @@
 #pragma once
 // The input state of both modes. Windowed, SdlWindow feeds it from SDL events;
 // headless, only the injection calls and the timeline do.
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -12,6 +13,9 @@ namespace engine {
 class Input final : public IInput {
 public:
     Input();
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
     void BeginFrame(double gameTime) override;
 
@@ -34,16 +38,25 @@ public:
     void InjectButton(std::string_view name, bool down) override;
     void InjectKey(std::string_view name, bool down) override;
     void InjectTouch(int fingerId, TouchPhase phase, Vec2 position) override;
-    void InjectMousePosition(Vec2 position) override { pendingMouse_ = position; }
-    void InjectAcceleration(Vec3 g) override { pendingAccel_ = g; }
-    void InjectText(std::string_view utf8) override { pendingTyped_ += utf8; }
-    void InjectWheel(float notches) override { pendingWheel_ += notches; }
+    void InjectMousePosition(Vec2 position) override;
+    void InjectAcceleration(Vec3 g) override;
+    void InjectText(std::string_view utf8) override;
+    void InjectWheel(float notches) override;
     void InjectControllerAxis(std::string_view name, float value) override;
     bool LoadTimeline(const std::string& path) override;
 
     // Replaces the timeline (tests); events are applied in order of time.
     void SetTimeline(std::vector<InputEvent> events);
     std::size_t PendingTimelineEvents() const { return timeline_.size() - nextEvent_; }
+
+    // From now on every event that reaches this input (the window's and the
+    // timeline's) is written to `path` as a recording, stamped with the frame
+    // and game time it became visible in; `runJson` (an object) goes into the
+    // header. Lines are flushed every frame, so a run that dies still leaves
+    // what it did. False (logged) when the file cannot be made.
+    bool StartRecording(const std::string& path, const std::string& runJson);
+    // Writes the closing line; also done by the destructor.
+    void StopRecording();
 
     const std::string& FirstKeyDown() const override { return firstDown_; }
 
@@ -92,6 +105,8 @@ private:
     };
 
     static std::string Lower(std::string_view s);
+    void Note(InputEvent e);
+    void WriteRecorded(InputEvent e, double t);
     Edge& KeyEdge(const std::string& key);
     bool KeyRaw(const std::string& key) const;
     void RefreshButton(Button& b);
@@ -113,6 +128,14 @@ private:
     std::string firstDown_, pendingFirstDown_;
     double lastGameTime_ = -1;
     bool cursorVisible_ = true;
+    long long frame_ = -1;   // BeginFrame calls so far, less one
+    double frameTime_ = 0;   // the game time of the current frame
+    bool applying_ = false;  // inside BeginFrame, applying the timeline
+    std::FILE* record_ = nullptr;
+    std::string recordPath_;
+    std::vector<InputEvent> pendingRecord_;  // reached the input since the last frame began
+    TimelineDigest recordDigest_;
+    long long recorded_ = 0;
 };
 
 }  // namespace engine
