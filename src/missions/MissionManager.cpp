@@ -28,6 +28,7 @@
 #include "missions/CareerWorld.h"
 #include "missions/LastKillManager.h"
 #include "missions/MissionSounds.h"
+#include "missions/RadioCalls.h"
 #include "missions/WidgetStrike.h"
 #include "database/GameDic.h"
 #include "missions/WidgetStrikeBegin.h"
@@ -72,6 +73,7 @@ void MissionManager::OnCreate() {
 void MissionManager::OnDestroy() {
     if (Me == this) Me = nullptr;
     MissionSounds::Reset();
+    RadioCalls::Reset();
     if (MissionRoster::Current == this) MissionRoster::Current = nullptr;
     if (world_) Player::ActiveWayPoint = nullptr;
 }
@@ -199,6 +201,7 @@ void MissionManager::InitMission() {
     TarvikDebug::Log("InitMission: operation " + std::to_string(OperationUID) + ", mission " +
                      std::to_string(MissionNo) + ", scene " + std::to_string(SceneNo));
     BeginMissionState();
+    RadioCalls::Reset();
     built_ = true;
     runner_.reset();
     tutorial_.reset();
@@ -295,6 +298,8 @@ void MissionManager::ContinueEndlessMission(bool firstWave) {
 void MissionManager::SpawnEndlessEnemies() {
     if (GameState::Mode != GameMODE::Strike) return;
     NextWaveRequested = false;
+    RadioCalls::Add(static_cast<int>(RADIO_COMMAND::CommanderStartWave));
+    RadioCalls::Add(static_cast<int>(RADIO_COMMAND::PlayerStartWave));
     const Player* p = Player::Me;
     if (!p) return;
     const EndlessWave w = WaveMakeup(WaveNo, FighterShapeCount());
@@ -328,6 +333,7 @@ void MissionManager::SpawnEndlessEnemies() {
 }
 
 void MissionManager::FixedStep() {
+    RadioCalls::Step();
     if (!built_ || GameState::Mode == GameMODE::Hangar) return;
     if (world_) world_->Step(engine::Time::FixedDelta());
     if (GameState::Mode != GameMODE::Strike && GameState::Mode != GameMODE::StrikeEnding) return;
@@ -450,6 +456,11 @@ engine::Routine MissionManager::SomeOneIsDead(std::shared_ptr<Pilot> killed, std
     }
     const bool byPlayer = killer && player && player->MyPilot && killer->id == player->MyPilot->id;
     if (byPlayer && !killedIsPlayer) MissionSounds::Play(MissionSounds::Cue::Kill);
+    // The radio: a kill by the player's side, or a loss of one of its aircraft, is called every other time.
+    if (killer && killer->Team == playerTeam && !(killed && killed->Team == playerTeam) && RadioCalls::Chance(0.5f))
+        RadioCalls::Add(static_cast<int>(RADIO_COMMAND::Kill));
+    if (killed && killed->Team == playerTeam && air && RadioCalls::Chance(0.5f))
+        RadioCalls::Add(static_cast<int>(RADIO_COMMAND::Death));
     // The last enemy fighter of an offline mission falls: the kill camera films it.
     if (built_ && !IsOnlineOperation() && killer && killed && !killedIsPlayer && killed->Team != playerTeam && air &&
         killedIns && EnemyFighterSpawned - EnemyFighterKilled <= 0)

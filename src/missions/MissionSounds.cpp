@@ -19,7 +19,7 @@ std::vector<std::string>& PlayedList() {
 }
 
 struct Voices {
-    engine::AudioSourcePtr effects, music;
+    engine::AudioSourcePtr effects, music, radio;
     std::map<std::string, engine::AudioClipPtr> clips;
 };
 
@@ -42,12 +42,12 @@ engine::AudioSourcePtr& Source(engine::AudioSourcePtr& slot) {
     return slot;
 }
 
-void Start(engine::AudioSourcePtr& slot, const std::string& file, bool loop, const char* setting) {
+void Start(engine::AudioSourcePtr& slot, const std::string& file, bool loop, const char* setting, bool muted = false) {
     engine::AudioSourcePtr& src = Source(slot);
     if (!src) return;
     src->SetClip(Clip(file));
     src->SetLoop(loop);
-    src->SetVolume(TarvikAnalytics::GetTagInt(setting, 1) == 1 ? 0.75f : 0.f);
+    src->SetVolume(!muted && TarvikAnalytics::GetTagInt(setting, 1) == 1 ? 0.75f : 0.f);
     src->Play();
 }
 }  // namespace
@@ -93,6 +93,19 @@ void MissionSounds::PlayFinish(END_REASON reason) {
     Play(reason == END_REASON::Victory ? Cue::Victory : reason == END_REASON::Defeat ? Cue::Defeat : Cue::ToHangar);
 }
 
+void MissionSounds::PlayRadio(const std::string& file, bool muted) {
+    const std::string stem = file.substr(0, file.find_last_of('.'));
+    PlayedList().push_back("radio:" + stem);
+    TarvikDebug::Log("Radio: " + stem);
+    Start(Audio().radio, "radio/" + file, false, "Sound", muted);
+}
+
+bool MissionSounds::RadioSpeaking() { return Audio().radio && Audio().radio->IsPlaying(); }
+
+void MissionSounds::StopRadio() {
+    if (Audio().radio) Audio().radio->Stop();
+}
+
 const std::vector<std::string>& MissionSounds::Played() { return PlayedList(); }
 
 void MissionSounds::Reset() {
@@ -100,6 +113,8 @@ void MissionSounds::Reset() {
     Voices& v = Audio();
     if (v.effects) v.effects->Stop();
     if (v.music) v.music->Stop();
+    if (v.radio) v.radio->Stop();
     v.effects.reset();
     v.music.reset();
+    v.radio.reset();
 }

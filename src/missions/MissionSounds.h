@@ -22,7 +22,13 @@ public:
     static void StopMusic();
     // The end jingle for a reason: Victory, Defeat, or the leaving one for the others.
     static void PlayFinish(END_REASON reason);
-    // Every cue and music started in this run, in order ("cue:victory", "music:level2").
+    // A radio call (a file under data/audio/radio) on the radio's own voice, at
+    // the effects' volume unless `muted`; the radio asks whether it still speaks.
+    static void PlayRadio(const std::string& file, bool muted);
+    static bool RadioSpeaking();
+    static void StopRadio();
+    // Every cue, radio call and music started in this run, in order ("cue:victory",
+    // "radio:en_kill_2", "music:level2").
     static const std::vector<std::string>& Played();
     static void Reset();
 };
