@@ -5,6 +5,7 @@
 
 #include "aircraft/FighterModels.h"
 #include "aircraft/HangarScene.h"
+#include "missions/MissionSounds.h"
 #include "app/MissionHud.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
@@ -55,6 +56,9 @@ void RegisterGameScenes(engine::RenderWorld* overlay) {
     engine::SceneManager::Register("GUI", BuildGuiScene);
     RegisterLevelScenes();
     RegisterFighterTemplates();
-    engine::SceneManager::Register("Hangar", [] { BuildHangarScene(); });
+    engine::SceneManager::Register("Hangar", [] {
+        BuildHangarScene();
+        MissionSounds::PlayMusic("Hangar");
+    });
     WireMissionHud();
 }

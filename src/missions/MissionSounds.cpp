@@ -7,9 +7,9 @@
 #include "engine/app/Services.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Assets.h"
-#include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
 
 namespace {
@@ -20,6 +20,7 @@ std::vector<std::string>& PlayedList() {
 
 struct Voices {
     engine::AudioSourcePtr effects, music, radio;
+    std::string musicStem;
     std::map<std::string, engine::AudioClipPtr> clips;
 };
 
@@ -33,7 +34,7 @@ engine::AudioClipPtr Clip(const std::string& file) {
     auto& clips = Audio().clips;
     auto it = clips.find(file);
     if (it != clips.end()) return it->second;
-    return clips[file] = engine::AudioClip::LoadWav(engine::AssetPath("audio/" + file));
+    return clips[file] = engine::AudioClip::Load(engine::AssetPath("audio/" + file));
 }
 
 engine::AudioSourcePtr& Source(engine::AudioSourcePtr& slot) {
@@ -42,12 +43,15 @@ engine::AudioSourcePtr& Source(engine::AudioSourcePtr& slot) {
     return slot;
 }
 
-void Start(engine::AudioSourcePtr& slot, const std::string& file, bool loop, const char* setting, bool muted = false) {
+// The voice's own volume; the settings' music and effects volumes (and the
+// sound switch) come from the mixer's bus it plays on.
+void Start(engine::AudioSourcePtr& slot, const std::string& file, bool loop, engine::AudioBus bus, bool muted = false) {
     engine::AudioSourcePtr& src = Source(slot);
     if (!src) return;
+    src->SetBus(bus);
     src->SetClip(Clip(file));
     src->SetLoop(loop);
-    src->SetVolume(!muted && TarvikAnalytics::GetTagInt(setting, 1) == 1 ? 0.75f : 0.f);
+    src->SetVolume(muted ? 0.f : 0.75f);
     src->Play();
 }
 }  // namespace
@@ -71,17 +75,20 @@ std::string MissionSounds::File(Cue cue) { return std::string("cue_") + Name(cue
 void MissionSounds::Play(Cue cue) {
     PlayedList().push_back(std::string("cue:") + Name(cue));
     TarvikDebug::Log(std::string("Sound: ") + Name(cue));
-    Start(Audio().effects, File(cue), false, "Sound");
+    Start(Audio().effects, File(cue), false, engine::AudioBus::Effects);
 }
 
 void MissionSounds::PlayMusic(const std::string& levelClip) {
-    // "Music/Level2" -> "music_level2.wav"
+    // "Music/Level2" -> "music_level2.ogg"
     std::string stem = levelClip.substr(levelClip.find_last_of('/') + 1);
     std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
     if (stem.empty()) return;
+    // Coming back to the menus from another menu scene: the loop goes on where it was.
+    if (Audio().music && Audio().music->IsPlaying() && Audio().musicStem == stem) return;
+    Audio().musicStem = stem;
     PlayedList().push_back("music:" + stem);
     TarvikDebug::Log("Music: " + stem);
-    Start(Audio().music, "music_" + stem + ".wav", true, "Music");
+    Start(Audio().music, "music_" + stem + ".ogg", true, engine::AudioBus::Music);
 }
 
 void MissionSounds::StopMusic() {
@@ -97,7 +104,7 @@ void MissionSounds::PlayRadio(const std::string& file, bool muted) {
     const std::string stem = file.substr(0, file.find_last_of('.'));
     PlayedList().push_back("radio:" + stem);
     TarvikDebug::Log("Radio: " + stem);
-    Start(Audio().radio, "radio/" + file, false, "Sound", muted);
+    Start(Audio().radio, "radio/" + file, false, engine::AudioBus::Effects, muted);
 }
 
 bool MissionSounds::RadioSpeaking() { return Audio().radio && Audio().radio->IsPlaying(); }

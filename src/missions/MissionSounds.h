@@ -1,8 +1,9 @@
 #pragma once
 // The mission's sounds: the cues (engine start, waypoint, checkpoint, wave,
 // kill, the end jingles) and the level music, played through the engine's
-// audio from WAV files of ours under data/audio (made by scripts/make-mission-sounds).
-// The effects follow the "Sound" setting and the music the "Music" one; with
+// audio from files of ours under data/audio (made by scripts/make-mission-sounds:
+// WAV cues, Ogg Vorbis loops). Music plays on the mixer's music bus and the rest
+// on the effects bus, so the settings' volumes and switches reach them; with
 // no device the headless back end plays them silently, and every cue is
 // logged and kept in Played() so a headless run can tell what would sound.
 #include <string>
@@ -17,7 +18,7 @@ public:
     // The file under data/audio a cue plays ("cue_victory.wav", ...).
     static std::string File(Cue cue);
     static void Play(Cue cue);
-    // The level's loop ("Music/Level2" plays data/audio/music_level2.wav).
+    // The level's loop ("Music/Level2" plays data/audio/music_level2.ogg; "Hangar" the menus' loop).
     static void PlayMusic(const std::string& levelClip);
     static void StopMusic();
     // The end jingle for a reason: Victory, Defeat, or the leaving one for the others.

@@ -94,14 +94,27 @@ AudioClipPtr AudioClip::FromWavBytes(std::string_view bytes, std::string_view na
                                        parsed.rate);
 }
 
-AudioClipPtr AudioClip::LoadWav(const std::string& path) {
+namespace {
+bool ReadClipFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error("Audio: cannot load clip " + path + ": file missing or unreadable; using a silent clip");
-        return Silent(path);
+        return false;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromWavBytes(bytes, path);
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return true;
+}
+}  // namespace
+
+AudioClipPtr AudioClip::LoadWav(const std::string& path) {
+    std::string bytes;
+    return ReadClipFile(path, bytes) ? FromWavBytes(bytes, path) : Silent(path);
+}
+
+AudioClipPtr AudioClip::Load(const std::string& path) {
+    std::string bytes;
+    if (!ReadClipFile(path, bytes)) return Silent(path);
+    return bytes.compare(0, 4, "OggS") == 0 ? FromOggBytes(bytes, path) : FromWavBytes(bytes, path);
 }
 
 }  // namespace engine

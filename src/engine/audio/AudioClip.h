@@ -1,5 +1,6 @@
 #pragma once
-// A sound in memory: interleaved 16-bit PCM, mono or stereo. Loading never
+// A sound in memory: interleaved 16-bit PCM, mono or stereo, read from WAV or
+// Ogg Vorbis. Loading never
 // fails hard: a missing or bad file gives a silent clip of length 0 and a log
 // line naming the file and the fault.
 #include <cstdint>
@@ -18,6 +19,10 @@ public:
     // RIFF/WAVE, PCM 8- or 16-bit, mono or stereo.
     static AudioClipPtr LoadWav(const std::string& path);
     static AudioClipPtr FromWavBytes(std::string_view bytes, std::string_view name);
+    // Ogg Vorbis, mono or stereo, at most 10 minutes, decoded whole (stb_vorbis).
+    static AudioClipPtr FromOggBytes(std::string_view bytes, std::string_view name);
+    // Either format, told apart by the file's first bytes ("RIFF" or "OggS").
+    static AudioClipPtr Load(const std::string& path);
     static AudioClipPtr FromSamples(std::string_view name, std::vector<std::int16_t> samples,
                                     int channels, int sampleRate);
     static AudioClipPtr Silent(std::string_view name);
