@@ -10,6 +10,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Assets.h"
+#include "flow/GameManager.h"
 #include "services/TarvikDebug.h"
 
 namespace {
@@ -88,7 +89,9 @@ void MissionSounds::PlayMusic(const std::string& levelClip) {
     Audio().musicStem = stem;
     PlayedList().push_back("music:" + stem);
     TarvikDebug::Log("Music: " + stem);
-    Start(Audio().music, "music_" + stem + ".ogg", true, engine::AudioBus::Music);
+    // The presentation switch silences the music (and the radio) for recordings of the screen.
+    Start(Audio().music, "music_" + stem + ".ogg", true, engine::AudioBus::Music,
+          GameManager::Me && GameManager::Me->PresentationMode);
 }
 
 void MissionSounds::StopMusic() {

@@ -86,6 +86,7 @@ void App::StepFrame(double unscaledDelta) {
     Time::SetClock(k.clock);  // the Kernel may have been filled after the App was made
     if (onFrameStart) Border("frame start hook", onFrameStart);
     if (k.window && !k.window->PollEvents()) RequestQuit();
+    if (k.input) k.input->NoteFrameDelta(unscaledDelta);
     float scaled = Time::BeginFrame(unscaledDelta);
     if (k.input) Border("input", [&] { k.input->BeginFrame(Time::Now()); });
     SceneManager::Tick();
@@ -121,6 +122,9 @@ double App::NextDelta() {
         lastFrameStart_ = std::max(target, now - config_.maxMeasuredDelta);
         return config_.headlessFrameDelta;
     }
+    // A recording replayed without a window keeps the recorded run's frames.
+    if (double recorded = 0; Headless() && Kernel().input && Kernel().input->ReplayFrameDelta(recorded))
+        return recorded;
     if (Headless()) return config_.headlessFrameDelta;
     if (!clock) return config_.headlessFrameDelta;
     double now = clock->Seconds();

@@ -92,6 +92,13 @@ public:
     // A raw controller axis in [-1, 1] ("pad:leftx", "pad:lefty": SDL's signs, y down).
     virtual void InjectControllerAxis(std::string_view name, float value) = 0;
 
+    // The frame clock of a recording: the app tells each frame's real delta
+    // before the frame begins (a recording keeps it), and a replay without a
+    // window takes the recorded delta of the frame about to begin, so a
+    // windowed run replays headless step for step. False: no recorded clock.
+    virtual void NoteFrameDelta(double /*unscaledDelta*/) {}
+    virtual bool ReplayFrameDelta(double& /*unscaledDelta*/) { return false; }
+
     // Loads a timeline of events by game time (see InputTimeline.h); bad lines
     // are logged and skipped. False when the file cannot be read.
     virtual bool LoadTimeline(const std::string& path) = 0;

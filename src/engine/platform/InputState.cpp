@@ -126,6 +126,7 @@ bool Input::StartRecording(const std::string& path, const std::string& runJson) 
     recordPath_ = path;
     recordDigest_ = TimelineDigest();
     recorded_ = 0;
+    recordedDelta_ = -1;
     pendingRecord_.clear();
     const std::string header = "{\"replay\":1,\"game\":\"skylance\",\"run\":" + runJson + "}\n";
     std::fputs(header.c_str(), record_);
@@ -274,8 +275,26 @@ bool Input::LoadTimeline(const std::string& path) {
 void Input::SetTimeline(std::vector<InputEvent> events) {
     std::stable_sort(events.begin(), events.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+    clock_.clear();
+    for (const auto& e : events)
+        if (e.kind == InputEvent::Kind::Clock) clock_.push_back(e);
+    std::stable_sort(clock_.begin(), clock_.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    nextClock_ = 0;
+    replayDelta_ = 0;
+    std::erase_if(events, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Clock; });
     timeline_ = std::move(events);
     nextEvent_ = 0;
+}
+
+bool Input::ReplayFrameDelta(double& unscaledDelta) {
+    if (clock_.empty()) return false;
+    // The frame about to begin; a clock line holds until the next one.
+    while (nextClock_ < clock_.size() && clock_[nextClock_].frame <= frame_ + 1)
+        replayDelta_ = clock_[nextClock_++].delta;
+    if (replayDelta_ <= 0) return false;
+    unscaledDelta = replayDelta_;
+    return true;
 }
 
 void Input::BeginFrame(double gameTime) {
@@ -284,6 +303,13 @@ void Input::BeginFrame(double gameTime) {
     ++frame_;
     frameTime_ = gameTime;
     if (record_) {
+        if (frameDelta_ > 0 && frameDelta_ != recordedDelta_) {
+            InputEvent clock;
+            clock.kind = InputEvent::Kind::Clock;
+            clock.delta = frameDelta_;
+            WriteRecorded(clock, gameTime);
+            recordedDelta_ = frameDelta_;
+        }
         for (auto& e : pendingRecord_) WriteRecorded(std::move(e), gameTime);
         pendingRecord_.clear();
     }

@@ -44,6 +44,8 @@ public:
     void InjectWheel(float notches) override;
     void InjectControllerAxis(std::string_view name, float value) override;
     bool LoadTimeline(const std::string& path) override;
+    void NoteFrameDelta(double unscaledDelta) override { frameDelta_ = unscaledDelta; }
+    bool ReplayFrameDelta(double& unscaledDelta) override;
 
     // Replaces the timeline (tests); events are applied in order of time.
     void SetTimeline(std::vector<InputEvent> events);
@@ -136,6 +138,10 @@ private:
     std::vector<InputEvent> pendingRecord_;  // reached the input since the last frame began
     TimelineDigest recordDigest_;
     long long recorded_ = 0;
+    double frameDelta_ = -1, recordedDelta_ = -1;  // told by the app; last written
+    std::vector<InputEvent> clock_;                // the timeline's clock lines, by frame
+    std::size_t nextClock_ = 0;
+    double replayDelta_ = 0;
 };
 
 }  // namespace engine

@@ -87,6 +87,13 @@ std::string Decode(const json& obj, InputEvent& e) {
         e.kind = InputEvent::Kind::Text;
         return {};
     }
+    if (obj.contains("dt")) {
+        if (!Number(obj, "dt", e.delta) || e.delta <= 0 || e.delta > 10)
+            return "\"dt\" must be a frame delta in (0, 10] s";
+        if (e.frame < 0) return "a clock line needs its frame \"f\"";
+        e.kind = InputEvent::Kind::Clock;
+        return {};
+    }
     if (obj.contains("pad")) {
         double v = 0;
         if (!Text(obj, "pad", e.name)) return "\"pad\" must be a controller axis name";
@@ -173,6 +180,7 @@ void ApplyInputEvent(const InputEvent& e, IInput& input) {
         case InputEvent::Kind::Pad: input.InjectControllerAxis(e.name, e.value); break;
         case InputEvent::Kind::Mouse: input.InjectMousePosition(e.position); break;
         case InputEvent::Kind::Wheel: input.InjectWheel(e.value); break;
+        case InputEvent::Kind::Clock: break;  // read before the frame, by ReplayFrameDelta
     }
 }
 
@@ -197,6 +205,7 @@ std::string EncodeInputEvent(const InputEvent& e) {
         case InputEvent::Kind::Pad: j["pad"] = e.name, j["value"] = e.value; break;
         case InputEvent::Kind::Mouse: j["mouse"] = {e.position.x, e.position.y}; break;
         case InputEvent::Kind::Wheel: j["wheel"] = e.value; break;
+        case InputEvent::Kind::Clock: j["dt"] = e.delta; break;
     }
     return j.dump();
 }

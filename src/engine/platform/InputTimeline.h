@@ -12,6 +12,8 @@
 //   {"t":6,   "pad":"pad:leftx", "value":0.4}         a raw controller axis
 //   {"t":6,   "mouse":[320, 200]}                     pointer position, pixels, y up
 //   {"t":7,   "wheel":1}                              wheel notches
+//   {"t":8, "f":480, "dt":0.0171}                     a recording's frame clock: the real
+//                                                     delta of frame f and those after it
 //
 // Any event may carry "f", the frame it belongs to (counted from 0); it is then
 // applied in that frame rather than by time, so events of a paused game (time
@@ -35,7 +37,7 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Kind { Axis, Button, Key, Touch, Accel, Text, Pad, Mouse, Wheel };
+    enum class Kind { Axis, Button, Key, Touch, Accel, Text, Pad, Mouse, Wheel, Clock };
     double t = 0;
     Kind kind = Kind::Axis;
     std::string name;     // axis, button, key or controller axis name; the typed text
@@ -45,6 +47,7 @@ struct InputEvent {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position{0, 0};  // touch, mouse
     Vec3 accel{0, 0, -1};
+    double delta = 0;      // clock: the frame's real delta, seconds
     long long frame = -1;  // the frame it is applied in; -1: by time
     int line = 0;          // where it came from, for log lines
 };

@@ -167,3 +167,42 @@ TEST(InputRecording, AFileThatCannotBeMadeIsReportedAndNothingIsWritten) {
     EXPECT_TRUE(in.GetKey("a"));
     engine::Log::SetEchoToStderr(true);
 }
+
+TEST(InputRecording, AWindowedRunsFrameClockIsKeptAndHandedBackFrameByFrame) {
+    testutil::TempDir dir;
+    const std::string path = dir.File("clock.jsonl");
+    // Uneven frames as a window gives them; a repeated delta is written once.
+    const double deltas[] = {0.016, 0.016, 0.031, 0.012, 0.012, 0.250};
+    {
+        engine::Input in;
+        ASSERT_TRUE(in.StartRecording(path, "{}"));
+        double t = 0;
+        for (double d : deltas) {
+            in.NoteFrameDelta(d);
+            in.BeginFrame(t += d);
+        }
+    }
+    const std::string text = ReadFile(path);
+    ASSERT_TRUE(engine::CheckInputTimeline(text).ok) << text;
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\"dt\""); at != std::string::npos; at = text.find("\"dt\"", at + 1)) ++lines;
+    EXPECT_EQ(lines, 4u) << text;
+
+    engine::Input replay;
+    replay.SetTimeline(engine::ParseInputTimeline(text, "clock.jsonl"));
+    double t = 0;
+    for (double expected : deltas) {
+        double d = 0;
+        ASSERT_TRUE(replay.ReplayFrameDelta(d));
+        EXPECT_EQ(d, expected);
+        replay.BeginFrame(t += d);
+    }
+    double after = 0;
+    ASSERT_TRUE(replay.ReplayFrameDelta(after));  // the last delta holds past the recording's end
+    EXPECT_EQ(after, 0.250);
+
+    engine::Input plain;  // a timeline without a clock leaves the frames to the app
+    plain.SetTimeline(engine::ParseInputTimeline("{\"t\":1,\"key\":\"a\",\"down\":true}\n", "plain"));
+    double none = 0;
+    EXPECT_FALSE(plain.ReplayFrameDelta(none));
+}
