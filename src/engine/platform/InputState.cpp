@@ -163,6 +163,16 @@ void Input::Note(InputEvent e) {
     else pendingRecord_.push_back(std::move(e));
 }
 
+void Input::NoteNamed(InputEvent::Kind kind, std::string_view name, float value, bool down) {
+    if (!record_) return;
+    InputEvent e;
+    e.kind = kind;
+    e.name = std::string(name);
+    e.value = value;
+    e.down = down;
+    Note(std::move(e));
+}
+
 void Input::InjectMousePosition(Vec2 position) {
     pendingMouse_ = position;
     InputEvent e;
@@ -181,29 +191,16 @@ void Input::InjectAcceleration(Vec3 g) {
 
 void Input::InjectText(std::string_view utf8) {
     pendingTyped_ += utf8;
-    if (utf8.empty()) return;
-    InputEvent e;
-    e.kind = InputEvent::Kind::Text;
-    e.name = std::string(utf8);
-    Note(std::move(e));
+    if (!utf8.empty()) NoteNamed(InputEvent::Kind::Text, utf8, 0, false);
 }
 
 void Input::InjectWheel(float notches) {
     pendingWheel_ += notches;
-    InputEvent e;
-    e.kind = InputEvent::Kind::Wheel;
-    e.value = notches;
-    Note(std::move(e));
+    NoteNamed(InputEvent::Kind::Wheel, "", notches, false);
 }
 
 void Input::InjectKey(std::string_view name, bool down) {
-    if (record_) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Key;
-        e.name = std::string(name);
-        e.down = down;
-        Note(std::move(e));
-    }
+    NoteNamed(InputEvent::Kind::Key, name, 0, down);
     std::string key = Lower(name);
     Edge& edge = KeyEdge(key);
     if (down && !edge.raw && pendingFirstDown_.empty()) pendingFirstDown_ = key;
@@ -214,37 +211,19 @@ void Input::InjectKey(std::string_view name, bool down) {
 }
 
 void Input::InjectButton(std::string_view name, bool down) {
-    if (record_) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Button;
-        e.name = std::string(name);
-        e.down = down;
-        Note(std::move(e));
-    }
+    NoteNamed(InputEvent::Kind::Button, name, 0, down);
     auto& b = buttons_[std::string(name)];
     b.injected = down;
     RefreshButton(b);
 }
 
 void Input::InjectAxis(std::string_view name, float value) {
-    if (record_) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Axis;
-        e.name = std::string(name);
-        e.value = value;
-        Note(std::move(e));
-    }
+    NoteNamed(InputEvent::Kind::Axis, name, value, false);
     axes_[std::string(name)].injected = std::clamp(value, -1.f, 1.f);
 }
 
 void Input::InjectControllerAxis(std::string_view name, float value) {
-    if (record_) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::Pad;
-        e.name = std::string(name);
-        e.value = value;
-        Note(std::move(e));
-    }
+    NoteNamed(InputEvent::Kind::Pad, name, value, false);
     controllerAxes_[Lower(name)] = std::clamp(value, -1.f, 1.f);
 }
 
@@ -273,8 +252,7 @@ bool Input::LoadTimeline(const std::string& path) {
 }
 
 void Input::SetTimeline(std::vector<InputEvent> events) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+    std::stable_sort(events.begin(), events.end(), [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
     clock_.clear();
     for (const auto& e : events)
         if (e.kind == InputEvent::Kind::Clock) clock_.push_back(e);
@@ -366,8 +344,7 @@ void Input::RollTouches() {
         start.push_back(t.position);
     }
     auto find = [&](int finger) {
-        return std::find_if(touches_.begin(), touches_.end(),
-                            [&](const Touch& t) { return t.fingerId == finger; });
+        return std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == finger; });
     };
     // A finger gets at most one of "began" and "ended" per frame; a tap that
     // starts and ends between two frames is seen as began, then ended next frame.

@@ -108,6 +108,7 @@ private:
 
     static std::string Lower(std::string_view s);
     void Note(InputEvent e);
+    void NoteNamed(InputEvent::Kind kind, std::string_view name, float value, bool down);
     void WriteRecorded(InputEvent e, double t);
     Edge& KeyEdge(const std::string& key);
     bool KeyRaw(const std::string& key) const;

@@ -121,8 +121,7 @@ std::string Decode(const json& obj, InputEvent& e) {
 }
 
 void Reject(std::string_view source, int line, const std::string& why) {
-    Log::Warning("Input timeline " + std::string(source) + ":" + std::to_string(line) + ": " + why +
-                 "; line skipped");
+    Log::Warning("Input timeline " + std::string(source) + ":" + std::to_string(line) + ": " + why + "; line skipped");
 }
 
 // A recording's header and closing line carry no event.
@@ -135,6 +134,24 @@ void Add(const json& obj, int line, std::string_view source, std::vector<InputEv
     std::string why = Decode(obj, e);
     if (why.empty()) out.push_back(std::move(e));
     else Reject(source, line, why);
+}
+// Calls each(lineNo, line) for every line that is neither blank nor a comment
+// (a trailing "\r" cut off) until it returns false.
+template <typename Each>
+void ForEachLine(std::string_view text, Each each) {
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        auto start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos || line[start] == '#') continue;
+        if (!each(lineNo, line)) return;
+    }
 }
 }  // namespace
 
@@ -149,23 +166,14 @@ std::vector<InputEvent> ParseInputTimeline(std::string_view text, std::string_vi
         }
         for (std::size_t i = 0; i < doc.size(); ++i) Add(doc[i], int(i) + 1, source, events);
     } else {
-        int lineNo = 0;
-        std::size_t pos = 0;
-        while (pos <= text.size()) {
-            std::size_t end = text.find('\n', pos);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view line = text.substr(pos, end - pos);
-            pos = end + 1;
-            ++lineNo;
-            auto start = line.find_first_not_of(" \t\r");
-            if (start == std::string_view::npos || line[start] == '#') continue;
+        ForEachLine(text, [&](int lineNo, std::string_view line) {
             json obj = engine::ParseOutsideJson<json>(line);
             if (obj.is_discarded()) Reject(source, lineNo, "not valid JSON");
             else Add(obj, lineNo, source, events);
-        }
+            return true;
+        });
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+    std::stable_sort(events.begin(), events.end(), [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
     return events;
 }
 
@@ -247,17 +255,8 @@ TimelineCheck CheckInputTimeline(std::string_view text) {
     TimelineDigest digest;
     long long events = 0;
     bool content = false;
-    int lineNo = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        auto start = line.find_first_not_of(" \t");
-        if (start == std::string_view::npos || line[start] == '#') continue;
+    // Each line either passes or fills c.error and stops the reading.
+    ForEachLine(text, [&](int lineNo, std::string_view line) {
         const std::string at = "line " + std::to_string(lineNo) + ": ";
         json obj = engine::ParseOutsideJson<json>(line);
         if (!content) {
@@ -266,38 +265,41 @@ TimelineCheck CheckInputTimeline(std::string_view text) {
                 c.recording = true;
                 const json& v = obj["replay"];
                 if (!v.is_number_integer() || v.get<long long>() != 1)
-                    return c.error = "a recording in format " + v.dump() + ", which this game does not read", c;
+                    return c.error = "a recording in format " + v.dump() + ", which this game does not read", false;
                 if (!obj.contains("game") || obj["game"] != "skylance")
-                    return c.error = "a recording of another program", c;
+                    return c.error = "a recording of another program", false;
                 if (obj.contains("run")) {
-                    if (!obj["run"].is_object()) return c.error = "the recording's \"run\" is not an object", c;
+                    if (!obj["run"].is_object()) return c.error = "the recording's \"run\" is not an object", false;
                     c.run = obj["run"].dump();
                 }
-                continue;
+                return true;
             }
         }
         if (!c.recording) {
             InputEvent e;
             if (!obj.is_discarded() && (Framing(obj) || Decode(obj, e).empty())) ++events;
-            continue;
+            return true;
         }
-        if (c.closed) return c.error = at + "text after the closing line: the recording is damaged", c;
-        if (obj.is_discarded()) return c.error = at + "not valid JSON: the recording is damaged", c;
+        if (c.closed) return c.error = at + "text after the closing line: the recording is damaged", false;
+        if (obj.is_discarded()) return c.error = at + "not valid JSON: the recording is damaged", false;
         if (obj.is_object() && obj.contains("end")) {
             const json& n = obj["end"];
             const json& d = obj.contains("digest") ? obj["digest"] : json();
             if (!n.is_number_integer() || n.get<long long>() != events || !d.is_string() || d != digest.Hex())
                 return c.error = at + "the closing line does not match the " + std::to_string(events) +
                                  " events before it: the recording is damaged",
-                       c;
+                       false;
             c.closed = true;
-            continue;
+            return true;
         }
         InputEvent e;
-        if (std::string why = Decode(obj, e); !why.empty()) return c.error = at + why + ": the recording is damaged", c;
+        if (std::string why = Decode(obj, e); !why.empty())
+            return c.error = at + why + ": the recording is damaged", false;
         digest.Add(line);
         ++events;
-    }
+        return true;
+    });
+    if (!c.error.empty()) return c;
     if (!c.recording && events == 0) return c.error = "no line is an input event: not an input timeline", c;
     c.ok = true;
     return c;
