@@ -70,6 +70,11 @@ const SETTINGS = {
   // before it is cancelled, and the messages a socket may send per second
   // ("pos", and all others); excess is dropped.
   MATCH_START_SECONDS: [15, 'seconds'],
+  // The bounds of a request's wait in its pool before a match forms with bots
+  // (the client asks for 2-5 s); a local test server may hold requests longer so
+  // that players who start together meet.
+  MATCH_WAIT_MIN_SECONDS: [2, 'seconds'],
+  MATCH_WAIT_MAX_SECONDS: [5, 'seconds'],
   REALTIME_POS_PER_SECOND: [30, 'int'],
   REALTIME_OTHER_PER_SECOND: [10, 'int'],
 };

@@ -21,8 +21,6 @@ const TEAM_MAX = 7;
 const OPERATIONS = new Set([2, 3, 4]);
 const SCENES = [1, 7];
 // A request waits for company at least this long and at most that long.
-const WAIT_SECONDS = [2, 5];
-const DEFAULT_WAIT_SECONDS = 3.5;
 const MAX_MESSAGE_BYTES = 4096;
 // Bigger frames are not read at all: the connection is closed.
 const MAX_FRAME_BYTES = 16384;
@@ -123,10 +121,12 @@ function validXyz(v) {
   return parts.length === 3 && parts.every((p) => NUMBER_TEXT.test(p) && Math.abs(Number(p)) <= MAX_COORDINATE);
 }
 
-function clampWait(v) {
+// The client's own wait ("timeout", seconds) inside the server's bounds; the
+// middle of them when it sent none that reads as a number.
+function clampWait(v, [min, max]) {
   const n = typeof v === 'string' && NUMBER_TEXT.test(v.trim()) ? Number(v) : NaN;
-  if (!Number.isFinite(n)) return DEFAULT_WAIT_SECONDS;
-  return Math.min(WAIT_SECONDS[1], Math.max(WAIT_SECONDS[0], n));
+  if (!Number.isFinite(n)) return (min + max) / 2;
+  return Math.min(max, Math.max(min, n));
 }
 
 // Tokens per second with a burst of one second's worth.
@@ -195,6 +195,7 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
   if (config.REDIS_URL) redis = await redisAdapter(io, config, log);
 
   const posRate = config.REALTIME_POS_PER_SECOND;
+  const waitBounds = [config.MATCH_WAIT_MIN_SECONDS, Math.max(config.MATCH_WAIT_MIN_SECONDS, config.MATCH_WAIT_MAX_SECONDS)];
   const otherRate = config.REALTIME_OTHER_PER_SECOND;
   const accounts = new Map(); // account id -> socket (this process)
   const stats = { dropped: { size: 0, rate: 0, invalid: 0, backlog: 0 }, relayed: 0, formed: 0, started: 0, cancelled: 0, ended: 0 };
@@ -301,7 +302,7 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
     const player = raw && playerFields(raw, limits(), 'Pilot');
     if (!player) return refuse(socket, 'bad_player');
     if (!rt.account) bind(socket, account);
-    toLeader('request', { sid: socket.id, account: accountRoom(account), game: msg.game.toLowerCase(), operation, player, wait: clampWait(msg.timeout) });
+    toLeader('request', { sid: socket.id, account: accountRoom(account), game: msg.game.toLowerCase(), operation, player, wait: clampWait(msg.timeout, waitBounds) });
     return undefined;
   }
 

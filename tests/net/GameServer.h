@@ -96,6 +96,9 @@ public:
     }
     ~GameServer() { Stop(); }
 
+    // Further settings of the server's environment, applied at the next Start().
+    std::vector<std::pair<std::string, std::string>> env;
+
     // Starts the server (again, on a new port when port is 0). Returns the port, 0 on failure.
     int Start(int port = 0) {
         Stop();
@@ -118,6 +121,7 @@ public:
             ::setenv("DATA_DIR", dataDir.c_str(), 1);
             ::setenv("FILES_DIR", filesDir.c_str(), 1);
             ::setenv("RATE_LIMIT_RPS", "0", 1);
+            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             std::string node = FindNode(), script = (ServerDir() / "src" / "index.js").string();
             ::execl(node.c_str(), node.c_str(), script.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);

@@ -31,6 +31,9 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         server = std::make_unique<GameServer>(dir);
+        // Both clients start together, but a busy machine may hold one back for
+        // seconds: the pool waits long enough for the two to meet.
+        server->env = {{"MATCH_WAIT_MIN_SECONDS", "12"}};
         ASSERT_NE(server->Start(), 0) << "the game server did not start; see " << server->logFile;
         // socket.io answers its handshake path (400 for a transport it refuses); without it the server says 404.
         const int probe = servertest::HttpStatus(server->Port(), "/socket.io/?EIO=4&transport=polling");
