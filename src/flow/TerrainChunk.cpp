@@ -32,6 +32,48 @@ std::uint32_t AddGridPoint(engine::Mesh& m, const TerrainGrid& g, int c, int r) 
     return static_cast<std::uint32_t>(m.positions.size() - 1);
 }
 
+// A point of a wall in its border's plane: t along the border (in cells), y its height.
+struct WallPoint {
+    float t, y;
+};
+
+// Fills the polygon `p` (mesh points `ids`), its corners in order along the
+// border, by clipping ears: each triangle cut off takes a corner whose
+// neighbours it sees without another corner in the way.
+void FillWall(engine::Mesh& m, const std::vector<WallPoint>& p, const std::vector<std::uint32_t>& ids,
+              const Vec3& face) {
+    const auto cross = [&](std::size_t a, std::size_t b, std::size_t c) {
+        return (p[b].t - p[a].t) * (p[c].y - p[a].y) - (p[b].y - p[a].y) * (p[c].t - p[a].t);
+    };
+    std::vector<std::size_t> left(p.size());
+    for (std::size_t k = 0; k < left.size(); ++k) left[k] = k;
+    float area = 0.f;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const WallPoint &a = p[k], &b = p[(k + 1) % p.size()];
+        area += a.t * b.y - b.t * a.y;
+    }
+    const float turn = area >= 0.f ? 1.f : -1.f;
+    while (left.size() >= 3) {
+        const std::size_t n = left.size();
+        std::size_t ear = n;
+        for (std::size_t k = 0; k < n && ear == n; ++k) {
+            const std::size_t a = left[(k + n - 1) % n], b = left[k], c = left[(k + 1) % n];
+            if (cross(a, b, c) * turn <= 0.f) continue;
+            bool blocked = false;
+            for (std::size_t q : left)
+                if (q != a && q != b && q != c && cross(a, b, q) * turn >= 0.f && cross(b, c, q) * turn >= 0.f &&
+                    cross(c, a, q) * turn >= 0.f)
+                    blocked = true;
+            if (!blocked) ear = k;
+        }
+        // Only corners in one line are left (or rounding hid the ear): cut them off flat.
+        if (ear == n) ear = 1;
+        const std::size_t a = left[(ear + n - 1) % n], b = left[ear], c = left[(ear + 1) % n];
+        if (std::fabs(cross(a, b, c)) > 1e-6f) AddFacing(m, ids[a], ids[b], ids[c], face);
+        left.erase(left.begin() + std::ptrdiff_t(ear));
+    }
+}
+
 // Where a coarser border leaves the full grid's border, a wall in the border's
 // plane fills the space between them. A neighbour at any level meets the full
 // border or walls off to it itself, so the two always close up; the full level
@@ -65,30 +107,42 @@ void AddWalls(engine::Mesh& m, const TerrainGrid& g, int column, int row, int ce
         };
         // Facing for a piece whose coarse border lies `rise` above the full one.
         const auto facing = [&](float rise) { return rise > 0.f ? b.out : -b.out; };
-        for (int t = 0; t < cells; ++t) {
-            const float l0 = drawn(side, full, t), l1 = drawn(side, full, t + 1);
-            const float f0 = full[std::size_t(t)], f1 = full[std::size_t(t + 1)];
-            const float d0 = l0 - f0, d1 = l1 - f1;
-            const bool g0 = std::fabs(d0) > kSame, g1 = std::fabs(d1) > kSame;
-            if (!g0 && !g1) continue;
-            const std::uint32_t L0 = point(float(t), l0), L1 = point(float(t + 1), l1);
-            if (g0 && g1 && (d0 > 0.f) != (d1 > 0.f)) {
-                // The borders cross inside the segment: one piece each side of the crossing.
-                const float k = d0 / (d0 - d1);
-                const std::uint32_t X = point(float(t) + k, l0 + k * (l1 - l0));
-                AddFacing(m, L0, X, point(float(t), f0), facing(d0));
-                AddFacing(m, X, L1, point(float(t + 1), f1), facing(d1));
-                continue;
+        // The wall runs in stretches where the drawn border stays on one side
+        // of the full one; each stretch is one polygon between the full
+        // border's points and the straight drawn line, filled with as few
+        // triangles as it has corners less two.
+        std::vector<WallPoint> run;
+        float runSide = 0.f;
+        const auto close = [&](WallPoint end) {
+            run.push_back(end);
+            if (runSide != 0.f && run.size() >= 3) {
+                std::vector<std::uint32_t> ids;
+                for (const WallPoint& q : run) ids.push_back(point(q.t, q.y));
+                FillWall(m, run, ids, facing(runSide));
             }
-            const Vec3 face = facing(g0 ? d0 : d1);
-            if (g0 && g1) {
-                const std::uint32_t F0 = point(float(t), f0), F1 = point(float(t + 1), f1);
-                AddFacing(m, L0, L1, F1, face);
-                AddFacing(m, L0, F1, F0, face);
+            run.assign(1, end);
+            runSide = 0.f;
+        };
+        float lPrev = 0.f, dPrev = 0.f;
+        for (int t = 0; t <= cells; ++t) {
+            const float l = drawn(side, full, t), f = full[std::size_t(t)], d = l - f;
+            const bool off = std::fabs(d) > kSame;
+            if (t == 0) run.assign(1, {0.f, l});
+            if (off && runSide != 0.f && (d > 0.f) != (runSide > 0.f)) {
+                // The borders cross between this point and the last: the stretch ends there.
+                const float k = dPrev / (dPrev - d);
+                close({float(t - 1) + k, lPrev + k * (l - lPrev)});
+            }
+            if (!off) {
+                close({float(t), f});
             } else {
-                AddFacing(m, L0, L1, g0 ? point(float(t), f0) : point(float(t + 1), f1), face);
+                runSide = d;
+                run.push_back({float(t), f});
             }
+            lPrev = l;
+            dPrev = d;
         }
+        if (runSide != 0.f) close({float(cells), lPrev});
     }
 }
 

@@ -146,6 +146,15 @@ void ExpectNoGapAtAnyTwoLevels(const TerrainChunk (&chunks)[2][2], bool sameLeve
                     const float lo = std::min(ca.surface, cb.surface), hi = std::max(ca.surface, cb.surface);
                     EXPECT_TRUE(Covers(spans, lo, hi))
                         << "levels " << la << "/" << lb << " at " << s << ": open from " << lo << " to " << hi;
+                    // A wall stays between its chunk's surface and the full border (level 0): no fence
+                    // stands out above the ground or hangs below it.
+                    if (lb == 0) {
+                        const float full = CutAt(*p.a.meshes[0], p.alongZ, 160.f, s).surface;
+                        for (const auto& [wlo, whi] : ca.spans) {
+                            EXPECT_GE(wlo, std::min(full, ca.surface) - 1e-3f) << "level " << la << " at " << s;
+                            EXPECT_LE(whi, std::max(full, ca.surface) + 1e-3f) << "level " << la << " at " << s;
+                        }
+                    }
                 }
 }
 
