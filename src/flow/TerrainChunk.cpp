@@ -322,13 +322,22 @@ float TerrainChunk::BorderHeight(const std::vector<float>& border, int step, int
     return border[std::size_t(t0)] + f * (border[std::size_t(t0 + step)] - border[std::size_t(t0)]);
 }
 
-TerrainChunk TerrainChunk::Build(const TerrainGrid& g, int column, int row, int cells, int levels) {
-    TerrainChunk chunk;
+namespace {
+// The cells of a chunk from (column, row) that the grid holds, rounded down to
+// a power of two; 0 when the chunk lies off the grid or the grid is short of data.
+int UsableCells(const TerrainGrid& g, int column, int row, int cells) {
     cells = std::min({cells, g.columns - 1 - column, g.rows - 1 - row});
     if (cells < 1 || column < 0 || row < 0 || g.heights.size() < std::size_t(g.columns) * std::size_t(g.rows) ||
         g.normals.size() < g.heights.size())
-        return chunk;
-    cells = FloorPowerOfTwo(cells);
+        return 0;
+    return FloorPowerOfTwo(cells);
+}
+}  // namespace
+
+TerrainChunk TerrainChunk::Build(const TerrainGrid& g, int column, int row, int cells, int levels) {
+    TerrainChunk chunk;
+    cells = UsableCells(g, column, row, cells);
+    if (cells < 1) return chunk;
     std::vector<int> steps;
     for (int s = 1; s <= cells && int(steps.size()) < std::max(levels, 1); s *= 2) steps.push_back(s);
     for (int s : steps) {
@@ -342,11 +351,8 @@ TerrainChunk TerrainChunk::Build(const TerrainGrid& g, int column, int row, int 
 TerrainChunk TerrainChunk::BuildAdaptive(const TerrainGrid& g, int column, int row, int cells,
                                          const std::vector<float>& thresholds) {
     TerrainChunk chunk;
-    cells = std::min({cells, g.columns - 1 - column, g.rows - 1 - row});
-    if (cells < 1 || column < 0 || row < 0 || g.heights.size() < std::size_t(g.columns) * std::size_t(g.rows) ||
-        g.normals.size() < g.heights.size())
-        return chunk;
-    cells = FloorPowerOfTwo(cells);
+    cells = UsableCells(g, column, row, cells);
+    if (cells < 1) return chunk;
     const RightTriangles net(g, column, row, cells);
     // Level 0 is the grid's own surface, merged only where the points lie in one plane.
     float error = 0.f;
