@@ -52,13 +52,20 @@ void StaticTerrain::BuildMesh(const LevelManager& level, int row, int column) {
     BuildChunks(heights, mesh->normals, X + 1, Z + 1, cellX, cellZ);
 }
 
+std::vector<float> StaticTerrain::ChunkThresholds() {
+    std::vector<float> t;
+    for (float e = ChunkFinestError; int(t.size()) + 1 < ChunkLevels; e *= ChunkErrorRatio) t.push_back(e);
+    return t;
+}
+
 void StaticTerrain::BuildChunks(const std::vector<float>& heights, const std::vector<engine::Vec3>& normals,
                                 int columns, int rows, float cellX, float cellZ) {
     const TerrainGrid grid{heights, normals, columns, rows, cellX, cellZ};
+    const std::vector<float> thresholds = ChunkThresholds();
     std::size_t n = 0;
     for (int row = 0; row + 1 < rows; row += ChunkCells)
         for (int column = 0; column + 1 < columns; column += ChunkCells, ++n) {
-            TerrainChunk chunk = TerrainChunk::Build(grid, column, row, ChunkCells, ChunkLevels);
+            TerrainChunk chunk = TerrainChunk::BuildAdaptive(grid, column, row, ChunkCells, thresholds);
             if (chunk.meshes.empty()) continue;
             if (n >= chunks_.size()) {
                 engine::GameObject* go = engine::GameObject::Create(gameObject()->Name() + "Chunk" + std::to_string(n));

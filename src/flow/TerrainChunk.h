@@ -1,6 +1,7 @@
 #pragma once
 // A square piece of a terrain tile's height grid at several detail levels.
-// Level k keeps every 2^k-th grid point; each level knows the largest height
+// Regular levels keep every 2^k-th grid point; adaptive ones keep the points
+// the ground's shape needs (see BuildAdaptive). Each level knows the largest height
 // by which its surface strays from the full grid, and each coarser level
 // walls off the space between its border and the full grid's border, so two
 // neighbours at any two levels leave no crack between them.
@@ -29,6 +30,16 @@ public:
     // of the grid, with `levels` levels (fewer when the chunk is too small to
     // halve again; cells is rounded down to a power of two).
     static TerrainChunk Build(const TerrainGrid& grid, int column, int row, int cells, int levels);
+    // The same chunk with levels that follow the ground: level k is the
+    // coarsest network of right triangles (halved along their long edges)
+    // whose surface stays within thresholds[k - 1] of every grid point, so
+    // flat and smooth ground gets large triangles while ridges keep theirs.
+    // Level 0 is exact (merged only where points lie in one plane). A level
+    // that merges nothing more shares the mesh before it, so every chunk has
+    // one level per threshold. Each level's error is the largest its surface
+    // really shows, never above its threshold.
+    static TerrainChunk BuildAdaptive(const TerrainGrid& grid, int column, int row, int cells,
+                                      const std::vector<float>& thresholds);
 
     // The largest height difference between the full grid and the surface
     // that keeps every `step`-th point, over the chunk's points.
