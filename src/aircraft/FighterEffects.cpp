@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "aircraft/FighterRig.h"
-#include "aircraft/PlayerFighter.h"
+#include "aircraft/Fighter.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/world/MeshRenderer.h"
@@ -16,8 +15,6 @@ std::vector<T*> Under(engine::Transform* root, const char* group) {
     engine::Transform* g = root ? root->Find(group) : nullptr;
     return g ? g->gameObject()->GetComponentsInChildren<T>(true) : std::vector<T*>{};
 }
-
-engine::ParticleEmitter* EmitterOf(engine::GameObject* go) { return go ? go->GetComponent<engine::ParticleEmitter>() : nullptr; }
 }  // namespace
 
 engine::Color FighterEffects::EngineGlow(const engine::Color& base, float multiplier) {
@@ -41,8 +38,7 @@ void FighterEffects::SetLayer(engine::GameObject* root, int layer) {
 
 void FighterEffects::Bind() {
     bound_ = true;
-    fighter_ = GetComponent<PlayerFighter>();
-    rig_ = GetComponent<FighterRig>();
+    fighter_ = GetComponent<Fighter>();
     engine::Transform* model = fighter_ && fighter_->FighterModel ? fighter_->FighterModel : transform();
     nozzles_ = Under<engine::MeshRenderer>(model, "Nozzles");
     burners_ = Under<engine::MeshRenderer>(model, "AfterBurners");
@@ -52,9 +48,9 @@ void FighterEffects::Bind() {
     fires_.clear();
     shocks_.clear();
     if (fighter_) {
-        for (auto& s : fighter_->Smokes) smokes_.push_back(EmitterOf(s.mainParticleSystem));
-        for (auto& s : fighter_->Fires) fires_.push_back(EmitterOf(s.mainParticleSystem));
-        for (auto& s : fighter_->Shocks) shocks_.push_back(EmitterOf(s.system));
+        for (auto& s : fighter_->Smokes) smokes_.push_back(s.emitter);
+        for (auto& s : fighter_->Fires) fires_.push_back(s.emitter);
+        for (auto& s : fighter_->Shocks) shocks_.push_back(s.emitter);
         trailClears_ = fighter_->TrailClears;
     }
     trails_ = model->gameObject()->GetComponentsInChildren<engine::TrailRenderer>(true);
@@ -64,10 +60,10 @@ void FighterEffects::Bind() {
 void FighterEffects::LateUpdate() {
     if (!bound_) Bind();
     if (!fighter_) return;
-    PlayerFighter& f = *fighter_;
-    if (rig_ && quality_ != f.QualityLevel) {
+    Fighter& f = *fighter_;
+    if (quality_ != f.QualityLevel) {
         quality_ = f.QualityLevel;
-        rig_->ApplyQuality(quality_);
+        f.ApplyQuality(quality_);
     }
     for (std::size_t i = 0; i < smokes_.size() && i < f.Smokes.size(); ++i)
         if (smokes_[i]) {

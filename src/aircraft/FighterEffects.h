@@ -1,9 +1,9 @@
 #pragma once
 // Puts the effect values the flight computes on a player fighter model
-// (PlayerFighter: smoke and fire rates, shock cones, engine glow, afterburner
+// (Fighter: smoke and fire rates, shock cones, engine glow, afterburner
 // tint, trail clears, the quality's materials) onto the model's particle
 // emitters, materials and trails, once per frame. Sits next to the
-// PlayerFighter on a model copied from a fighter-model template.
+// Fighter on a model copied from a fighter-model template.
 #include <vector>
 
 #include "engine/base/MathTypes.h"
@@ -15,8 +15,7 @@ class MeshRenderer;
 class ParticleEmitter;
 class TrailRenderer;
 }  // namespace engine
-class PlayerFighter;
-class FighterRig;
+class Fighter;
 
 class FighterEffects : public engine::Behaviour {
 public:
@@ -34,8 +33,7 @@ public:
     std::size_t TrailCount() const { return trails_.size(); }
 
 private:
-    PlayerFighter* fighter_ = nullptr;
-    FighterRig* rig_ = nullptr;
+    Fighter* fighter_ = nullptr;
     std::vector<engine::MeshRenderer*> nozzles_, burners_;
     std::vector<engine::Color> nozzleBase_;
     std::vector<engine::ParticleEmitter*> smokes_, fires_, shocks_;

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
-#include "aircraft/FighterRig.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/JetGeometry.h"
 #include "aircraft/LowPoly.h"
 #include "aircraft/ModelNode.h"
@@ -213,7 +213,7 @@ GameObject* BuildPlayerFighter(const FighterShape& s, const SharedMats& mats, Bu
     engine::MeshLibrary::RegisterMaterial(base + "/MatLQ", lq);
 
     GameObject* root = Node(nullptr, PlayerFighterTemplateName(s.row));
-    auto* rig = root->AddComponent<FighterRig>();
+    auto* rig = root->AddComponent<Fighter>();
 #define SKYLANCE_COPY_TUNING(field) rig->field = s.field;
     SKYLANCE_FIGHTER_TUNING(SKYLANCE_COPY_TUNING)
 #undef SKYLANCE_COPY_TUNING
@@ -369,17 +369,17 @@ GameObject* AIFighterSkinTemplate(int row) {
 
 int RegisterFighterTemplates() {
     engine::RegisterWorldComponents();
-    engine::ComponentRegistry::Register<FighterRig>("FighterRig")
-        .Field("PitchSpeed", &FighterRig::PitchSpeed)
-        .Field("RotSpeed", &FighterRig::RotSpeed)
-        .Field("PitchExaggeration", &FighterRig::PitchExaggeration)
-        .Field("RollExaggeration", &FighterRig::RollExaggeration)
-        .Field("Acceleration", &FighterRig::Acceleration)
-        .Field("BrakeAcc", &FighterRig::BrakeAcc)
-        .Field("MaxElevatorAngle", &FighterRig::MaxElevatorAngle)
-        .Field("MaxFlapsAngle", &FighterRig::MaxFlapsAngle)
-        .Field("SmokeAlpha", &FighterRig::SmokeAlpha)
-        .Field("texCockpit", &FighterRig::texCockpit);
+    engine::ComponentRegistry::Register<Fighter>("Fighter")
+        .Field("PitchSpeed", &Fighter::PitchSpeed)
+        .Field("RotSpeed", &Fighter::RotSpeed)
+        .Field("PitchExaggeration", &Fighter::PitchExaggeration)
+        .Field("RollExaggeration", &Fighter::RollExaggeration)
+        .Field("Acceleration", &Fighter::Acceleration)
+        .Field("BrakeAcc", &Fighter::BrakeAcc)
+        .Field("MaxElevatorAngle", &Fighter::MaxElevatorAngle)
+        .Field("MaxFlapsAngle", &Fighter::MaxFlapsAngle)
+        .Field("SmokeAlpha", &Fighter::SmokeAlpha)
+        .Field("texCockpit", &Fighter::texCockpit);
     SharedMats mats = MakeShared();
     std::vector<FighterShape> shapes = LoadShapes();
     Names().clear();

@@ -2,7 +2,7 @@
 // The game's own low-poly models, built in code from data/models/fighters.json
 // and registered as templates:
 //   "PlayerFighter{row}"   the player's model of fighter row `row`, with the
-//                          FighterRig and its parts (see FighterRig.h)
+//                          Fighter and its parts (see Fighter.h)
 //   "AIFighterSkin{row}"   the AI aircraft's look of that row: MainBodyLods/LOD0
 //                          and LOD1 (materials with "_Burn"), Trails, AfterBurners,
 //                          HitVolume (its scale is the body's size)

@@ -16,7 +16,7 @@ struct FighterShape {
     float length = 14.f, radius = 0.85f, span = 10.f, rootChord = 4.f, tipChord = 1.5f, sweep = 35.f;
     engine::Color paint{0.6f, 0.63f, 0.68f, 1.f};
     engine::Color accent{0.25f, 0.28f, 0.32f, 1.f};
-    // tuning copied to the FighterRig
+    // tuning copied to the Fighter
     float PitchSpeed = 1.4f, RotSpeed = 0.011f, PitchExaggeration = 1.f, RollExaggeration = 20.f;
     float Acceleration = 3.f, BrakeAcc = 20.f, MaxElevatorAngle = 14.f, MaxFlapsAngle = 8.f, SmokeAlpha = 0.5f;
     float AftMin = 0.3f, AftMltply = 2.f, AfterBurnerScale = 1.f;

@@ -5,7 +5,7 @@
 
 #include "aircraft/FlightCamera.h"
 #include "aircraft/InputControls.h"
-#include "aircraft/PlayerFighter.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/PlayerFighters.h"
 #include "aircraft/PlayerWeapons.h"
 #include "database/CommonDB.h"
@@ -173,7 +173,7 @@ void Player::SpecialEffects_Step() {
     const float dt = engine::Time::Delta();
     const float s = Mathf::Clamp01(2 * dt);
     const float uab = InputControls::UserAccBrake;
-    PlayerFighter& f = *MyFighter;
+    Fighter& f = *MyFighter;
     if (f.WingL) f.WingL->SetLocalEulerAngles({0, Mathf::LerpAngle(f.WingL->LocalEulerAngles().y, 90 - 35 * uab, s), 0});
     if (f.WingR) f.WingR->SetLocalEulerAngles({0, Mathf::LerpAngle(f.WingR->LocalEulerAngles().y, 35 * uab, s), 0});
 

@@ -15,7 +15,7 @@
 #include "net/SharedPlayerData.h"
 
 class PlayerFighters;
-class PlayerFighter;
+class Fighter;
 class PlayerWeapons;
 class FlightCamera;
 class FreeInspectorCamera;
@@ -32,7 +32,7 @@ public:
     // ---- flight ----
     PlayerFighters* Fighters = nullptr;
     PlayerWeapons* MyWeapons = nullptr;
-    PlayerFighter* MyFighter = nullptr;
+    Fighter* MyFighter = nullptr;
     float MaxSlope = 0.99f;
     float UserSpeedMltplyr = 1, DFCSpeedMltplyr = 1, GroundTargetSpeedMltplyr = 1;
     float ElevatorsDotProduct = 0;

@@ -1,7 +1,7 @@
 #include "aircraft/PlayerFighters.h"
 
 #include "aircraft/Player.h"
-#include "aircraft/PlayerFighter.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/PlayerRig.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MathUtil.h"
@@ -15,18 +15,18 @@ void PlayerFighters::ValidateSceneValues() {
     scene_values::Positive(curvEvade, engine::Curve::EaseInOut(0, 0, 1, 1), "curvEvade");
 }
 
-PlayerFighter* PlayerFighters::MyFighter() const {
+Fighter* PlayerFighters::MyFighter() const {
     if (MyFighetrIndex < 0 || MyFighetrIndex >= static_cast<int>(Fighters.size())) return nullptr;
     return Fighters[static_cast<std::size_t>(MyFighetrIndex)];
 }
 
 void PlayerFighters::SetFighterIndex(int index) {
-    for (PlayerFighter* f : Fighters)
+    for (Fighter* f : Fighters)
         if (f) f->gameObject()->SetActive(false);
     MyFighetrIndex = index;
     StopRoutine(roll_);
     Evading = 0;
-    PlayerFighter* f = MyFighter();
+    Fighter* f = MyFighter();
     if (!f) {
         TarvikDebug::LogError("No fighter model for index " + std::to_string(index));
         return;
@@ -63,7 +63,7 @@ float PlayerFighters::RollAngle(float t, int lr) const {
 
 engine::Routine PlayerFighters::RollSequence(int lr) {
     Evading = lr;
-    PlayerFighter* f = MyFighter();
+    Fighter* f = MyFighter();
     engine::Transform* model = f ? f->FighterModel : nullptr;
     const engine::Vec3 start = model ? model->LocalEulerAngles() : engine::Vec3(0.f);
     // A roll time of 0 or less would divide by zero: the roll then takes one step.

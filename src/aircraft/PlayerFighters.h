@@ -6,17 +6,17 @@
 #include "engine/math/Curve.h"
 #include "engine/scene/Component.h"
 
-class PlayerFighter;
+class Fighter;
 
 class PlayerFighters : public engine::Behaviour {
 public:
     float EvadeTime = 1.2f;  // seconds of one roll
     engine::Curve curvEvade = engine::Curve::EaseInOut(0, 0, 1, 1);
-    std::vector<PlayerFighter*> Fighters;  // by the fighter's database id
+    std::vector<Fighter*> Fighters;  // by the fighter's database id
     int MyFighetrIndex = 1;
     int Evading = 0;
 
-    PlayerFighter* MyFighter() const;
+    Fighter* MyFighter() const;
     // The roll's time and curve: values at or below 0 are refused (logged) for the defaults.
     void ValidateSceneValues();
     // Deactivates every model and shows Fighters[index] (an index without a

@@ -5,12 +5,11 @@
 
 #include "aircraft/CockpitOverlay.h"
 #include "aircraft/FighterEffects.h"
-#include "aircraft/FighterRig.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/FlightCamera.h"
 #include "aircraft/FreeInspectorCamera.h"
 #include "aircraft/Player.h"
 #include "aircraft/PlayerCollider.h"
-#include "aircraft/PlayerFighter.h"
 #include "aircraft/PlayerFighters.h"
 #include "aircraft/PlayerWeapons.h"
 #include "engine/physics/TriggerCollider.h"
@@ -54,29 +53,16 @@ engine::GameObject* PlayerRig::BuildStandInModel(int row, engine::Transform* par
     return root;
 }
 
-PlayerFighter* PlayerRig::PrepareModel(engine::GameObject* model) {
-    PlayerFighter* f = model->GetComponent<PlayerFighter>();
-    if (!f) f = model->AddComponent<PlayerFighter>();
-    if (const FighterRig* rig = model->GetComponent<FighterRig>()) {
-        // A fighter-model copy: its own tuning and parts.
-#define SKYLANCE_COPY_TUNING(field) f->field = rig->field;
-        SKYLANCE_FIGHTER_TUNING(SKYLANCE_COPY_TUNING)
-#undef SKYLANCE_COPY_TUNING
-        f->AftColorMin = rig->AftColorMin;
-        f->AftColorMltplyr = rig->AftColorMltplyr;
-        f->texCockpit = rig->texCockpit;
-        f->EngineMaterialCount = std::max<int>(1, static_cast<int>(rig->EngineMaterials.size()));
+Fighter* PlayerRig::PrepareModel(engine::GameObject* model) {
+    if (Fighter* f = model->GetComponent<Fighter>()) {
+        // A fighter-model copy: it flies the template's own tuning and parts.
         FighterEffects::SetLayer(model, PlayerModelLayer);
         f->Resolve();
         if (!model->GetComponent<FighterEffects>()) model->AddComponent<FighterEffects>()->Bind();
         return f;
     }
-    // Stand-in tuning that flies well at the 0.02 s step.
-    f->PitchSpeed = 1.2f;
-    f->RotSpeed = 0.012f;
-    f->RollExaggeration = 20;
-    f->Acceleration = 3;
-    f->BrakeAcc = 20;
+    Fighter* f = model->AddComponent<Fighter>();
+    f->UseStandInTuning();
     f->Resolve();
     return f;
 }

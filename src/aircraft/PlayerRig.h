@@ -1,6 +1,6 @@
 #pragma once
 // Builds the player's aircraft object: Player and PlayerWeapons on the root,
-// the fighters container with one PlayerFighter per fighter row, the chase
+// the fighters container with one Fighter per fighter row, the chase
 // camera rig, the cockpit overlay, the far-camera rig and the spectator rig.
 #include <functional>
 
@@ -9,7 +9,7 @@ class GameObject;
 class Transform;
 }  // namespace engine
 class Player;
-class PlayerFighter;
+class Fighter;
 
 struct PlayerRig {
     // Render layers: the own model (drawn by the fighter camera in the chase
@@ -25,5 +25,5 @@ struct PlayerRig {
     static engine::GameObject* BuildStandInModel(int row, engine::Transform* parent);
     // Gives a model copy its flight component with the template's tuning, its
     // effect glue and the own-model render layer.
-    static PlayerFighter* PrepareModel(engine::GameObject* model);
+    static Fighter* PrepareModel(engine::GameObject* model);
 };

@@ -5,7 +5,7 @@
 
 #include "aircraft/InputControls.h"
 #include "aircraft/Player.h"
-#include "aircraft/PlayerFighter.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/PlayerFighters.h"
 #include "database/CommonDB.h"
 #include "engine/math/Random.h"

@@ -12,7 +12,7 @@
 #include "engine/scene/Object.h"
 
 class AIForce;
-class PlayerFighter;
+class Fighter;
 
 class PlayerWeapons : public engine::Behaviour {
 public:
@@ -27,7 +27,7 @@ public:
     float TurretTimer = 0, PrimMissleTimer = 0, SecMissleTimer = 0, SupportTimer = 0, AntMissileTimer = 0;
     int PrimMissileIdx = 0, SecMissileIdx = 0, SecMissileEnemyIdx = 0;
     std::vector<engine::Handle<AIForce>> AllInsightEnemies;
-    PlayerFighter* myFighter = nullptr;
+    Fighter* myFighter = nullptr;
     // The flash at the gun mount of the fighter flown now (made at its first shot).
     engine::Handle<engine::GameObject> GunFlash;
     float DamageMltplyr = 1;

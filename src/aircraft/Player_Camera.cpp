@@ -7,7 +7,7 @@
 #include "aircraft/FreeInspectorCamera.h"
 #include "aircraft/InputControls.h"
 #include "aircraft/Player.h"
-#include "aircraft/PlayerFighter.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/PlayerFighters.h"
 #include "aircraft/PlayerWeapons.h"
 #include "engine/math/Random.h"

@@ -3,7 +3,7 @@
 // dogfight chase (DFC) it grows into, the enemy-on-the-tail warning and the
 // anti-DFC manoeuvre that answers it.
 #include "aircraft/Player.h"
-#include "aircraft/PlayerFighter.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/PlayerWeapons.h"
 #include "database/CommonDB.h"
 #include "engine/math/Random.h"

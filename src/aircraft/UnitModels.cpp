@@ -324,12 +324,12 @@ void Bullet() {
     engine::Mesh tracer;
     // A long thin streak behind the round: what the eye takes for a tracer.
     // Bright enough to read at a few hundred metres, thin enough not to cover
-    // the view when a burst passes next to the camera.
+    // the view when a burst passes next to the camera. Solid, not additive: an
+    // additive glow over a bright sky turns white and reads as a smoke trail.
     lowpoly::Frustum(tracer, Vec3(0, 0, -22.f), 0.f, 0.08f, 0.35f, 6, Color(1, 1, 1));
     static MaterialPtr glow = [] {
-        MaterialPtr m = engine::Materials::Additive(engine::Textures::Solid(255, 255, 255),
-                                                    Color(1.f, 0.72f, 0.28f, 0.85f), "Tracer");
-        m->SetColor("_TintColor", Color(1.f, 0.72f, 0.28f, 0.85f));
+        MaterialPtr m = engine::Materials::Unlit(Color(1.f, 0.62f, 0.12f), "Tracer");
+        m->SetColor("_TintColor", Color(1.f, 0.62f, 0.12f, 1.f));
         return m;
     }();
     Draw(Node(root, "Body"), tracer, glow, "Bullet/Body");

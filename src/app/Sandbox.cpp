@@ -235,26 +235,27 @@ bool StartSandbox(const SandboxSetup& setup) {
     const bool windowed = !engine::Kernel().headless;
     munitions->ShowTracers = windowed;
     player->ResetFromDataBase(PlayerSpawn::LocalPlayerData(), {0, 300, -900});
+    // A support call (G) brings one more armed ally next to the player, among the targets too.
+    PlayerWeapons::SpawnSupport = [mm](int fighterUID, int turretId, int missileId, int /*missile4Id*/) {
+        Player* p = Player::Me;
+        if (!p) return false;
+        engine::Transform* pt = p->transform();
+        const FighterData* rec = fighterUID >= 0 && fighterUID < static_cast<int>(CommonDB::Fighters.size())
+                                     ? &CommonDB::Fighters[static_cast<std::size_t>(fighterUID)]
+                                     : nullptr;
+        auto pilot = std::make_shared<Pilot>("Support", PilotIds::AISupport(), p->Team(), PILOT::AI,
+                                             AI_MODE::Patroling);
+        auto props = std::make_shared<InstrumentProps>(fighterUID, rec ? rec->Health : 100.f, turretId, missileId, -1,
+                                                       4.f, 30.f, 1.5f, 9.f, 0.f, 7.f, 4.f, 8.f, 25.f, 320.f, 700.f,
+                                                       0.8f);
+        // It joins ahead and to the right, where the chase view sees it arrive.
+        const engine::Vec3 at = pt->Position() + pt->Forward() * 45.f + pt->Right() * 22.f + pt->Up() * 4.f;
+        return mm->SpawnAIAirForce(pilot, at, props, pt->Forward()) != nullptr;
+    };
+    PlayerWeapons::RemainingSupports = [] { return 0; };
     if (setup.Battle()) {
         SpawnBattle(setup, *mm);
         SpawnGround(setup, *mm);
-        // A support call brings one more ally next to the player.
-        PlayerWeapons::SpawnSupport = [mm](int fighterUID, int turretId, int missileId, int /*missile4Id*/) {
-            Player* p = Player::Me;
-            if (!p) return false;
-            engine::Transform* pt = p->transform();
-            const FighterData* rec = fighterUID >= 0 && fighterUID < static_cast<int>(CommonDB::Fighters.size())
-                                         ? &CommonDB::Fighters[static_cast<std::size_t>(fighterUID)]
-                                         : nullptr;
-            auto pilot = std::make_shared<Pilot>("Support", PilotIds::AISupport(), p->Team(), PILOT::AI,
-                                                 AI_MODE::Patroling);
-            auto props = std::make_shared<InstrumentProps>(fighterUID, rec ? rec->Health : 100.f, turretId, missileId,
-                                                           -1, 4.f, 30.f, 1.5f, 9.f, 0.f, 7.f, 4.f, 8.f, 25.f, 320.f,
-                                                           700.f, 0.8f);
-            return mm->SpawnAIAirForce(pilot, pt->Position() - pt->Forward() * 60.f + pt->Right() * 30.f, props,
-                                       pt->Forward()) != nullptr;
-        };
-        PlayerWeapons::RemainingSupports = [] { return 0; };
         if (setup.autopilot) {
             engine::GameObject::Create("Autopilot")->AddComponent<SandboxAutopilot>();
             ic->SetEnabled(false);  // the autopilot holds the controls

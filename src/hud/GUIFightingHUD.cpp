@@ -5,7 +5,7 @@
 
 #include "aircraft/FlightCamera.h"
 #include "aircraft/Player.h"
-#include "aircraft/PlayerFighter.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/PlayerWeapons.h"
 #include "core/GameState.h"
 #include "aircraft/SpecialEffects.h"
@@ -255,7 +255,7 @@ void GUIFightingHUD::LateUpdate() {
 
 void GUIFightingHUD::UpdateAfterBurners() {
     const Player* p = Player::Me;
-    const PlayerFighter* f = p && !p->IsDead ? p->MyFighter : nullptr;
+    const Fighter* f = p && !p->IsDead ? p->MyFighter : nullptr;
     // The glow is seen where the fighter camera sees each nozzle (the chase
     // view draws the own model through it), brighter as the flame grows.
     const FlightCamera* cam = p ? (p->FighterCamera ? p->FighterCamera : p->PlayerCamera) : nullptr;

@@ -2,10 +2,11 @@
 // effects drive, and copies get their own parts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "aircraft/FighterModels.h"
-#include "aircraft/FighterRig.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/UnitModels.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/GameObject.h"
@@ -63,7 +64,7 @@ TEST_F(Models, EveryFighterRowHasAPlayerModelWithItsFullRig) {
         GameObject* go = engine::Instantiate(PlayerFighterTemplate(row), Vec3(row * 50.f, 300, 0), engine::Quat(1, 0, 0, 0));
         ASSERT_NE(go, nullptr) << name;
         for (const char* path : kRequired) EXPECT_NE(go->transform()->Find(path), nullptr) << name << " lacks " << path;
-        auto* rig = go->GetComponent<FighterRig>();
+        auto* rig = go->GetComponent<Fighter>();
         ASSERT_NE(rig, nullptr) << name;
         std::string missing;
         EXPECT_TRUE(rig->Resolve(&missing)) << name << " lacks " << missing;
@@ -103,7 +104,7 @@ TEST_F(Models, EveryFighterRowHasAPlayerModelWithItsFullRig) {
 TEST_F(Models, HingesAndFlamesPointWhereTheFlightDrivesThem) {
     for (int row = 0; row < count; ++row) {
         GameObject* go = engine::Instantiate(PlayerFighterTemplate(row), Vec3(0.f), engine::Quat(1, 0, 0, 0));
-        auto* rig = go->GetComponent<FighterRig>();
+        auto* rig = go->GetComponent<Fighter>();
         std::vector<engine::Transform*> surfaces = rig->Elevators;
         surfaces.insert(surfaces.end(), rig->FlapsL.begin(), rig->FlapsL.end());
         surfaces.insert(surfaces.end(), rig->FlapsR.begin(), rig->FlapsR.end());
@@ -132,7 +133,7 @@ TEST_F(Models, TuningFliesAtSaneRatesAndDiffersBetweenModels) {
     int swing = 0;
     for (int row = 0; row < count; ++row) {
         GameObject* go = engine::Instantiate(PlayerFighterTemplate(row), Vec3(0.f), engine::Quat(1, 0, 0, 0));
-        auto* rig = go->GetComponent<FighterRig>();
+        auto* rig = go->GetComponent<Fighter>();
         // Pitch: PitchSpeed degrees per 0.02 s step at full stick -> 50 x per second.
         EXPECT_GE(rig->PitchSpeed * 50.f, 50.f) << row;
         EXPECT_LE(rig->PitchSpeed * 50.f, 100.f) << row;
@@ -154,7 +155,7 @@ TEST_F(Models, TuningFliesAtSaneRatesAndDiffersBetweenModels) {
 
 TEST_F(Models, QualitySwapsTheBodyMaterials) {
     GameObject* go = engine::Instantiate(PlayerFighterTemplate(3), Vec3(0.f), engine::Quat(1, 0, 0, 0));
-    auto* rig = go->GetComponent<FighterRig>();
+    auto* rig = go->GetComponent<Fighter>();
     rig->ApplyQuality(0);
     for (auto* r : rig->MeshRenderers) EXPECT_EQ(r->Instance()->SharedMaterial(), rig->MatLQ);
     rig->ApplyQuality(2);
@@ -164,8 +165,8 @@ TEST_F(Models, QualitySwapsTheBodyMaterials) {
 TEST_F(Models, CopiesOwnTheirPartsAndRenderObjects) {
     GameObject* a = engine::Instantiate(PlayerFighterTemplate(0), Vec3(0.f), engine::Quat(1, 0, 0, 0));
     GameObject* b = engine::Instantiate(PlayerFighterTemplate(0), Vec3(100.f, 0, 0), engine::Quat(1, 0, 0, 0));
-    auto* ra = a->GetComponent<FighterRig>();
-    auto* rb = b->GetComponent<FighterRig>();
+    auto* ra = a->GetComponent<Fighter>();
+    auto* rb = b->GetComponent<Fighter>();
     EXPECT_NE(ra->FighterModel, rb->FighterModel);
     EXPECT_TRUE(ra->Elevators[0]->IsChildOf(a->transform()));
     EXPECT_TRUE(rb->Elevators[0]->IsChildOf(b->transform()));
@@ -201,6 +202,37 @@ TEST_F(Models, AISkinsGroundUnitsAndWeapons) {
         EXPECT_NE(go->transform()->Find("Body"), nullptr) << n;
     }
     EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// A copy that lost a part names it; the flight's fields of that part are
+// left empty rather than pointing at another copy's.
+TEST_F(Models, AMissingPartIsNamedAndLeavesItsFieldEmpty) {
+    struct Case {
+        const char* path;
+        const char* named;
+        std::function<bool(const Fighter&)> empty;
+    };
+    const Case cases[] = {
+        {"FighterModel/TurretPos", "TurretPos", [](const Fighter& f) { return f.TurretPos == nullptr; }},
+        {"FighterModel/SecMissilePos", "SecMissilePos", [](const Fighter& f) { return f.SecMissilePos.empty(); }},
+        {"FighterModel/Smokes", "Smokes", [](const Fighter& f) { return f.Smokes.empty() && f.AllSmokes.size() == 1; }},
+        {"FighterModel/Shocks", "Shocks", [](const Fighter& f) { return f.Shocks.empty(); }},
+        {"FighterModel/Nozzles", "Nozzles",
+         [](const Fighter& f) { return f.EngineMaterials.empty() && f.EngineMultipliers.size() == 1; }},
+        {"CamDFCPoses/1", "CamDFCPoses/1", [](const Fighter& f) { return f.CamDFCPoses.size() == 1; }},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = engine::Instantiate(PlayerFighterTemplate(1), Vec3(0.f), engine::Quat(1, 0, 0, 0));
+        auto* f = go->GetComponent<Fighter>();
+        ASSERT_NE(f, nullptr);
+        engine::Transform* part = go->transform()->Find(c.path);
+        ASSERT_NE(part, nullptr) << c.path;
+        part->SetParent(nullptr, false);  // out of this copy at once
+        std::string missing;
+        EXPECT_FALSE(f->Resolve(&missing)) << c.path;
+        EXPECT_NE(missing.find(c.named), std::string::npos) << c.path << ": " << missing;
+        EXPECT_TRUE(c.empty(*f)) << c.path;
+    }
 }
 
 TEST_F(Models, ARowWithoutAModelGetsTheFirstModelAndALogLine) {

@@ -7,7 +7,7 @@
 
 #include "aircraft/InputControls.h"
 #include "aircraft/Player.h"
-#include "aircraft/PlayerFighter.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/PlayerFighters.h"
 #include "aircraft/PlayerRig.h"
 #include "database/CommonDB.h"
@@ -101,7 +101,7 @@ protected:
         const auto target = engine::Time::FixedStepCount() + static_cast<std::uint64_t>(n);
         while (engine::Time::FixedStepCount() < target) Frames(1, 0.02);
     }
-    PlayerFighter& Fighter() { return *player->MyFighter; }
+    Fighter& MyFighter() { return *player->MyFighter; }
     float Heading() const { return player->transform()->EulerAngles().y; }
     float ClimbSine() const { return player->transform()->Forward().y; }
     void SetClimb(float degrees) {

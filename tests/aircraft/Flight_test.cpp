@@ -136,9 +136,9 @@ TEST_F(FlightFixture, OnlyTheOpeningGlideRunsBeforeTheStrike) {
 }
 
 TEST_F(FlightFixture, SmokeAndFireFollowTheHealth) {
-    auto smoke = [&] { return Fighter().Smokes[0].Rate; };
-    auto fire = [&] { return Fighter().Fires[0].Rate; };
-    ASSERT_EQ(Fighter().Smokes.size(), 1u);
+    auto smoke = [&] { return MyFighter().Smokes[0].Rate; };
+    auto fire = [&] { return MyFighter().Fires[0].Rate; };
+    ASSERT_EQ(MyFighter().Smokes.size(), 1u);
     player->ApplyDamage(nullptr, nullptr, 40, -1);  // 60 %
     EXPECT_FLOAT_EQ(smoke(), 0);
     EXPECT_FLOAT_EQ(fire(), 0);
@@ -172,26 +172,26 @@ TEST_F(FlightFixture, HealthRecoversOnlyInCareerMissions) {
 // The flame grows with the speed above cruise and goes out well below it,
 // never turning inside out.
 TEST_F(FlightFixture, AfterburnerLengthFollowsTheSpeedAndNeverTurnsNegative) {
-    ASSERT_FALSE(Fighter().AfterBurners.empty());
+    ASSERT_FALSE(MyFighter().AfterBurners.empty());
     auto length = [&](float speed) {
         player->Speed = speed;
         InputControls::Axis = {0, 0};
         player->SpecialEffects_Step();
-        return Fighter().AfterBurners[0]->LocalScale().y;
+        return MyFighter().AfterBurners[0]->LocalScale().y;
     };
-    const PlayerFighter& f = Fighter();
+    const Fighter& f = MyFighter();
     EXPECT_NEAR(length(100), f.AftMin, f.AftMin * 0.1f + 1e-4) << "cruise: AftMin, up to 10 % flicker";
     EXPECT_NEAR(length(200), f.AftMltply, f.AftMltply * 0.1f + 1e-4) << "twice cruise: AftMltply";
     EXPECT_GT(length(150), length(100) * 1.05f);
     for (float slow : {60.f, 10.f, 0.f}) {
         EXPECT_EQ(length(slow), 0.f) << slow;
-        EXPECT_GE(Fighter().AfterBurnerTint.r, 0.f) << slow;
-        EXPECT_GE(Fighter().AfterBurnerTint.a, 0.f) << slow;
+        EXPECT_GE(MyFighter().AfterBurnerTint.r, 0.f) << slow;
+        EXPECT_GE(MyFighter().AfterBurnerTint.a, 0.f) << slow;
     }
 }
 
 TEST_F(FlightFixture, SpawningFacesTheCentreLevelAtFullHealthAndZeroSpeed) {
-    Fighter().FighterModel->SetLocalEulerAngles({0, 0, 40});
+    MyFighter().FighterModel->SetLocalEulerAngles({0, 0, 40});
     player->Speed = 80;
     player->ApplyDamage(nullptr, nullptr, 30, -1);
     player->ResetFromDataBase(Data(1), {900, 250, 0});

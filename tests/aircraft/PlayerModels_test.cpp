@@ -7,7 +7,7 @@
 #include "aircraft/CockpitOverlay.h"
 #include "aircraft/FighterEffects.h"
 #include "aircraft/FighterModels.h"
-#include "aircraft/FighterRig.h"
+#include "aircraft/Fighter.h"
 #include "aircraft/FlightCamera.h"
 #include "aircraft/FlightFixture.h"
 #include "engine/render/ParticleSystem.h"
@@ -43,10 +43,13 @@ protected:
 TEST_F(PlayerModels, EveryRowFliesItsTemplatesTuningAndARowWithoutAModelGetsTheFirst) {
     ASSERT_EQ(player->Fighters->Fighters.size(), std::size_t(models + 1));
     for (int row = 0; row <= models; ++row) {
-        PlayerFighter* f = player->Fighters->Fighters[std::size_t(row)];
-        const FighterRig* rig = f->GetComponent<FighterRig>();
+        Fighter* f = player->Fighters->Fighters[std::size_t(row)];
+        ASSERT_NE(f, nullptr) << row;
+        // The template's own component flies: no second copy of its tuning.
+        EXPECT_EQ(f->gameObject()->GetComponents<Fighter>().size(), 1u) << row;
+        const Fighter* rig = PlayerFighterTemplate(row)->GetComponent<Fighter>();
         ASSERT_NE(rig, nullptr) << row;
-        EXPECT_EQ(rig->FighterRow, row < models ? row : 0) << row;
+        EXPECT_EQ(f->FighterRow, row < models ? row : 0) << row;
         EXPECT_FLOAT_EQ(f->PitchSpeed, rig->PitchSpeed) << row;
         EXPECT_FLOAT_EQ(f->RotSpeed, rig->RotSpeed) << row;
         EXPECT_EQ(f->texCockpit, rig->texCockpit) << row;
@@ -54,6 +57,28 @@ TEST_F(PlayerModels, EveryRowFliesItsTemplatesTuningAndARowWithoutAModelGetsTheF
         EXPECT_EQ(f->CamDFCPoses.size(), 2u) << row;
     }
     EXPECT_TRUE(Reported({"row " + std::to_string(models), "first model"}));
+}
+
+// A model without art carries the same component as the templates' copies:
+// the named parts the flight moves, its own tuning, and no complaint about
+// the art it never had.
+TEST_F(PlayerModels, AModelWithoutArtFliesTheSameComponentQuietly) {
+    const std::size_t before = problems.size();
+    engine::GameObject* model = PlayerRig::BuildStandInModel(7, nullptr);
+    Fighter* f = PlayerRig::PrepareModel(model);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(model->GetComponents<Fighter>().size(), 1u);
+    EXPECT_EQ(problems.size(), before) << problems.back();
+    EXPECT_EQ(f->FighterRow, -1);
+    EXPECT_FLOAT_EQ(f->PitchSpeed, 1.2f);
+    EXPECT_FLOAT_EQ(f->MaxElevatorAngle, 10.f);
+    EXPECT_EQ(f->Elevators.size(), 2u);
+    EXPECT_EQ(f->CamDFCPoses.size(), 2u);
+    ASSERT_EQ(f->Smokes.size(), 1u);
+    EXPECT_EQ(f->Smokes[0].emitter, nullptr);
+    EXPECT_TRUE(f->AllSmokes.empty());
+    EXPECT_EQ(f->EngineMultipliers.size(), 1u);
+    EXPECT_EQ(model->GetComponent<FighterEffects>(), nullptr) << "nothing to draw the effects on";
 }
 
 TEST_F(PlayerModels, TheOwnModelDrawsOnItsLayerTrailsAndEmittersIncluded) {
@@ -100,7 +125,7 @@ TEST_F(PlayerModels, EachViewDrawsItsLayers) {
 }
 
 TEST_F(PlayerModels, TheFlightsEffectValuesReachTheModel) {
-    PlayerFighter& f = *player->MyFighter;
+    Fighter& f = *player->MyFighter;
     Steps(5);
     player->ApplyDamage(nullptr, nullptr, player->MaxHitpoint() * 0.8f, -1);  // 20 % left: smoke and fire
     f.ClearTrails();

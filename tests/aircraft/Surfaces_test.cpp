@@ -18,7 +18,7 @@ bool SameRotation(const engine::Quat& a, const engine::Quat& b) {
 }  // namespace
 
 TEST_F(FlightFixture, FlapsDeflectByThePitchAndRollOfTheStep) {
-    PlayerFighter& f = Fighter();
+    Fighter& f = MyFighter();
     ASSERT_FALSE(f.Elevators.empty());
     ASSERT_FALSE(f.FlapsL.empty());
     ASSERT_FALSE(f.FlapsR.empty());
