@@ -153,6 +153,10 @@ void WidgetSetting::UpdateGUIInfo() {
                 league < int(CommonDB::Leagues.size()) ? GameDic::db(CommonDB::Leagues[league].Name) : "-");
         if (auto* bar = engine::FindWidget<engine::ProgressBar>(go, "barLevel"))
             bar->SetValue(CommonDB::LevelPercent(c->xp));
+        // The bar's figures, the player's experience and where the next level begins, read in the
+        // screen's direction (the labels take their text in display order).
+        const std::string have = N0(std::max(0, c->xp)), next = N0(HangarRules::NextLevelXP(c->xp));
+        SetText(go, "lblLevelValue", GameDic::RightToLeft() ? next + " / " + have : have + " / " + next);
     }
     // The save code shows only on its own tab and is never logged.
     SetText(go, "lblSaveId", Current == Tab::SaveRestore ? GameClient::IdToRes(GameClient::MainId()) : "-");
