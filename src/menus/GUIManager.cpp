@@ -138,7 +138,8 @@ void GUIManager::InstallHooks() {
     PacketManager::PlayerInfoChanged = [] { FillPlayerInfo(); };
     PacketManager::CloseDialog = [] { GoBacK(); };
     WidgetOnlineSearch::WireRealtimeHooks();
-    TarvikDebug::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
+    // The log facade's toasts go through the bridge, which shows them only to developers.
+    TarvikDebug::ToastHook = [](const std::string& text) { TarvikPlugin::Log(text); };
     TarvikPlugin::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
     // Headless runs have nobody to answer a dialog: the bridge answers it with its first button.
     if (!engine::Kernel().headless)

@@ -67,10 +67,18 @@ void WidgetSetting::OnCreate() {
     BuildKeyRows();
     SetActive(go, "objKeys", false);
     Bind<WidgetSetting>(this, go, "btnManualRecovery", [](WidgetSetting& w) { w.btnManualRecovery_Clicked(); });
-    // The desktop has no native rating or store sheet: the game's own dialogs stand in.
-    Bind<WidgetSetting>(this, go, "btnRateUs", [](WidgetSetting&) { GUIManager::ShowPopupMessage(POPUP::RateUs); });
+    // The profile page's links all go through the bridge, which checks each address before it opens.
+    Bind<WidgetSetting>(this, go, "btnRateUs", [](WidgetSetting&) { TarvikPlugin::RateUs(CommonDB::BundleID); });
     Bind<WidgetSetting>(this, go, "btnOurGames", [](WidgetSetting&) {
-        if (!CommonDB::OurGames.empty()) GUIManager::ShowPopupMessage(POPUP::OurGames);
+        if (GameDic::Store) TarvikPlugin::OurGames(GameDic::Store->DeveloperPage);
+    });
+    Bind<WidgetSetting>(this, go, "btnSupport",
+                        [](WidgetSetting&) { TarvikPlugin::ShowSupport(CommonDB::InstagramID); });
+    // The channel button opens the social channel, and its caption says so.
+    Bind<WidgetSetting>(this, go, "btnTelegramChannel",
+                        [](WidgetSetting&) { TarvikPlugin::ShowSocialChannel(CommonDB::InstagramID); });
+    Bind<WidgetSetting>(this, go, "btnPrivacyPolicy", [](WidgetSetting&) {
+        if (GameDic::Store) TarvikPlugin::OpenLink(GameDic::Store->PrivacyPolicyURL);
     });
 }
 
@@ -161,7 +169,7 @@ void WidgetSetting::UpdateGUIInfo() {
     // The save code shows only on its own tab and is never logged.
     SetText(go, "lblSaveId", Current == Tab::SaveRestore ? GameClient::IdToRes(GameClient::MainId()) : "-");
     SetText(go, "lblUserId", GameClient::ClientNoToInvID(GameClient::MainNo()));
-    SetActive(go, "btnOurGames", !CommonDB::OurGames.empty());
+    SetActive(go, "btnOurGames", GameDic::Store && !GameDic::Store->DeveloperPage.empty());
     if (c && !SmallAvatars.empty()) {
         const int n = std::min(int(SmallAvatars.size()), std::max(1, CommonDB::AvatarCount));
         const int chosen = ((c->avatar_no % n) + n) % n;

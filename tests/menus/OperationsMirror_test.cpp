@@ -12,6 +12,7 @@
 #include "menus/WidgetOperations.h"
 #include "menus/WidgetSetting.h"
 #include "services/TarvikDebug.h"
+#include "services/TarvikPlugin.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class OperationsMirror : public menutest::HangarSpendingTest {
 protected:
     void TearDown() override {
         TarvikDebug::DevelopmentBuild = false;
+        TarvikDebug::CurrentMode = DebugMODE::NoDebug;
         HangarSpendingTest::TearDown();
     }
     static float X(MenuWidget* w, const std::string& path) {
@@ -46,7 +48,8 @@ TEST_F(OperationsMirror, PersianPutsTheCareerAtTheRightAndEnglishGetsItsOrderBac
     EXPECT_FALSE(w->Mirrored());
     for (int i = 0; i + 1 < WidgetOperations::OperationCount; ++i)
         EXPECT_LT(X(w, "btnOperation" + std::to_string(i)), X(w, "btnOperation" + std::to_string(i + 1))) << i;
-    for (int i = 0; i < WidgetOperations::OperationCount; ++i) english.push_back(X(w, "btnOperation" + std::to_string(i)));
+    for (int i = 0; i < WidgetOperations::OperationCount; ++i)
+        english.push_back(X(w, "btnOperation" + std::to_string(i)));
     const float badge = X(w, "btnOperation0/objBadge");
     Close();
 
@@ -132,6 +135,20 @@ TEST_F(OperationsMirror, TheDevelopersEditorsAreHiddenAndInertInAReleaseBuild) {
         EXPECT_EQ(career->DebugCheckpoint(), development ? 2 : 0) << development;
         GUIManager::GoBacK();
         Run(1.f);
+    }
+}
+
+TEST_F(OperationsMirror, ADownloadedDatabaseTurnsDebugToastsOnOnlyInADevelopmentBuild) {
+    std::vector<std::string> toasts;
+    for (const bool development : {false, true}) {
+        TarvikDebug::DevelopmentBuild = development;
+        TarvikDebug::CurrentMode = DebugMODE::NoDebug;
+        ASSERT_TRUE(CommonDB::Game.SwitchDebugOn);
+        CommonDB::Game.SwitchDebugOn();
+        toasts.clear();
+        TarvikPlugin::ToastHook = [&](const std::string& t) { toasts.push_back(t); };
+        TarvikDebug::Log("sync done");
+        EXPECT_EQ(toasts.size(), development ? 1u : 0u) << development;
     }
 }
 
