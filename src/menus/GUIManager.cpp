@@ -347,8 +347,11 @@ void GUIManager::Update() {
         const bool back = input->GetButtonDown("Pause") || (FlightControlsActive == 0 && input->GetKeyDown("pad:b"));
         if (back && FlightControlsActive == 0 && !(BackKeyTaken && BackKeyTaken())) GoBacK();
         // Enter presses the focused button when the keys moved the focus, else the screen's default one.
-        if (input->GetButtonDown("Submit") && !(Focus && FlightControlsActive == 0 && Focus->Confirm()))
-            DefaultButtonPressed();
+        // While a text field is typed in, Space is a letter of the text: only Enter submits.
+        const bool typing = _UIRoot && _UIRoot->Focused();
+        const bool submit = typing ? input->GetKeyDown("return") || input->GetKeyDown("keypad enter")
+                                   : input->GetButtonDown("Submit");
+        if (submit && !(Focus && FlightControlsActive == 0 && Focus->Confirm())) DefaultButtonPressed();
     }
     StepGold();
     RefreshLanguage();

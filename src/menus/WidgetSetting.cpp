@@ -200,7 +200,8 @@ void WidgetSetting::UpdateGUIInfo() {
     if (method >= 0 && method < 4)
         if (auto* b = engine::FindWidget<engine::Widget>(go, kMethods[method]))
             if (auto* ind = engine::FindWidget<engine::Widget>(go, "objIndicator"))
-                ind->SetPosition({b->Position().x + (mirrored_ ? 85.f : -85.f), b->Position().y});
+                // Just outside the button's reading-start edge (half its width and the marker's radius).
+                ind->SetPosition({b->Position().x + (mirrored_ ? 104.f : -104.f), b->Position().y});
 }
 
 void WidgetSetting::ToggleSound() {
