@@ -9,6 +9,7 @@
 #include "engine/ui/TextInput.h"
 #include "menus/HangarRules.h"
 #include "menus/WidgetCareerSelectMission.h"
+#include "menus/WidgetChangeName.h"
 #include "menus/WidgetOperations.h"
 #include "menus/WidgetSetting.h"
 #include "services/TarvikDebug.h"
@@ -150,6 +151,24 @@ TEST_F(OperationsMirror, ADownloadedDatabaseTurnsDebugToastsOnOnlyInADevelopment
         TarvikDebug::Log("sync done");
         EXPECT_EQ(toasts.size(), development ? 1u : 0u) << development;
     }
+}
+
+TEST_F(OperationsMirror, TheProfilePageShowsANewNameAsSoonAsItIsChanged) {
+    GUIManager::GoToSection(SECTION::Profile, "Profile");
+    Run(1.f);
+    auto* page = GUIManager::Section<WidgetSetting>();
+    ASSERT_TRUE(Active(page));
+    auto* shown = engine::FindWidget<engine::Label>(page->gameObject(), "lblName");
+    ASSERT_NE(shown, nullptr);
+    auto* dialog = Open<WidgetChangeName>(POPUP::ChangeName, "");
+    ASSERT_NE(dialog, nullptr);
+    auto* box = engine::FindWidget<engine::TextInput>(dialog->gameObject(), "txtName");
+    ASSERT_NE(box, nullptr);
+    box->SetValue("Ava Hawk");
+    dialog->btnOK_Clicked();
+    Run(1.f);
+    EXPECT_EQ(c->name, "Ava Hawk");
+    EXPECT_EQ(shown->Text(), GUIManager::LangFix("Ava Hawk"));
 }
 
 }  // namespace
