@@ -145,6 +145,8 @@ void WidgetSetting::Mirror() {
     mirrored_ = rtl;
     for (const char* part : {"objTabs", "contProfile", "contSetting", "contSaveRestore"})
         MirrorTree(gameObject()->FindDeep(part));
+    // The level bar fills from where its language begins to read.
+    if (auto* bar = engine::FindWidget<engine::ProgressBar>(gameObject(), "barLevel")) bar->SetFromRight(rtl);
 }
 
 void WidgetSetting::UpdateGUIInfo() {

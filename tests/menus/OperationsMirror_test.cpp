@@ -105,6 +105,7 @@ TEST_F(OperationsMirror, TheLevelBarShowsItsFiguresFromZeroExperience) {
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(label->Text(), k.text) << k.xp << " " << k.lang;
         EXPECT_NEAR(bar->Value(), k.fill, 1e-4f) << k.xp;
+        EXPECT_EQ(bar->FromRight(), std::string(k.lang) == "fa") << "the bar fills from the reading start";
         Close();
     }
 }
