@@ -289,6 +289,11 @@ void WidgetSetting::btnManualRecovery_Clicked() {
                             });
 }
 
+void WidgetSetting::Hide() {
+    if (gameObject()->ActiveInHierarchy()) Back();
+    MenuWidget::Hide();
+}
+
 void WidgetSetting::Back() {
     if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldSensitivity"))
         TarvikAnalytics::SetTag("Sensitivity", s->Value() + 0.5f);

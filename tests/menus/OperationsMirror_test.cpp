@@ -172,4 +172,25 @@ TEST_F(OperationsMirror, TheProfilePageShowsANewNameAsSoonAsItIsChanged) {
     EXPECT_EQ(shown->Text(), GUIManager::LangFix("Ava Hawk"));
 }
 
+TEST_F(OperationsMirror, SettingsAreStoredWhicheverWayTheScreenIsLeft) {
+    struct Case {
+        const char* name;
+        bool viaBack;
+    };
+    for (const Case& k : {Case{"back", true}, Case{"another section", false}}) {
+        SCOPED_TRACE(k.name);
+        TarvikAnalytics::SetTag("InvertAxis", 0);
+        GUIManager::GoToSection(SECTION::Profile, "Setting");
+        Run(1.f);
+        auto* page = GUIManager::Section<WidgetSetting>();
+        ASSERT_TRUE(Active(page));
+        page->ToggleInvert();
+        if (k.viaBack) GUIManager::GoBacK();
+        else GUIManager::GoToSection(SECTION::Home);
+        Run(1.f);
+        EXPECT_FALSE(Active(page));
+        EXPECT_EQ(TarvikAnalytics::GetTagInt("InvertAxis", 0), 1);
+    }
+}
+
 }  // namespace
