@@ -224,6 +224,8 @@ void GameManager::MainClientLoadFinished() {
 void GameManager::Update() {
     // Ads run on unscaled time: the game clock stands still while one shows.
     VideoADManager::Tick(engine::Time::UnscaledDelta());
+    // The analytics start waits for its dependency check, asked once a frame.
+    AnalyticsService::Poll();
     IGameScreens* screens = ActiveScreens();
     if (!screens) return;
     SECTION s = screens->CurrentSection();

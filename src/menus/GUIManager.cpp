@@ -138,7 +138,8 @@ void GUIManager::InstallHooks() {
     PacketManager::PlayerInfoChanged = [] { FillPlayerInfo(); };
     PacketManager::CloseDialog = [] { GoBacK(); };
     WidgetOnlineSearch::WireRealtimeHooks();
-    TarvikDebug::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
+    // The log facade's toasts go through the bridge, which shows them only to developers.
+    TarvikDebug::ToastHook = [](const std::string& text) { TarvikPlugin::Log(text); };
     TarvikPlugin::ToastHook = [](const std::string& text) { ShowToast(text, 2.f); };
     // Headless runs have nobody to answer a dialog: the bridge answers it with its first button.
     if (!engine::Kernel().headless)
@@ -346,8 +347,11 @@ void GUIManager::Update() {
         const bool back = input->GetButtonDown("Pause") || (FlightControlsActive == 0 && input->GetKeyDown("pad:b"));
         if (back && FlightControlsActive == 0 && !(BackKeyTaken && BackKeyTaken())) GoBacK();
         // Enter presses the focused button when the keys moved the focus, else the screen's default one.
-        if (input->GetButtonDown("Submit") && !(Focus && FlightControlsActive == 0 && Focus->Confirm()))
-            DefaultButtonPressed();
+        // While a text field is typed in, Space is a letter of the text: only Enter submits.
+        const bool typing = _UIRoot && _UIRoot->Focused();
+        const bool submit = typing ? input->GetKeyDown("return") || input->GetKeyDown("keypad enter")
+                                   : input->GetButtonDown("Submit");
+        if (submit && !(Focus && FlightControlsActive == 0 && Focus->Confirm())) DefaultButtonPressed();
     }
     StepGold();
     RefreshLanguage();

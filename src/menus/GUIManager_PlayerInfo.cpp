@@ -16,6 +16,7 @@
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
 #include "menus/MenuText.h"
+#include "menus/WidgetSetting.h"
 #include "profile/GameClient.h"
 
 namespace {
@@ -57,6 +58,8 @@ void GUIManager::UpdatePlayerNameGUI() {
     const GameClient* c = GameManager::Client.get();
     if (!c) return;
     SetLabel("lblName", MenuText::OneLine(LangFix(c->name)));
+    // The profile page under the name dialog shows the name too: it reads the new one at once.
+    if (auto* page = Section<WidgetSetting>(); page && page->gameObject()->ActiveInHierarchy()) page->UpdateGUIInfo();
 }
 
 void GUIManager::UpdateGUIXP(bool showEffect) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "database/CommonDB.h"
 #include "services/LinkCheck.h"
 
 namespace HangarRules {
@@ -166,6 +167,16 @@ std::string TypedCode(const std::string& raw) {
 std::string RankText(int rank, bool rightToLeft) {
     const std::string n = std::to_string(rank);
     return rightToLeft ? "." + n : n + ".";
+}
+
+int NextLevelXP(int xp) {
+    xp = std::max(0, xp);
+    const int level = CommonDB::XPtoLevel(xp);
+    // The level formula rounds in single precision, so the start of the next
+    // level is found where the level really changes, near the exact threshold.
+    int next = std::max(xp + 1, CommonDB::LevelToXP(level + 1) - 2);
+    for (int guard = 0; guard < 64 && CommonDB::XPtoLevel(next) <= level; ++guard) ++next;
+    return next;
 }
 
 float CareerScrollFor(int m, const std::vector<ScrollPair>& pairs) {

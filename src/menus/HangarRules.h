@@ -84,6 +84,10 @@ std::optional<Board> ParseBoard(const std::string& body);
 // "1." left to right, ".1" for a right-to-left screen (display order).
 std::string RankText(int rank, bool rightToLeft);
 
+// ---- profile page ----
+// The first experience of the level after xp's own (1 at 0 XP); a negative xp counts as 0.
+int NextLevelXP(int xp);
+
 // ---- career list ----
 struct ScrollPair {
     int MissionNo = 0;

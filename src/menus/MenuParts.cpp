@@ -12,7 +12,6 @@
 #include "menus/HangarRules.h"
 #include "menus/MenuText.h"
 #include "services/TarvikDebug.h"
-#include "services/TarvikPlugin.h"
 
 namespace MenuParts {
 
@@ -69,7 +68,6 @@ std::string Clock(long long seconds) {
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
     return buf;
 }
-bool OpenLink(const std::string& url) { return TarvikPlugin::OpenLink(url); }
 
 }  // namespace MenuParts
 

@@ -48,9 +48,6 @@ int ToInt(const std::string& text, int fallback);
 
 // "{0:N0}" without separators.
 std::string Plain(long long value);
-// Opens a link from the database or the server through the bridge (plain
-// https only); false (logged) when it is refused or cannot be opened.
-bool OpenLink(const std::string& url);
 
 // A countdown as "{0:D2}:{1:D2}:{2:D2}"; negative time shows 00:00:00.
 std::string Clock(long long seconds);

@@ -8,6 +8,7 @@
 #include "database/GameDic.h"
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
+#include "services/TarvikPlugin.h"
 
 void WidgetAlert::OnCreate() {
     engine::Handle<WidgetAlert> self(this);
@@ -86,5 +87,5 @@ void WidgetExit::SetData(const std::string& serializedData) {
 }
 
 void WidgetExit::btnPromo_Clicked() {
-    if (const OurGameData* game = OurGameData::PromotionGame()) MenuParts::OpenLink(game->PageUrl);
+    if (const OurGameData* game = OurGameData::PromotionGame()) TarvikPlugin::OpenLink(game->PageUrl);
 }

@@ -5,11 +5,13 @@
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TextInput.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
 #include "profile/GameClient.h"
+#include "services/TarvikDebug.h"
 
 using namespace MenuParts;
 
@@ -49,12 +51,13 @@ void WidgetCareerSelectMission::OnCreate() {
     }
     if (auto* sv = engine::FindWidget<engine::ScrollView>(go, "scrMissions"))
         sv->contentSize = {std::max(sv->size.x, float(count) * ItemDistant + 100.f), sv->size.y};
-    SetActive(go, "objCheckpoint", false);  // development builds only
 }
 
 void WidgetCareerSelectMission::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
     start_.Arm();
+    // The checkpoint editor is a developer's tool: a release build never shows it, so it cannot be reached.
+    SetActive(gameObject(), "objCheckpoint", TarvikDebug::DevelopmentBuild);
     if (placed_) return;
     placed_ = true;
     const float pos = HangarRules::CareerScrollFor(NotificationManager::LastCareerMission(), MissionScrollPoses);
@@ -89,6 +92,12 @@ void WidgetCareerSelectMission::UpdateGUIInfo() {
     }
 }
 
+int WidgetCareerSelectMission::DebugCheckpoint() const {
+    if (!TarvikDebug::DevelopmentBuild) return 0;
+    const auto* box = engine::FindWidget<engine::TextInput>(gameObject(), "txtCheckpoint");
+    return box ? std::clamp(ToInt(box->Value(), 0), 0, 99) : 0;
+}
+
 void WidgetCareerSelectMission::btnMain_Clicked(int missionNo) {
     if (missionNo <= 0 || missionNo >= int(CommonDB::CareerMissions.size())) return;
     if (!Open(missionNo)) {
@@ -103,7 +112,7 @@ void WidgetCareerSelectMission::btnMain_Clicked(int missionNo) {
         GUIManager::ShowPopupMessage(POPUP::FighterNeeded, std::to_string(m.MinFighterUID));
         return;
     }
-    const std::string data = std::to_string(missionNo) + "#0";
+    const std::string data = std::to_string(missionNo) + "#" + std::to_string(DebugCheckpoint());
     if (playerNo >= FighterNoOf(m.RecFighterUID) && c->missile_slot_1 >= m.RecTurret &&
         c->missile_slot_2 >= m.RecMissile && c->missile_slot_3 >= m.RecMissile4) {
         if (!start_.Take()) return;

@@ -18,6 +18,8 @@ public:
     void SetData(const std::string& serializedData) override;
     void UpdateGUIInfo() override;
     void btnMain_Clicked(int missionNo);
+    // The checkpoint a development build starts career missions from (0 in a release build).
+    int DebugCheckpoint() const;
     static bool Open(int missionNo);
     int ItemCount() const { return int(items_.size()); }
 

@@ -1,13 +1,17 @@
 #include "menus/WidgetOperations.h"
 
+#include <algorithm>
+
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
+#include "engine/ui/TextInput.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
 #include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
+#include "services/TarvikDebug.h"
 
 using namespace MenuParts;
 
@@ -28,6 +32,24 @@ void WidgetOperations::OnCreate() {
     for (int i = 0; i < OperationCount; ++i)
         Bind<WidgetOperations>(this, gameObject(), "btnOperation" + std::to_string(i),
                                [i](WidgetOperations& w) { w.BtnMain_Clicked(i); });
+    if (auto* box = engine::FindWidget<engine::TextInput>(gameObject(), "txtMMScore"))
+        box->onSubmit = [self = engine::Handle<WidgetOperations>(this)](const std::string& text) {
+            if (auto* s = self.Get()) s->SetMMScore(text);
+        };
+}
+
+void WidgetOperations::SetMMScore(const std::string& text) {
+    GameClient* c = GameManager::Client.get();
+    if (!TarvikDebug::DevelopmentBuild || !c) return;
+    c->mm_score = std::max(0, ToInt(text, c->mm_score));
+}
+
+void WidgetOperations::Mirror() {
+    const bool rtl = GameDic::RightToLeft();
+    if (rtl == mirrored_) return;
+    mirrored_ = rtl;
+    // The cards swap sides, and within each card the badge its corner.
+    for (int i = 0; i < OperationCount; ++i) MirrorTree(gameObject()->FindDeep("btnOperation" + std::to_string(i)));
 }
 
 int WidgetOperations::NeededFighter(int operationUID) {
@@ -47,8 +69,11 @@ void WidgetOperations::SetData(const std::string& serializedData) {
     start_.Arm();
     engine::GameObject* go = gameObject();
     SetActive(go, "btnOperation0/objBadge", NotificationManager::CareerNotif());
-    // The matchmaking-score editor belongs to development builds only.
-    SetActive(go, "objMMScore", false);
+    // The matchmaking-score editor is a developer's tool: a release build never shows it.
+    SetActive(go, "objMMScore", TarvikDebug::DevelopmentBuild);
+    if (TarvikDebug::DevelopmentBuild && GameManager::Client)
+        if (auto* box = engine::FindWidget<engine::TextInput>(go, "txtMMScore"))
+            box->SetValue(std::to_string(GameManager::Client->mm_score));
     // The link opens while the player chooses, so a search starts on a live one.
     RealtimeManager::Connect();
     tinted_ = -1;
@@ -69,6 +94,7 @@ void WidgetOperations::TintConnection(bool connected) {
 }
 
 void WidgetOperations::UpdateGUIInfo() {
+    Mirror();
     for (int i = 0; i < OperationCount; ++i) {
         engine::GameObject* b = gameObject()->FindDeep("btnOperation" + std::to_string(i));
         if (!b) continue;

@@ -17,9 +17,14 @@ public:
     // The fighter an operation asks for (-1: none or unknown operation).
     static int NeededFighter(int operationUID);
     static bool Locked(int operationUID);
+    // The cards stand in reading order: career at the right in Persian.
+    bool Mirrored() const { return mirrored_; }
 
 private:
     void TintConnection(bool connected);
+    void Mirror();
+    void SetMMScore(const std::string& text);
     SpendGuard start_;
     int tinted_ = -1;  // the state the lights show (-1: not yet)
+    bool mirrored_ = false;
 };

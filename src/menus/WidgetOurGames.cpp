@@ -98,7 +98,7 @@ void WidgetOurGames::btnInstall_Clicked() {
     if (!g) return;
     const OurGameData game = *g;
     TarvikPlugin::CheckInstalledProgram(game.Bundle, [game](bool installed) {
-        if (!installed) return void(OpenLink(game.PageUrl));
+        if (!installed) return void(TarvikPlugin::OpenLink(game.PageUrl));
         if (TarvikAnalytics::GetTagInt(game.Bundle, 0) == 1) return GUIManager::GoBacK();
         // The tag first: a second tap or a crash after it can never pay twice.
         TarvikAnalytics::SetTag(game.Bundle, 1);
@@ -112,7 +112,7 @@ void WidgetOurGames::btnInstall_Clicked() {
 }
 
 void WidgetOurGames::texMain_Clicked() {
-    if (const OurGameData* g = GameAt(itemIndex)) OpenLink(g->PageUrl);
+    if (const OurGameData* g = GameAt(itemIndex)) TarvikPlugin::OpenLink(g->PageUrl);
 }
 
 std::string WidgetOurGames::PictureFile(const std::string& imagePath) {

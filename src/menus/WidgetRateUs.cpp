@@ -19,7 +19,7 @@ void WidgetRateUs::UpdateGUIInfo() {
 
 void WidgetRateUs::btnRate_Clicked() {
     TarvikAnalytics::SetTag("rate_us", 1);
-    MenuParts::OpenLink(TarvikPlugin::StorePage);
+    TarvikPlugin::RateUs(CommonDB::BundleID);
     GUIManager::GoBacK();
 }
 

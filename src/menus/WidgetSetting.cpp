@@ -67,10 +67,18 @@ void WidgetSetting::OnCreate() {
     BuildKeyRows();
     SetActive(go, "objKeys", false);
     Bind<WidgetSetting>(this, go, "btnManualRecovery", [](WidgetSetting& w) { w.btnManualRecovery_Clicked(); });
-    // The desktop has no native rating or store sheet: the game's own dialogs stand in.
-    Bind<WidgetSetting>(this, go, "btnRateUs", [](WidgetSetting&) { GUIManager::ShowPopupMessage(POPUP::RateUs); });
+    // The profile page's links all go through the bridge, which checks each address before it opens.
+    Bind<WidgetSetting>(this, go, "btnRateUs", [](WidgetSetting&) { TarvikPlugin::RateUs(CommonDB::BundleID); });
     Bind<WidgetSetting>(this, go, "btnOurGames", [](WidgetSetting&) {
-        if (!CommonDB::OurGames.empty()) GUIManager::ShowPopupMessage(POPUP::OurGames);
+        if (GameDic::Store) TarvikPlugin::OurGames(GameDic::Store->DeveloperPage);
+    });
+    Bind<WidgetSetting>(this, go, "btnSupport",
+                        [](WidgetSetting&) { TarvikPlugin::ShowSupport(CommonDB::InstagramID); });
+    // The channel button opens the social channel, and its caption says so.
+    Bind<WidgetSetting>(this, go, "btnTelegramChannel",
+                        [](WidgetSetting&) { TarvikPlugin::ShowSocialChannel(CommonDB::InstagramID); });
+    Bind<WidgetSetting>(this, go, "btnPrivacyPolicy", [](WidgetSetting&) {
+        if (GameDic::Store) TarvikPlugin::OpenLink(GameDic::Store->PrivacyPolicyURL);
     });
 }
 
@@ -137,6 +145,8 @@ void WidgetSetting::Mirror() {
     mirrored_ = rtl;
     for (const char* part : {"objTabs", "contProfile", "contSetting", "contSaveRestore"})
         MirrorTree(gameObject()->FindDeep(part));
+    // The level bar fills from where its language begins to read.
+    if (auto* bar = engine::FindWidget<engine::ProgressBar>(gameObject(), "barLevel")) bar->SetFromRight(rtl);
 }
 
 void WidgetSetting::UpdateGUIInfo() {
@@ -153,11 +163,15 @@ void WidgetSetting::UpdateGUIInfo() {
                 league < int(CommonDB::Leagues.size()) ? GameDic::db(CommonDB::Leagues[league].Name) : "-");
         if (auto* bar = engine::FindWidget<engine::ProgressBar>(go, "barLevel"))
             bar->SetValue(CommonDB::LevelPercent(c->xp));
+        // The bar's figures, the player's experience and where the next level begins, read in the
+        // screen's direction (the labels take their text in display order).
+        const std::string have = N0(std::max(0, c->xp)), next = N0(HangarRules::NextLevelXP(c->xp));
+        SetText(go, "lblLevelValue", GameDic::RightToLeft() ? next + " / " + have : have + " / " + next);
     }
     // The save code shows only on its own tab and is never logged.
     SetText(go, "lblSaveId", Current == Tab::SaveRestore ? GameClient::IdToRes(GameClient::MainId()) : "-");
     SetText(go, "lblUserId", GameClient::ClientNoToInvID(GameClient::MainNo()));
-    SetActive(go, "btnOurGames", !CommonDB::OurGames.empty());
+    SetActive(go, "btnOurGames", GameDic::Store && !GameDic::Store->DeveloperPage.empty());
     if (c && !SmallAvatars.empty()) {
         const int n = std::min(int(SmallAvatars.size()), std::max(1, CommonDB::AvatarCount));
         const int chosen = ((c->avatar_no % n) + n) % n;
@@ -188,7 +202,8 @@ void WidgetSetting::UpdateGUIInfo() {
     if (method >= 0 && method < 4)
         if (auto* b = engine::FindWidget<engine::Widget>(go, kMethods[method]))
             if (auto* ind = engine::FindWidget<engine::Widget>(go, "objIndicator"))
-                ind->SetPosition({b->Position().x + (mirrored_ ? 85.f : -85.f), b->Position().y});
+                // Just outside the button's reading-start edge (half its width and the marker's radius).
+                ind->SetPosition({b->Position().x + (mirrored_ ? 104.f : -104.f), b->Position().y});
 }
 
 void WidgetSetting::ToggleSound() {
@@ -272,6 +287,11 @@ void WidgetSetting::btnManualRecovery_Clicked() {
                                     PacketManager::ClientRestore_old(clientNo, typed.password);
                                 else PacketManager::ClientRestore(typed.code);
                             });
+}
+
+void WidgetSetting::Hide() {
+    if (gameObject()->ActiveInHierarchy()) Back();
+    MenuWidget::Hide();
 }
 
 void WidgetSetting::Back() {

@@ -41,6 +41,8 @@ public:
     void SetData(const std::string& serializedData) override;
     void UpdateGUIInfo() override;
     void Back() override;
+    // Leaving the screen any way (back, another section) stores what its controls show.
+    void Hide() override;
     void ShowTab(Tab tab);
     void ToggleSound();
     void ToggleMusic();

@@ -79,12 +79,6 @@ void WidgetStrikeEnded::SetData(const std::string& serializedData) {
     SetText("lblCareerPrize", prize ? "+" + MenuParts::N0(MissionManager::LastPrize) : "");
     if (engine::GameObject* o = gameObject()->FindDeep("lblCareerPrize")) o->SetActive(prize);
     if (engine::GameObject* o = gameObject()->FindDeep("btnToHangar")) o->SetActive(true);
-    // An interstitial between missions, counted by the kind of mission just played.
-    const AdSettings& ads = VideoADManager::Settings();
-    const int op = MissionManager::OperationUID;
-    VideoADManager::ShowInterstitial(op == 0   ? ads.IntADCareerCount
-                                     : op == 1 ? ads.IntADSurvivalCount
-                                               : ads.IntADOnlineCount);
     for (const char* name : kButtons) Show(name, false);
     if (animation_) StopRoutine(animation_);
     animating_ = true;
@@ -189,6 +183,21 @@ std::string WidgetStrikeEnded::NextMissionRequest() {
     return "0#" + std::to_string(MissionManager::MissionNo + 1) + "#0";
 }
 
+int WidgetStrikeEnded::InterstitialCount(int operation, int missionNo, bool toHangar, const AdSettings& ads) {
+    if (toHangar) return missionNo > 0 ? ads.IntADHangarCount : -1;
+    if (operation == 0) return missionNo > 0 ? ads.IntADCareerCount : -1;
+    return operation == 1 ? ads.IntADSurvivalCount : ads.IntADOnlineCount;
+}
+
+namespace {
+// Leaving the results may show an interstitial, counted by where the player goes next.
+void LeaveWithInterstitial(bool toHangar) {
+    const int count = WidgetStrikeEnded::InterstitialCount(MissionManager::OperationUID, MissionManager::MissionNo,
+                                                           toHangar, VideoADManager::Settings());
+    if (count >= 0) VideoADManager::ShowInterstitial(count);
+}
+}  // namespace
+
 void WidgetStrikeEnded::PlayAgain() {
     engine::Time::SetScale(1);
     // Endless costs an energy each start, as from the map.
@@ -199,6 +208,7 @@ void WidgetStrikeEnded::PlayAgain() {
         }
         PacketManager::MissionStart();
     }
+    LeaveWithInterstitial(false);
     GUIManager::GoToSection(SECTION::LoadScene, PlayAgainRequest());
 }
 
@@ -213,5 +223,6 @@ std::string WidgetStrikeEnded::HangarRequest() {
 
 void WidgetStrikeEnded::ToHangar() {
     engine::Time::SetScale(1);
+    LeaveWithInterstitial(true);
     GUIManager::GoToSection(SECTION::LoadScene, HangarRequest());
 }

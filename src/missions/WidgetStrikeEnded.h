@@ -16,6 +16,8 @@
 #include "engine/scene/Routine.h"
 #include "menus/MenuWidget.h"
 
+struct AdSettings;
+
 class WidgetStrikeEnded : public MenuWidget {
 public:
     static WidgetStrikeEnded* Me;
@@ -42,6 +44,9 @@ public:
     void ShowAllNow();
     // What the hangar button asks the loading screen for.
     static std::string HangarRequest();
+    // The play count after which leaving the results shows an interstitial: to the hangar after a
+    // mission above 0, playing again by the kind of mission; -1 when no interstitial is asked for.
+    static int InterstitialCount(int operation, int missionNo, bool toHangar, const AdSettings& ads);
 
 private:
     void SetText(const char* label, const std::string& text);

@@ -4,6 +4,7 @@
 #include "engine/app/Services.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
+#include "services/CrashReporter.h"
 #include "services/LinkCheck.h"
 #include "services/TarvikAnalytics.h"
 #include "services/TarvikDebug.h"
@@ -127,3 +128,37 @@ bool TarvikPlugin::ShowSocialChannel(const std::string& account) {
     }
     return OpenLink(SocialAddress + LinkCheck::PercentEncode(account));
 }
+
+bool TarvikPlugin::RateUs(const std::string& bundleID) {
+    if (!LinkCheck::ValidBundle(bundleID)) {
+        TarvikDebug::LogWarning("Bridge: not an application id; no store page opened");
+        return false;
+    }
+    return OpenLink(StoreDetailsAddress + LinkCheck::PercentEncode(bundleID));
+}
+
+bool TarvikPlugin::OurGames(const std::string& developerPage) {
+    if (developerPage.empty()) {
+        TarvikDebug::LogWarning("Bridge: this edition names no developer page");
+        return false;
+    }
+    return OpenLink(developerPage);
+}
+
+bool TarvikPlugin::ShowTelegramChannel() {
+    TarvikDebug::Log("Bridge: the messaging channel is unavailable on this desktop");
+    return false;
+}
+
+namespace {
+bool DebugToast(const std::string& prefix, const std::string& message) {
+    // Debug toasts show only while a debug level is on. A release build never turns one on
+    // (the database's switch is refused there), so only developers ever see them.
+    if (TarvikDebug::CurrentMode == DebugMODE::NoDebug) return false;
+    TarvikPlugin::ShowToast(prefix + CrashReporter::Redact(message));
+    return true;
+}
+}  // namespace
+
+bool TarvikPlugin::Log(const std::string& message) { return DebugToast("", message); }
+bool TarvikPlugin::LogError(const std::string& message) { return DebugToast("Error: ", message); }

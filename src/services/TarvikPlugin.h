@@ -35,6 +35,21 @@ public:
     static bool ShowApp(const std::string& bundleID);
     // The social channel's page of an account name.
     static bool ShowSocialChannel(const std::string& account);
+    // This game's store page for its application id, without the Show_APP tag.
+    static bool RateUs(const std::string& bundleID);
+    // Support is answered on the social channel.
+    static bool ShowSupport(const std::string& account) { return ShowSocialChannel(account); }
+    // The maker's page listing its games (the store record's developer page).
+    static bool OurGames(const std::string& developerPage);
+    // This desktop has no messaging channel: logs that it is unavailable and answers false.
+    static bool ShowTelegramChannel();
+
+    // A developer's toast: shown only while a debug level is on (which only a
+    // development build can switch on), with anything secret-looking redacted;
+    // otherwise nothing shows (the log facade has already written the line).
+    // True when shown.
+    static bool Log(const std::string& message);
+    static bool LogError(const std::string& message);
     static std::string StoreDetailsAddress;
     static std::string SocialAddress;
 

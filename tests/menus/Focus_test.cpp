@@ -5,6 +5,9 @@
 
 #include "HangarFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TextInput.h"
+#include "engine/ui/UIRoot.h"
+#include "menus/WidgetChangeName.h"
 #include "menus/GUIFocus.h"
 #include "menus/MenuParts.h"
 
@@ -105,6 +108,30 @@ TEST_F(FocusOnScreens, EnterPressesTheFocusedButtonAndThePopupTakesTheFocus) {
     Key("pad:b");  // the controller's B is back in the menus
     Run(0.8f);
     EXPECT_FALSE(Active(ops));
+}
+
+TEST_F(FocusOnScreens, SpaceInANameBeingTypedIsALetterAndOnlyEnterSubmits) {
+    struct Case {
+        const char* key;
+        bool submits;
+    };
+    for (const Case& k : {Case{"space", false}, Case{"return", true}}) {
+        SCOPED_TRACE(k.key);
+        auto* w = Open<WidgetChangeName>(POPUP::ChangeName, "");
+        ASSERT_NE(w, nullptr);
+        auto* box = engine::FindWidget<engine::TextInput>(w->gameObject(), "txtName");
+        ASSERT_NE(box, nullptr);
+        box->SetValue("Ava Hawk");
+        g->_UIRoot->SetFocus(box);
+        Key(k.key);
+        Run(0.8f);
+        EXPECT_EQ(Active(w), !k.submits);
+        EXPECT_EQ(c->name == "Ava Hawk", k.submits) << c->name;
+        if (Active(w)) {
+            GUIManager::GoBacK();
+            Run(0.8f);
+        }
+    }
 }
 
 TEST_F(FocusOnScreens, TheMouseHidesTheRingAndEnterFallsBackToTheDefaultButton) {

@@ -19,6 +19,8 @@
 #include "menus/WidgetRecommended.h"
 #include "menus/WidgetSetting.h"
 #include "menus/WidgetToast.h"
+#include "services/LinkCheck.h"
+#include "services/TarvikPlugin.h"
 
 namespace {
 
@@ -367,6 +369,38 @@ TEST_F(ProfileTabsTest, ARestoreIsCheckedThenConfirmedBeforeItIsAsked) {
             EXPECT_EQ(Queued("-0427"), 1) << "the password keeps its leading zero";
         }
     }
+}
+
+TEST_F(SocialDialogsTest, TheProfilePageLinksOpenThroughTheBridgeAndNoDialogStandsIn) {
+    const std::vector<AppStore> stores = BuildStores();
+    ASSERT_FALSE(stores.empty());
+    const AppStore* savedStore = GameDic::Store;
+    GameDic::Store = &stores.front();
+    GUIManager::GoToSection(SECTION::Profile, "Profile");
+    Run(1.f);
+    auto* page = GUIManager::Section<WidgetSetting>();
+    ASSERT_TRUE(Active(page));
+    const std::string social = TarvikPlugin::SocialAddress + LinkCheck::PercentEncode(CommonDB::InstagramID);
+    struct Case {
+        const char* button;
+        std::string url;
+    };
+    for (const Case& k : std::vector<Case>{
+             {"btnRateUs", TarvikPlugin::StoreDetailsAddress + CommonDB::BundleID},
+             {"btnOurGames", GameDic::Store->DeveloperPage},
+             {"btnSupport", social},
+             {"btnTelegramChannel", social},
+             {"btnPrivacyPolicy", GameDic::Store->PrivacyPolicyURL},
+         }) {
+        SCOPED_TRACE(k.button);
+        device->OpenURL("https://example.org/reset");
+        Click(page, k.button);
+        Run(0.6f);
+        EXPECT_EQ(device->LastOpenedURL(), k.url);
+        EXPECT_FALSE(Active(GUIManager::Popup<WidgetRateUs>()));
+        EXPECT_FALSE(Active(GUIManager::Popup<WidgetOurGames>()));
+    }
+    GameDic::Store = savedStore;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "missions/WidgetStrikeEnded.h"
 #include "profile/GameClient.h"
 #include "profile/LiveProfile.h"
+#include "services/VideoADManager.h"
 
 namespace {
 
@@ -249,6 +250,37 @@ TEST_F(StrikeScreensTest, ResultsShowTheMissionAndGoBackToTheRightHangarPage) {
         engine::FindWidget<engine::Button>(end->gameObject(), "btnToHangar")->Press();
         Run(2.f);
         EXPECT_EQ(calls, (std::vector<std::string>{c.call}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultsInterstitial, EachWayOutCountsItsOwnKindOfMission) {
+    AdSettings ads;
+    ads.IntADHangarCount = 3;
+    ads.IntADCareerCount = 4;
+    ads.IntADSurvivalCount = 5;
+    ads.IntADOnlineCount = 6;
+    struct Case {
+        const char* name;
+        int operation, missionNo;
+        bool toHangar;
+        int count;
+    };
+    for (const Case& k : std::vector<Case>{
+             {"hangar after a career mission", 0, 2, true, 3},
+             {"hangar after the tutorial: none", 0, 0, true, -1},
+             {"hangar after an endless mission", 1, 4, true, 3},
+             {"hangar after an online battle", 3, 1, true, 3},
+             {"career again", 0, 2, false, 4},
+             {"the tutorial again: none", 0, 0, false, -1},
+             {"endless again", 1, 4, false, 5},
+             {"endless mission 0 again", 1, 0, false, 5},
+             {"online again", 2, 1, false, 6},
+         }) {
+        EXPECT_EQ(WidgetStrikeEnded::InterstitialCount(k.operation, k.missionNo, k.toHangar, ads), k.count) << k.name;
     }
 }
 

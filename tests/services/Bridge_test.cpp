@@ -1,4 +1,5 @@
 // The native bridge's failure paths, its links and the reminders.
+#include <functional>
 #include <stdexcept>
 
 #include "ServiceFixture.h"
@@ -24,6 +25,7 @@ protected:
         TarvikPlugin::HeadlessAnswer = 0;
         TarvikDebug::ToastHook = nullptr;
         TarvikDebug::CurrentMode = DebugMODE::NoDebug;
+        TarvikDebug::DevelopmentBuild = false;
         engine::Kernel().device = nullptr;
         ServiceTest::TearDown();
     }
@@ -147,4 +149,66 @@ TEST_F(BridgeTest, RemindersAreShownOnceWhenDue) {
     EXPECT_TRUE(Logged("notifications.json is damaged"));
     PushServiceManager::Now = &LocalRecords::WallTime;
 }
+TEST_F(BridgeTest, RatingAndTheOtherPagesOpenThroughTheirChecks) {
+    struct Case {
+        const char* name;
+        std::function<bool()> open;
+        bool opened;
+        std::string url;
+    };
+    const std::string store = TarvikPlugin::StoreDetailsAddress;
+    for (const Case& c : std::vector<Case>{
+             {"rate this game", [] { return TarvikPlugin::RateUs("org.example.game"); }, true,
+              store + "org.example.game"},
+             {"rate without an id", [] { return TarvikPlugin::RateUs(""); }, false, ""},
+             {"rate with a bad id", [] { return TarvikPlugin::RateUs("a.b?x=1"); }, false, ""},
+             {"the maker's games", [] { return TarvikPlugin::OurGames("https://example.org/games"); }, true,
+              "https://example.org/games"},
+             {"no maker's page", [] { return TarvikPlugin::OurGames(""); }, false, ""},
+             {"a plain http maker's page", [] { return TarvikPlugin::OurGames("http://example.org/games"); }, false,
+              ""},
+             {"support", [] { return TarvikPlugin::ShowSupport("help desk"); }, true,
+              TarvikPlugin::SocialAddress + "help%20desk"},
+             {"the messaging channel", [] { return TarvikPlugin::ShowTelegramChannel(); }, false, ""},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::string before = device->LastOpenedURL();
+        EXPECT_EQ(c.open(), c.opened);
+        EXPECT_EQ(device->LastOpenedURL(), c.opened ? c.url : before);
+    }
+    // Rating counts no store visit.
+    EXPECT_EQ(TarvikAnalytics::GetTagInt("Show_APP_orgexamplegame", 0), 0);
+    EXPECT_TRUE(Logged("the messaging channel is unavailable"));
+}
+
+TEST_F(BridgeTest, DebugToastsShowOnlyWhileDebuggingAndNeverASecret) {
+    std::vector<std::string> toasts;
+    TarvikPlugin::ToastHook = [&](const std::string& t) { toasts.push_back(t); };
+    struct Case {
+        bool development;
+        DebugMODE mode;
+        bool shown;
+    };
+    for (const Case& c : std::vector<Case>{{false, DebugMODE::NoDebug, false},
+                                           {true, DebugMODE::NoDebug, false},
+                                           {true, DebugMODE::DefaultDebug, true},
+                                           {true, DebugMODE::ExtendedDebug, true}}) {
+        SCOPED_TRACE(std::to_string(c.development) + " " + std::to_string(int(c.mode)));
+        toasts.clear();
+        TarvikDebug::DevelopmentBuild = c.development;
+        TarvikDebug::CurrentMode = c.mode;
+        EXPECT_EQ(TarvikPlugin::Log("sync done token=abc123secret"), c.shown);
+        EXPECT_EQ(TarvikPlugin::LogError("answer {\"_id\":\"0123456789abcdef01234567\"} refused"), c.shown);
+        ASSERT_EQ(toasts.size(), c.shown ? 2u : 0u);
+        for (const std::string& t : toasts) {
+            EXPECT_EQ(t.find("abc123secret"), std::string::npos) << t;
+            EXPECT_EQ(t.find("0123456789abcdef01234567"), std::string::npos) << t;
+        }
+        if (c.shown) {
+            EXPECT_NE(toasts[0].find("sync done"), std::string::npos);
+            EXPECT_EQ(toasts[1].rfind("Error: ", 0), 0u) << toasts[1];
+        }
+    }
+}
+
 }  // namespace

@@ -10,11 +10,12 @@ namespace engine {
 namespace {
 // The track and its filled part, the look sliders and progress bars share.
 void DrawBar(UIDrawContext& dc, const std::string& atlas, const std::string& back, const std::string& front,
-             const UIRect& r, const Color& c, float value) {
+             const UIRect& r, const Color& c, float value, bool fromRight = false) {
     DrawSprite(dc, atlas, back, r, c, {});
     SpriteLook fill;
     fill.type = SpriteType::Filled;
     fill.fillAmount = value;
+    fill.invertFill = fromRight;
     DrawSprite(dc, atlas, front, r, c, fill);
 }
 }  // namespace
@@ -62,8 +63,14 @@ void ProgressBar::SetValue(float v) {
     MarkChanged();
 }
 
+void ProgressBar::SetFromRight(bool fromRight) {
+    if (fromRight == fromRight_) return;
+    fromRight_ = fromRight;
+    MarkChanged();
+}
+
 void ProgressBar::Fill(UIDrawContext& dc) {
-    DrawBar(dc, atlas, backgroundSprite, foregroundSprite, LocalRect(), FinalColor(), value_);
+    DrawBar(dc, atlas, backgroundSprite, foregroundSprite, LocalRect(), FinalColor(), value_, fromRight_);
 }
 
 }  // namespace engine

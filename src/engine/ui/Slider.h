@@ -34,7 +34,7 @@ private:
     float value_ = 0.f;
 };
 
-// A bar filled left to right to its value in [0, 1].
+// A bar filled to its value in [0, 1], left to right or (for a right-to-left screen) right to left.
 class ProgressBar : public Widget {
 public:
     ProgressBar() = default;
@@ -44,10 +44,13 @@ public:
     std::string backgroundSprite, foregroundSprite;
     float Value() const { return value_; }
     void SetValue(float v);
+    bool FromRight() const { return fromRight_; }
+    void SetFromRight(bool fromRight);
     void Fill(UIDrawContext& dc) override;
 
 private:
     float value_ = 0.f;
+    bool fromRight_ = false;
 };
 
 }  // namespace engine
