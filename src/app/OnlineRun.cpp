@@ -6,6 +6,7 @@
 #include "app/RunReport.h"
 #include "app/SandboxAutopilot.h"
 #include "core/GameState.h"
+#include "database/CommonDB.h"
 #include "engine/app/App.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -22,7 +23,15 @@ class OnlineDirector : public engine::Behaviour {
 public:
     int operation = 2;
     bool asked = false;
+    bool quitWithoutMatch = false;  // autopilot runs end when the search ends without a match
     void Update() override {
+        // The menus own the search's failure hook, so the end is read from the channel's note.
+        if (asked && quitWithoutMatch && GameState::Mode == GameMODE::Hangar &&
+            !RealtimeManager::Stats.endNote.empty() &&
+            RealtimeManager::CurrentPhase() == RealtimeManager::Phase::Idle) {
+            quitWithoutMatch = false;
+            engine::App::RequestQuit();
+        }
         if (asked || GameState::Mode != GameMODE::Hangar || GUIManager::CurrentSection() != SECTION::Home) return;
         // What the hangar arrival opened (the daily reward, news) is put away
         // first, as a player would, so it does not come back over the flight.
@@ -51,7 +60,9 @@ bool ParseOnlineOperation(const std::string& text, int& op, std::string& error) 
 void StartOnlineRun(int operation, bool autopilot) {
     engine::GameObject* go = engine::GameObject::Create("OnlineDirector");
     engine::GameObject::DontDestroyOnLoad(go);
-    go->AddComponent<OnlineDirector>()->operation = operation;
+    auto* director = go->AddComponent<OnlineDirector>();
+    director->operation = operation;
+    director->quitWithoutMatch = autopilot;
     GameManager::SkipTutorial = true;
     if (!autopilot) return;
     MissionManager::SkipIntro = true;
@@ -64,11 +75,6 @@ void StartOnlineRun(int operation, bool autopilot) {
         if (auto* ic = engine::GameObject::FindObjectOfType<InputControls>()) ic->SetEnabled(false);
     };
     MissionManager::ResultsOpened = [](END_REASON) { engine::App::RequestQuit(); };
-    auto failed = RealtimeManager::SearchFailed;
-    RealtimeManager::SearchFailed = [failed](const std::string& reason) {
-        if (failed) failed(reason);
-        engine::App::RequestQuit();
-    };
 }
 
 void AddOnlineReportMember() {
@@ -105,10 +111,14 @@ void AddOnlineReportMember() {
             {"respawns_sent", &C::respawnsSent},
             {"indicator_frames", &C::indicatorFrames},
             {"lost_connection", &C::lostConnection},
+            {"players_left", &C::playersLeft},
         };
         for (const auto& [name, member] : counts) j[name] = RM::Stats.*member;
         j["dropped_on_link"] = RM::DroppedOnLink();
         j["search_end"] = RM::Stats.endNote;
+        // Read back from the profile, so a test sees what a start really spent.
+        j["energy"] = CommonDB::EnergyCurrentAmount();
+        j["energy_capacity"] = CommonDB::EnergyCapacity(0);
         const MissionManager* mm = MissionManager::Me;
         j["end_reason"] = mm && mm->MissionEnded() ? nlohmann::ordered_json(EndReasonName(MissionManager::EndReason))
                                                    : nlohmann::ordered_json(nullptr);

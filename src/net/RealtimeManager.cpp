@@ -492,7 +492,9 @@ void RealtimeManager::OnMatchCancelled(const nlohmann::json& data) {
 void RealtimeManager::OnPlayerLeft(const nlohmann::json& data) {
     if (!InMatch() || ToString(data, "match") != MatchInfo::MatchId) return;
     const std::string id = ToString(data, "id");
-    if (!id.empty() && id != MatchInfo::MyId && PlayerLeft) PlayerLeft(id);
+    if (id.empty() || id == MatchInfo::MyId) return;
+    ++Stats.playersLeft;
+    if (PlayerLeft) PlayerLeft(id);
 }
 
 void RealtimeManager::OnError(const nlohmann::json& data) {

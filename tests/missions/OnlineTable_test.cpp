@@ -29,8 +29,10 @@ TEST(OnlineDisplayName, CleansWhatAPeerCouldSend) {
         {"  Ali  ", "Ali"},
         {"a\nb\tc\x7f", "abc"},
         {"<b>boss</b>", "bboss/b"},  // the angle brackets go, so no tag survives
-        {"\xe2\x80\xae" "evil\xe2\x80\xac", "evil"},  // right-to-left override and pop
-        {"\xe2\x81\xa6x\xe2\x81\xa9", "x"},           // isolates
+        {"\xe2\x80\xae"
+         "evil\xe2\x80\xac",
+         "evil"},                            // right-to-left override and pop
+        {"\xe2\x81\xa6x\xe2\x81\xa9", "x"},  // isolates
         {"O'Neil \"#1\" \\", "ONeil 1"},
         {"\xd8\xb9\xd9\x84\xdb\x8c", "\xd8\xb9\xd9\x84\xdb\x8c"},  // Persian stays
         {"", "-"},
@@ -50,7 +52,8 @@ TEST(OnlineDisplayName, CapsPersianByCharactersNotBytes) {
 
 TEST(OnlineTable, TenRowsInRosterOrderWithScoresAndTheOwnRow) {
     std::vector<OP> roster;
-    for (int i = 0; i < 12; ++i) roster.push_back(Player("p" + std::to_string(i), "n" + std::to_string(i), i % 8, i, 11 - i));
+    for (int i = 0; i < 12; ++i)
+        roster.push_back(Player("p" + std::to_string(i), "n" + std::to_string(i), i % 8, i, 11 - i));
     const auto rows = OnlineTable(roster, "p3");
     ASSERT_EQ(rows.size(), OnlineTableRows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -67,8 +70,8 @@ TEST(OnlineTable, TenRowsInRosterOrderWithScoresAndTheOwnRow) {
 }
 
 TEST(OnlineLineUp, OwnTeamLeftPlayerFirstOthersRight) {
-    const std::vector<OP> team = {Player("b1", "bot1", 4), Player("a1", "ally1", 0), Player("me", "Me", 0),
-                                  Player("b2", "bot2", 4), Player("a2", "ally2", 0), Player("a3", "ally3", 0),
+    const std::vector<OP> team = {Player("b1", "bot1", 4),  Player("a1", "ally1", 0), Player("me", "Me", 0),
+                                  Player("b2", "bot2", 4),  Player("a2", "ally2", 0), Player("a3", "ally3", 0),
                                   Player("a4", "ally4", 0), Player("b3", "bot3", 4)};
     const auto slots = OnlineLineUp(team, "me");
     const char* left[] = {"Me", "ally1", "ally2", "ally3"};
@@ -88,7 +91,8 @@ TEST(OnlineLineUp, OwnTeamLeftPlayerFirstOthersRight) {
 
 TEST(OnlineLineUp, FreeForAllPutsEveryoneElseRight) {
     std::vector<OP> ffa;
-    for (int t = 0; t < 8; ++t) ffa.push_back(Player(t == 5 ? "me" : "p" + std::to_string(t), "n" + std::to_string(t), t));
+    for (int t = 0; t < 8; ++t)
+        ffa.push_back(Player(t == 5 ? "me" : "p" + std::to_string(t), "n" + std::to_string(t), t));
     const auto slots = OnlineLineUp(ffa, "me");
     ASSERT_TRUE(slots[0]);
     EXPECT_EQ(slots[0]->name, "n5");
