@@ -10,6 +10,8 @@
 #include "engine/app/App.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "forces/AIForce.h"
+#include "forces/Pilot.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
 #include "missions/MissionManager.h"
@@ -86,6 +88,19 @@ void AddOnlineReportMember() {
         j["me"] = RM::MatchInfo::MyId;
         j["operation"] = RM::MatchInfo::OperationUID;
         j["scene"] = RM::MatchInfo::SceneNo;
+        // Who flies each participant's living aircraft here: "human" (steered by its
+        // device's positions), "ai" or "player" (this device); null while it is down.
+        auto pilotOf = [](const std::string& id) -> nlohmann::ordered_json {
+            if (id == RM::MatchInfo::MyId) return "player";
+            const MissionManager* mm = MissionManager::Me;
+            if (!mm) return nullptr;
+            for (const auto& h : mm->AIAirForces) {
+                const AIForce* u = h.Get();
+                if (!u || u->IsDead || !u->MyPilot || u->MyPilot->id != id) continue;
+                return u->MyPilot->PilotMode == PILOT::Human ? "human" : "ai";
+            }
+            return nullptr;
+        };
         nlohmann::ordered_json people = nlohmann::ordered_json::array();
         for (const auto& p : MissionManager::OnlinePlayers) {
             people.push_back({{"id", p.sharedData.id},
@@ -93,7 +108,8 @@ void AddOnlineReportMember() {
                               {"team", p.sharedData.team},
                               {"fighter", p.sharedData.fighter},
                               {"kills", p.Kills},
-                              {"deaths", p.Deaths}});
+                              {"deaths", p.Deaths},
+                              {"pilot", pilotOf(p.sharedData.id)}});
         }
         j["participants"] = people;
         j["roster"] = RM::MatchInfo::PlayersData;

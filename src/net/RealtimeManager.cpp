@@ -31,6 +31,7 @@ std::string RealtimeManager::MatchInfo::PlayersData;
 std::string RealtimeManager::MatchInfo::MyId;
 std::string RealtimeManager::MatchInfo::HostId;
 int RealtimeManager::MatchInfo::SceneNo = 0;
+std::set<std::string> RealtimeManager::MatchInfo::Left;
 bool RealtimeManager::StartMatchMaked = false;
 bool RealtimeManager::EventsLoaded = false;
 bool RealtimeManager::Connected = false;
@@ -358,6 +359,7 @@ void RealtimeManager::OnRequestMatch(const nlohmann::json& data) {
     }
     if (SearchConnecting) SearchConnecting(true);
     MatchInfo::MatchId = matchId;
+    MatchInfo::Left.clear();
     MatchInfo::MyId = you;
     MatchInfo::HostId = ToString(data, "host");
     MatchInfo::IamHost = MatchInfo::HostId == you;
@@ -493,6 +495,7 @@ void RealtimeManager::OnPlayerLeft(const nlohmann::json& data) {
     if (!InMatch() || ToString(data, "match") != MatchInfo::MatchId) return;
     const std::string id = ToString(data, "id");
     if (id.empty() || id == MatchInfo::MyId) return;
+    if (!MatchInfo::Left.insert(id).second) return;  // announced once
     ++Stats.playersLeft;
     if (PlayerLeft) PlayerLeft(id);
 }

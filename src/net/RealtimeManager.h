@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
         static std::string MyId;
         static std::string HostId;
         static int SceneNo;
+        // Participants who left the match (announced while loading too): their
+        // aircraft are flown by this device's AI from their first frame.
+        static std::set<std::string> Left;
     };
 
     static bool StartMatchMaked;

@@ -264,7 +264,21 @@ TEST_F(RealtimeFailureTest, AGuestLeavingMidMatchIsFlownOnByTheAI) {
     EXPECT_EQ(o["players_left"], 1);
     EXPECT_EQ(o["lost_connection"], 0);
     EXPECT_NE(o["end_reason"], "LostConnection");
-    EXPECT_EQ(o["participants"].size(), 8u) << "the one who left stays in the roster, flown by the AI";
+    ASSERT_EQ(o["participants"].size(), 8u) << "the one who left stays in the roster";
+    std::string left;
+    for (const auto& e : peer)
+        if (e.value("event", "") == "requestMatch") left = e.value("you", "");
+    int found = 0;
+    for (const auto& p : o["participants"]) {
+        if (p["id"] == o["me"]) {
+            EXPECT_EQ(p["pilot"], "player");
+        }
+        if (p["id"] != left) continue;
+        ++found;
+        // Its positions stopped with it: this device's AI flies (or flew) its aircraft.
+        EXPECT_NE(p["pilot"], "human");
+    }
+    EXPECT_EQ(found, 1) << left;
     EXPECT_EQ(Energy(report), Full(report) - 1);
 }
 

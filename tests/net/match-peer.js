@@ -48,7 +48,7 @@ socket.on('requestMatch', (m) => {
     return ask();
   }
   kept = m.match;
-  say('requestMatch', { match: m.match, host: m.host === m.you });
+  say('requestMatch', { match: m.match, host: m.host === m.you, you: m.you });
   if (part !== 'double-host' || m.host !== m.you) return;
   // Bots get a name and the loadout the game gives them; people stay as the server wrote them.
   const roster = String(m.playersData).split('#').filter((s) => s).map((s) => {
