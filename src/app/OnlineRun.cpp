@@ -130,6 +130,7 @@ void AddOnlineReportMember() {
             {"players_left", &C::playersLeft},
         };
         for (const auto& [name, member] : counts) j[name] = RM::Stats.*member;
+        j["pos_from"] = RM::Stats.posFrom;
         j["dropped_on_link"] = RM::DroppedOnLink();
         j["search_end"] = RM::Stats.endNote;
         // Read back from the profile, so a test sees what a start really spent.

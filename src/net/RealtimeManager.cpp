@@ -469,6 +469,7 @@ void RealtimeManager::OnPos(const nlohmann::json& data) {
         return;
     }
     ++Stats.posReceived;
+    if (Stats.posFrom.size() < 16 || Stats.posFrom.count(id)) ++Stats.posFrom[id];  // bounded: a roster has 8
     if (RemotePos) RemotePos(id, *pos);
 }
 

@@ -14,6 +14,7 @@
 // sends bot positions, so two devices need not agree on where the bots are.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -73,6 +74,7 @@ public:
         int shotsSent = 0, shotsReceived = 0, respawnsSent = 0, startsAccepted = 0, startsRefused = 0;
         int indicatorFrames = 0, lostConnection = 0, playersLeft = 0;
         std::string endNote;  // why the last search ended without a match ("" when none)
+        std::map<std::string, int> posFrom;  // accepted positions by sender handle
     };
     static Counters Stats;
 

@@ -64,12 +64,12 @@ protected:
     }
     // A scripted participant (tests/net/match-peer.js) playing one part; the
     // events it received, one object per line.
-    std::vector<json> Peer(const std::string& part, double seconds) {
+    std::vector<json> Peer(const std::string& part, double seconds, const std::string& foreignMatch = "") {
         const fs::path log = dir / ("peer-" + part + ".log");
         const std::string cmd = "'" + servertest::FindNode() + "' '" + std::string(SKYLANCE_SOURCE_DIR) +
                                 "/tests/net/match-peer.js' '" + servertest::ServerDir().string() + "' " +
-                                std::to_string(port) + " " + part + " " + std::to_string(seconds) + " >'" +
-                                log.string() + "' 2>&1";
+                                std::to_string(port) + " " + part + " " + std::to_string(seconds) + " '" +
+                                foreignMatch + "' >'" + log.string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
         std::vector<json> events;
@@ -307,6 +307,56 @@ TEST_F(RealtimeFailureTest, AServerDownWhileSearchingThenUpAgainSpendsOnlyOnTheS
     EXPECT_EQ(second["online"]["match"], MatchOf(peer));
     EXPECT_EQ(second["online"]["starts_accepted"], 1);
     EXPECT_EQ(Energy(second), Full(second) - 1);
+}
+
+TEST_F(RealtimeFailureTest, TwoMatchesAtOnceShareNothingAndForgedPositionsAreDropped) {
+    std::vector<json> first, second;
+    json report;
+    std::thread host([&] { first = Peer("double-host", 20); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::thread guest([&] { report = Client("guest", 26, 20); });
+    ASSERT_TRUE(ServerLogged("match started", 30));
+    // The first match's id, as its host printed it.
+    std::string matchA;
+    for (int i = 0; i < 100 && matchA.empty(); ++i) {
+        std::ifstream in(dir / "peer-double-host.log");
+        for (std::string line; std::getline(in, line) && matchA.empty();)
+            if (auto j = json::parse(line, nullptr, false); j.is_object() && j.value("event", "") == "requestMatch")
+                matchA = j.value("match", "");
+        if (matchA.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(matchA.empty());
+    // A second match forms and flies while the first does; its host also forges positions into the first.
+    second = Peer("intruder", 8, matchA);
+    guest.join();
+    host.join();
+    ASSERT_TRUE(report.contains("online")) << report.dump();
+    const json& o = report["online"];
+    SCOPED_TRACE(o.dump());
+    const std::string matchB = MatchOf(second);
+    ASSERT_FALSE(matchB.empty());
+    EXPECT_NE(matchA, matchB);
+    EXPECT_EQ(ServerLines("match started", matchA), 1);
+    EXPECT_EQ(ServerLines("match started", matchB), 1);
+    EXPECT_EQ(o["match"], matchA);
+
+    std::string handleA, handleB;
+    for (const auto& e : first)
+        if (e.value("event", "") == "requestMatch") handleA = e.value("you", "");
+    json heard;
+    for (const auto& e : second) {
+        if (e.value("event", "") == "requestMatch") handleB = e.value("you", "");
+        if (e.value("event", "") == "heard") heard = e["from"];
+    }
+    // The game heard only its own match's host; the intruder only its own echoes.
+    ASSERT_TRUE(o["pos_from"].is_object());
+    EXPECT_GT(o["pos_from"].value(handleA, 0), 0);
+    EXPECT_EQ(o["pos_from"].size(), 1u);
+    EXPECT_FALSE(o["pos_from"].contains(handleB));
+    ASSERT_TRUE(heard.is_object());
+    EXPECT_GT(heard.value(handleB, 0), 0);
+    EXPECT_EQ(heard.size(), 1u) << heard.dump();
+    EXPECT_EQ(o["pos_refused"], 0);
 }
 
 }  // namespace

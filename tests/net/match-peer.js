@@ -5,6 +5,8 @@
 //   double-host  starts its match three times (twice its own, once a foreign id),
 //                then reports positions until the time is up
 //   leaving-guest  reports positions for two seconds of the started match, then leaves
+//   intruder     hosts and starts a match of its own with bots, then reports positions
+//                in it and, forged, in the match named by a fifth argument
 'use strict';
 const path = require('path');
 const { io } = require(path.join(process.argv[2], 'node_modules', 'socket.io-client'));
@@ -12,6 +14,7 @@ const { io } = require(path.join(process.argv[2], 'node_modules', 'socket.io-cli
 const port = process.argv[3];
 const part = process.argv[4];
 const seconds = Number(process.argv[5] || 20);
+const foreign = process.argv[6] || '';
 const id = require('crypto').randomBytes(12).toString('hex');
 const me = { id, name: 'Peer', team: 0, league: 0, fighter: 0, slot1: 0, slot2: 5, slot3: 10, mm_score: 0 };
 const serial = JSON.stringify(me).replace(/"/g, "'");
@@ -19,7 +22,12 @@ const serial = JSON.stringify(me).replace(/"/g, "'");
 const socket = io(`http://127.0.0.1:${port}`, { transports: ['websocket'], reconnection: false });
 const say = (event, data) => console.log(JSON.stringify({ event, ...data }));
 let timer = null;
+const heard = {};  // positions received, by sender
+let done = false;
 const quit = () => {
+  if (done) return;
+  done = true;
+  if (part === 'intruder') say('heard', { from: heard });
   clearInterval(timer);
   socket.close();
   setTimeout(() => process.exit(0), 100);
@@ -31,6 +39,7 @@ const report = (match) => {
   timer = setInterval(() => {
     t += 0.2;
     socket.volatile.emit('pos', { match, xyz: `${(100 + 40 * t).toFixed(2)},600,100` });
+    if (foreign) socket.volatile.emit('pos', { match: foreign, xyz: '100,600,100' });
   }, 200);
 };
 
@@ -43,13 +52,13 @@ socket.on('requestMatch', (m) => {
   const people = String(m.playersData).split('#').filter((s) => s && !s.includes("'bot-")).length;
   // A host wants the game in its match: a match of itself and bots is given up
   // and the request made again, so the peer stays first in the pool until the game asks.
-  if (part !== 'leaving-guest' && people < 2) {
+  if (part !== 'leaving-guest' && part !== 'intruder' && people < 2) {
     socket.emit('cancelMatch', { match: m.match });
     return ask();
   }
   kept = m.match;
   say('requestMatch', { match: m.match, host: m.host === m.you, you: m.you });
-  if (part !== 'double-host' || m.host !== m.you) return;
+  if ((part !== 'double-host' && part !== 'intruder') || m.host !== m.you) return;
   // Bots get a name and the loadout the game gives them; people stay as the server wrote them.
   const roster = String(m.playersData).split('#').filter((s) => s).map((s) => {
     const p = JSON.parse(s.replace(/'/g, '"'));
@@ -58,12 +67,13 @@ socket.on('requestMatch', (m) => {
   }).join('');
   const start = (match) => socket.emit('startMatch', { match, operation: '2', sceneNo: '1', playersData: roster });
   start(m.match);
+  if (part === 'intruder') return;
   start(m.match);
   start('f'.repeat(m.match.length));
 });
 socket.on('startMatch', (m) => {
   say('startMatch', { match: m.match });
-  if (part === 'double-host') report(m.match);
+  if (part === 'double-host' || part === 'intruder') report(m.match);
   if (part === 'leaving-guest') {
     report(m.match);
     setTimeout(quit, 2000);
@@ -71,6 +81,9 @@ socket.on('startMatch', (m) => {
 });
 for (const event of ['matchCancelled', 'playerLeft', 'error'])
   socket.on(event, (m) => (!m.match || m.match === kept) && say(event, m));
+socket.on('pos', (m) => {
+  heard[m.id] = (heard[m.id] || 0) + 1;
+});
 // Its part is over when its match is cancelled or the server goes.
 socket.on('matchCancelled', (m) => m.match === kept && quit());
 socket.on('disconnect', quit);
