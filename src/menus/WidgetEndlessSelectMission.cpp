@@ -9,6 +9,7 @@
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
+#include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 
 using namespace MenuParts;
@@ -35,6 +36,8 @@ void WidgetEndlessSelectMission::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
     selected_ = -1;
     GUIManager::SetTopBarActive(false);
+    // The endless map is flown alone: no match link stays open behind it.
+    RealtimeManager::Disconnect();
 }
 
 void WidgetEndlessSelectMission::UpdateGUIInfo() {

@@ -12,6 +12,7 @@
 #include "menus/HangarRules.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
+#include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
 #include "services/TarvikAnalytics.h"
@@ -37,6 +38,8 @@ void WidgetHome::OnCreate() {
 void WidgetHome::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
     buy_.Arm();
+    // Back on the home screen no match is wanted: the match link closes.
+    RealtimeManager::Disconnect();
     const GameClient* c = GameManager::Client.get();
     if (CurrentFighterID == 0 && c) CurrentFighterID = c->fighter_id;
     if (CurrentFighterID < 0 || CurrentFighterID >= int(CommonDB::Fighters.size())) CurrentFighterID = 0;

@@ -120,8 +120,8 @@ AIAirForce* MissionManager::SpawnOnlineAIAirForce(const OnlinePlayer& player) {
     const FighterData& rec = CommonDB::Fighters[static_cast<std::size_t>(d.fighter)];
     const float mm = static_cast<float>(d.mm_score);
     const float count = static_cast<float>(std::max(CommonDB::FightersCount, 1));
-    const bool bot = PilotIds::IsBotId(d.id);
-    auto pilot = std::make_shared<Pilot>(d.name, d.id, d.team, bot ? PILOT::AI : PILOT::Human, AI_MODE::Patroling);
+    const bool ai = PilotIds::IsBotId(d.id) || RealtimeManager::MatchInfo::Left.count(d.id) > 0;
+    auto pilot = std::make_shared<Pilot>(d.name, d.id, d.team, ai ? PILOT::AI : PILOT::Human, AI_MODE::Patroling);
     auto props = std::make_shared<InstrumentProps>(
         d.fighter, rec.Health, d.slot1, d.slot2, d.slot3, Curve(Diff::OnlinePatDur, mm),
         Curve(Diff::OnlineChaseDur, mm), Curve(Diff::OnlineTurIntvl, mm), Curve(Diff::OnlineMslIntvl, mm),

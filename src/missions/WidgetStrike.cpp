@@ -16,12 +16,15 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/Slider.h"
+#include "database/LangFix.h"
 #include "flow/LevelManager.h"
 #include "menus/GUIManager.h"
 #include "menus/GUITypeWrite.h"
 #include "menus/MenuParts.h"
 #include "missions/MissionManager.h"
 #include "missions/MissionSounds.h"
+#include "missions/OnlineTable.h"
+#include "net/RealtimeManager.h"
 
 WidgetStrike* WidgetStrike::Me = nullptr;
 std::deque<WidgetStrike::Banner> WidgetStrike::NextWaveEffects;
@@ -168,6 +171,7 @@ void WidgetStrike::Update() {
 void WidgetStrike::RefreshReadouts() {
     SetText("lblScore", MenuParts::N0(MissionManager::MissionScore));
     SetText("lblObjective", MissionManager::Objective);
+    RefreshOnlineTable();
     const Player* p = Player::Me;
     if (!p) return;
     const float max = p->MaxHitpoint();
@@ -179,4 +183,24 @@ void WidgetStrike::RefreshReadouts() {
     const float ground = LevelManager::Me ? LevelManager::Me->TerrainY(at) : 0.f;
     SetText("lblAltitude",
             MenuParts::N0(std::lround(1000.f * CommonDB::WorldScaleDistant(std::max(at.y - ground, 0.f)))));
+}
+
+void WidgetStrike::RefreshOnlineTable() {
+    engine::GameObject* table = gameObject() ? gameObject()->FindDeep("objOnlineTable") : nullptr;
+    if (!table) return;
+    const bool online = MissionState::OperationUID >= 2 && MissionState::OperationUID <= 4;
+    table->SetActive(online);
+    if (!online) return;
+    const std::vector<OnlineRow> rows = OnlineTable(MissionManager::OnlinePlayers, RealtimeManager::MatchInfo::MyId);
+    for (std::size_t i = 0; i < OnlineTableRows; ++i) {
+        engine::GameObject* row = table->FindChild("Row" + std::to_string(i));
+        if (!row) continue;
+        row->SetActive(i < rows.size());
+        if (i >= rows.size()) continue;
+        const OnlineRow& r = rows[i];
+        MenuParts::SetActive(row, "sprMine", r.mine);
+        if (auto* name = engine::FindWidget<engine::Label>(row, "lblName")) name->SetText(LangFixText(r.name));
+        if (auto* score = engine::FindWidget<engine::Label>(row, "lblScore"))
+            score->SetText(MenuParts::N0(r.kills) + " / " + MenuParts::N0(r.deaths));
+    }
 }

@@ -37,6 +37,8 @@ public:
 
     // The readouts from the player's aircraft and the mission (every frame in Strike).
     void RefreshReadouts();
+    // The online table: names, kills and deaths of the first rows of the roster.
+    void RefreshOnlineTable();
 
     // Banners over the flight (an endless wave arriving, a checkpoint), one at a
     // time: a second one waits until the first has gone. Queued even before the

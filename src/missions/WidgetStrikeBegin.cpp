@@ -7,6 +7,7 @@
 #include "core/MissionState.h"
 #include "database/CommonDB.h"
 #include "database/GameDic.h"
+#include "database/LangFix.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Label.h"
@@ -14,6 +15,8 @@
 #include "menus/GUITypeWrite.h"
 #include "missions/MissionManager.h"
 #include "missions/MissionSounds.h"
+#include "missions/OnlineTable.h"
+#include "net/RealtimeManager.h"
 #include "services/TarvikDebug.h"
 
 WidgetStrikeBegin* WidgetStrikeBegin::Me = nullptr;
@@ -47,6 +50,23 @@ engine::Widget* WidgetStrikeBegin::W(const char* name) const {
 
 void WidgetStrikeBegin::Show(const char* name, bool on) const {
     if (engine::GameObject* o = gameObject()->FindDeep(name)) o->SetActive(on);
+}
+
+void WidgetStrikeBegin::FillLineUp() const {
+    engine::GameObject* panel = gameObject()->FindDeep("objTeamOnline");
+    if (!panel) return;
+    const auto slots = OnlineLineUp(MissionManager::OnlinePlayers, RealtimeManager::MatchInfo::MyId);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        engine::GameObject* row = panel->FindChild("Player" + std::to_string(i));
+        if (!row) continue;
+        row->SetActive(slots[i].has_value());
+        if (!slots[i]) continue;
+        if (auto* name = engine::FindWidget<engine::Label>(row, "lblName")) {
+            name->SetText(LangFixText(slots[i]->name));
+            // The own name in gold, the others in white.
+            name->color = slots[i]->mine ? engine::Color{1.f, 0.85f, 0.29f, 1.f} : engine::Color{1, 1, 1, 1};
+        }
+    }
 }
 
 std::string WidgetStrikeBegin::Kind() {
@@ -160,6 +180,7 @@ engine::Routine WidgetStrikeBegin::Intro() {
     co_await Fade(main, 3, 1, true);
     co_await engine::WaitSeconds(0.5);
     if (kind == "online") {
+        FillLineUp();
         Show("objTeamOnline", true);
         MissionSounds::Play(MissionSounds::Cue::JetStart);
         co_await engine::WaitSeconds(3);

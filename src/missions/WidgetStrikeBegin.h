@@ -33,6 +33,8 @@ public:
     // The main line and the typed description for a career or online mission.
     static std::string Title();
     static std::string Description();
+    // The online line-up: the own team on the left, the others on the right.
+    void FillLineUp() const;
 
 private:
     engine::Routine Intro();

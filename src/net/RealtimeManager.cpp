@@ -31,6 +31,7 @@ std::string RealtimeManager::MatchInfo::PlayersData;
 std::string RealtimeManager::MatchInfo::MyId;
 std::string RealtimeManager::MatchInfo::HostId;
 int RealtimeManager::MatchInfo::SceneNo = 0;
+std::set<std::string> RealtimeManager::MatchInfo::Left;
 bool RealtimeManager::StartMatchMaked = false;
 bool RealtimeManager::EventsLoaded = false;
 bool RealtimeManager::Connected = false;
@@ -358,6 +359,7 @@ void RealtimeManager::OnRequestMatch(const nlohmann::json& data) {
     }
     if (SearchConnecting) SearchConnecting(true);
     MatchInfo::MatchId = matchId;
+    MatchInfo::Left.clear();
     MatchInfo::MyId = you;
     MatchInfo::HostId = ToString(data, "host");
     MatchInfo::IamHost = MatchInfo::HostId == you;
@@ -467,6 +469,7 @@ void RealtimeManager::OnPos(const nlohmann::json& data) {
         return;
     }
     ++Stats.posReceived;
+    if (Stats.posFrom.size() < 16 || Stats.posFrom.count(id)) ++Stats.posFrom[id];  // bounded: a roster has 8
     if (RemotePos) RemotePos(id, *pos);
 }
 
@@ -492,7 +495,10 @@ void RealtimeManager::OnMatchCancelled(const nlohmann::json& data) {
 void RealtimeManager::OnPlayerLeft(const nlohmann::json& data) {
     if (!InMatch() || ToString(data, "match") != MatchInfo::MatchId) return;
     const std::string id = ToString(data, "id");
-    if (!id.empty() && id != MatchInfo::MyId && PlayerLeft) PlayerLeft(id);
+    if (id.empty() || id == MatchInfo::MyId) return;
+    if (!MatchInfo::Left.insert(id).second) return;  // announced once
+    ++Stats.playersLeft;
+    if (PlayerLeft) PlayerLeft(id);
 }
 
 void RealtimeManager::OnError(const nlohmann::json& data) {

@@ -14,8 +14,10 @@
 // sends bot positions, so two devices need not agree on where the bots are.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ public:
         static std::string MyId;
         static std::string HostId;
         static int SceneNo;
+        // Participants who left the match (announced while loading too): their
+        // aircraft are flown by this device's AI from their first frame.
+        static std::set<std::string> Left;
     };
 
     static bool StartMatchMaked;
@@ -67,8 +72,9 @@ public:
     struct Counters {
         int requests = 0, posSent = 0, posReceived = 0, posEchoes = 0, posRefused = 0;
         int shotsSent = 0, shotsReceived = 0, respawnsSent = 0, startsAccepted = 0, startsRefused = 0;
-        int indicatorFrames = 0, lostConnection = 0;
+        int indicatorFrames = 0, lostConnection = 0, playersLeft = 0;
         std::string endNote;  // why the last search ended without a match ("" when none)
+        std::map<std::string, int> posFrom;  // accepted positions by sender handle
     };
     static Counters Stats;
 

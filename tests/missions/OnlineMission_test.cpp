@@ -96,6 +96,25 @@ TEST_F(OnlineMissionTest, AParticipantWhoLeftIsFlownByTheAi) {
     EXPECT_FALSE(left->RemoteShot(nullptr, 1, 0));
 }
 
+TEST_F(OnlineMissionTest, AParticipantWhoLeftBeforeItsSpawnComesUnderTheAi) {
+    // The announcement can come while the mission still loads, before the aircraft exist.
+    RealtimeManager::MatchInfo::Left = {"a1b2c3d4e5f6"};
+    struct Case {
+        const char* id;
+        PILOT expected;
+    } cases[] = {{"a1b2c3d4e5f6", PILOT::AI}, {"0f0f0f0f0f0f", PILOT::Human}, {"bot-2", PILOT::AI}};
+    for (const auto& c : cases) {
+        MissionManager::OnlinePlayer p;
+        p.sharedData.id = c.id;
+        p.sharedData.name = c.id;
+        p.sharedData.team = 4;
+        AIAirForce* u = manager->SpawnOnlineAIAirForce(p);
+        ASSERT_NE(u, nullptr) << c.id;
+        EXPECT_EQ(u->MyPilot->PilotMode, c.expected) << c.id;
+    }
+    RealtimeManager::MatchInfo::Left.clear();
+}
+
 TEST_F(OnlineMissionTest, TheFirstEndReasonWinsAndALostLinkEndsOnce) {
     struct Case {
         const char* name;

@@ -85,6 +85,7 @@ class GameServer {
 public:
     fs::path dataDir, filesDir, logFile;
     std::string tlsKey, tlsCert;  // set both before Start() for an HTTPS listener too
+    std::vector<std::pair<std::string, std::string>> settings;  // more environment for the server, set before Start()
 
     explicit GameServer(const fs::path& root) : dataDir(root / "store"), filesDir(root / "files"), logFile(root / "server.log") {
         fs::create_directories(dataDir);
@@ -95,9 +96,6 @@ public:
                           fs::copy_options::overwrite_existing);
     }
     ~GameServer() { Stop(); }
-
-    // Further settings of the server's environment, applied at the next Start().
-    std::vector<std::pair<std::string, std::string>> env;
 
     // Starts the server (again, on a new port when port is 0). Returns the port, 0 on failure.
     int Start(int port = 0) {
@@ -121,7 +119,7 @@ public:
             ::setenv("DATA_DIR", dataDir.c_str(), 1);
             ::setenv("FILES_DIR", filesDir.c_str(), 1);
             ::setenv("RATE_LIMIT_RPS", "0", 1);
-            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+            for (const auto& [name, value] : settings) ::setenv(name.c_str(), value.c_str(), 1);
             std::string node = FindNode(), script = (ServerDir() / "src" / "index.js").string();
             ::execl(node.c_str(), node.c_str(), script.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
