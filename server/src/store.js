@@ -20,6 +20,8 @@ export const now = () => Math.floor(Date.now() / 1000);
 
 export const HANDLE_SECONDS = 15 * 60;
 export const MAX_CLIENT_NO = 2147483647;
+// Document updates committed in one transaction at most.
+const MAX_UPDATE_BATCH = 256;
 
 function migrate(db) {
   db.exec(`CREATE TABLE IF NOT EXISTS schema_migrations (
@@ -140,6 +142,7 @@ class Store {
   constructor(db, seal) {
     this.db = db;
     this.seal = seal;
+    this.pendingUpdates = [];
     const p = (sql) => db.prepare(sql);
     this.s = {
       insertAccount: p(`INSERT INTO accounts (id_hash, id_enc, client_no, un_salt, un_hash, doc, mm_score, created_at, updated_at)
@@ -193,6 +196,7 @@ class Store {
   }
 
   async close() {
+    if (this.db.open) this.commitUpdates();
     if (this.checkpointer) await this.checkpointer.stop();
     this.checkpointer = undefined;
     if (this.db.open) this.db.close();
@@ -244,15 +248,50 @@ class Store {
     return Store.account(this.s.byUid.get(uid));
   }
 
-  // 'ok', 'none' or 'locked'; a locked account is left unchanged.
+  // 'ok', 'none' or 'locked' (a promise); a locked account is left unchanged.
+  // The updates that arrive in one turn of the event loop are committed
+  // together after it, in one transaction: a commit costs a WAL write and its
+  // locking whatever it holds, so one per batch instead of one per request
+  // is most of the store's throughput. Each answer waits for its batch's
+  // commit, so an "ok" is in the WAL before it is sent.
   updateDocument(id, entries) {
+    return new Promise((resolve, reject) => {
+      this.pendingUpdates.push({ id, entries, resolve, reject });
+      if (this.pendingUpdates.length >= MAX_UPDATE_BATCH) this.commitUpdates();
+      else if (this.pendingUpdates.length === 1) setImmediate(this.commitUpdates);
+    });
+  }
+
+  applyUpdate(id, entries, t) {
     const h = hashId(id);
-    const mm = entries.mm_score ?? null;
-    const r = this.s.update.run(JSON.stringify(entries), mm, now(), h);
+    const r = this.s.update.run(JSON.stringify(entries), entries.mm_score ?? null, t, h);
     if (r.changes > 0) return 'ok';
     const locked = this.s.lockedState.get(h);
     return locked === undefined ? 'none' : 'locked';
   }
+
+  commitUpdates = () => {
+    const batch = this.pendingUpdates;
+    if (!batch.length) return;
+    this.pendingUpdates = [];
+    const t = now();
+    let results;
+    try {
+      results = this.db.transaction(() => batch.map((u) => this.applyUpdate(u.id, u.entries, t)))();
+    } catch {
+      // The batch was rolled back: each update again on its own, so a fault
+      // answers only the request that caused it.
+      for (const u of batch) {
+        try {
+          u.resolve(this.applyUpdate(u.id, u.entries, t));
+        } catch (e) {
+          u.reject(e);
+        }
+      }
+      return;
+    }
+    batch.forEach((u, i) => u.resolve(results[i]));
+  };
 
   accountId(account) {
     return this.seal.open(account.id_enc);
