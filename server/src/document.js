@@ -110,6 +110,7 @@ function parseItems(key, v, rows) {
   if (records.length > capacity) return undefined;
   for (let i = 0; i < records.length; ++i) {
     const r = records[i];
+    if (r === '') continue; // most rows are not owned
     if (!RECORD[key].test(r)) return undefined;
     if ((r.match(RECORD_NUMBERS) ?? []).some((d) => Number(d) > INT_MAX)) return undefined;
     if (r !== '' && rows !== undefined && i >= rows) return undefined;
