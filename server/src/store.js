@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import Database from 'better-sqlite3';
+import { turnBatcher } from './batch.js';
 import { startCheckpointer } from './checkpointer.js';
 import { MIGRATIONS } from './migrations.js';
 
@@ -20,8 +21,6 @@ export const now = () => Math.floor(Date.now() / 1000);
 
 export const HANDLE_SECONDS = 15 * 60;
 export const MAX_CLIENT_NO = 2147483647;
-// Document updates committed in one transaction at most.
-const MAX_UPDATE_BATCH = 256;
 
 function migrate(db) {
   db.exec(`CREATE TABLE IF NOT EXISTS schema_migrations (
@@ -142,7 +141,7 @@ class Store {
   constructor(db, seal) {
     this.db = db;
     this.seal = seal;
-    this.pendingUpdates = [];
+    this.updates = turnBatcher((batch) => this.commitUpdates(batch));
     const p = (sql) => db.prepare(sql);
     this.s = {
       insertAccount: p(`INSERT INTO accounts (id_hash, id_enc, client_no, un_salt, un_hash, doc, mm_score, created_at, updated_at)
@@ -196,7 +195,7 @@ class Store {
   }
 
   async close() {
-    if (this.db.open) this.commitUpdates();
+    if (this.db.open) this.updates.flush();
     if (this.checkpointer) await this.checkpointer.stop();
     this.checkpointer = undefined;
     if (this.db.open) this.db.close();
@@ -255,11 +254,7 @@ class Store {
   // is most of the store's throughput. Each answer waits for its batch's
   // commit, so an "ok" is in the WAL before it is sent.
   updateDocument(id, entries) {
-    return new Promise((resolve, reject) => {
-      this.pendingUpdates.push({ id, entries, resolve, reject });
-      if (this.pendingUpdates.length >= MAX_UPDATE_BATCH) this.commitUpdates();
-      else if (this.pendingUpdates.length === 1) setImmediate(this.commitUpdates);
-    });
+    return this.updates.add({ id, entries });
   }
 
   applyUpdate(id, entries, t) {
@@ -270,10 +265,7 @@ class Store {
     return locked === undefined ? 'none' : 'locked';
   }
 
-  commitUpdates = () => {
-    const batch = this.pendingUpdates;
-    if (!batch.length) return;
-    this.pendingUpdates = [];
+  commitUpdates(batch) {
     const t = now();
     let results;
     try {
@@ -291,7 +283,7 @@ class Store {
       return;
     }
     batch.forEach((u, i) => u.resolve(results[i]));
-  };
+  }
 
   accountId(account) {
     return this.seal.open(account.id_enc);
