@@ -62,7 +62,10 @@ async function accounts(port, n = 200) {
   return ids;
 }
 
-// The update a client sends after a mission. With a rate, each wrk thread
+// The update a client sends after a mission. Each wrk thread has its own share
+// of the accounts, and with 40 connections on 200 accounts no account has two
+// updates in flight at once, as with the game (one packet in flight per
+// client); otherwise PostgreSQL would measure its row-lock waits. With a rate, each wrk thread
 // keeps a schedule of its share of the rate on the monotonic clock and every
 // connection waits for its next slot (p99 is then measured from each send).
 function script(ids, rate = 0, threads = 4) {
@@ -81,11 +84,17 @@ delay = function()
 end
 ` : '';
   fs.writeFileSync(file, `ids = {${ids.map((id) => `"${id}"`).join(',')}}
+local threads = 0
+setup = function(thread)
+  thread:set("part", threads)
+  threads = threads + 1
+end
+local share = math.floor(#ids / ${threads})
 local n = 0
 request = function()
   n = n + 1
   local body = string.format('{"gold":%d,"score":%d,"wave":%d,"missiles_data":"A%d,U1;A10,U1;%s"}', 1000 + n, n % 50, n % 30, n % 500, string.rep(";", 98))
-  return wrk.format("PUT", "/api/skylance/client_id/" .. ids[(n % #ids) + 1] .. "?p=${P}", { ["Content-Type"] = "application/json" }, body)
+  return wrk.format("PUT", "/api/skylance/client_id/" .. ids[part * share + (n % share) + 1] .. "?p=${P}", { ["Content-Type"] = "application/json" }, body)
 end
 ${pacing}
 done = function(summary, latency)
@@ -106,9 +115,9 @@ function wrk(port, lua, threads, connections) {
   });
 }
 
-// Two wrk at once (2 threads, 20 connections each), their sums.
-async function pairLoad(ports, lua) {
-  const r = await Promise.all([wrk(ports[0], lua, 2, 20), wrk(ports[1], lua, 2, 20)]);
+// Two wrk at once (2 threads, 20 connections each, each on half the accounts), their sums.
+async function pairLoad(ports, luas) {
+  const r = await Promise.all([wrk(ports[0], luas[0], 2, 20), wrk(ports[1], luas[1], 2, 20)]);
   return { rps: r[0].rps + r[1].rps, p99: Math.max(r[0].p99, r[1].p99), errors: r[0].errors + r[1].errors };
 }
 
@@ -152,7 +161,8 @@ try {
     const url = await createDatabase(pg.url, 'bench');
     const shared = { DATABASE_URL: url, REDIS_URL: redis.url, ACCOUNT_KEY: 'cd'.repeat(32), DATA_DIR: path.join(work, 'pgdata') };
     pgPorts = [await server(shared), await server(shared)];
-    pgLua = script(await accounts(pgPorts[0]));
+    const pgIds = await accounts(pgPorts[0]);
+    pgLua = [script(pgIds.slice(0, 100), 0, 2), script(pgIds.slice(100), 0, 2)];
   }
   await new Promise((r) => setTimeout(r, 500));
 
