@@ -106,13 +106,17 @@ function parseItems(key, v, rows) {
   if (typeof v !== 'string' || v.length > capacity * 28) return undefined;
   if (v === '') return v;
   if (!v.endsWith(';')) return undefined;
-  const records = v.slice(0, -1).split(';');
-  if (records.length > capacity) return undefined;
-  for (let i = 0; i < records.length; ++i) {
-    const r = records[i];
-    if (!RECORD[key].test(r)) return undefined;
-    if ((r.match(RECORD_NUMBERS) ?? []).some((d) => Number(d) > INT_MAX)) return undefined;
-    if (r !== '' && rows !== undefined && i >= rows) return undefined;
+  // Walked in place: most rows are not owned (empty) and need no text of their own.
+  for (let i = 0, start = 0; start < v.length; ++i) {
+    if (i >= capacity) return undefined;
+    const end = v.indexOf(';', start);
+    if (end > start) {
+      const r = v.slice(start, end);
+      if (!RECORD[key].test(r)) return undefined;
+      if ((r.match(RECORD_NUMBERS) ?? []).some((d) => Number(d) > INT_MAX)) return undefined;
+      if (rows !== undefined && i >= rows) return undefined;
+    }
+    start = end + 1;
   }
   return v;
 }

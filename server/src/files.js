@@ -17,6 +17,7 @@ export class FileServer {
     this.log = log;
     this.names = new Set([...LANGUAGES.map((l) => `Dic${l}.txt`), 'Career.txt', dbFile]);
     this.cache = new Map(); // name -> { key, bytes, stamp }
+    this.checked = new Map(); // name -> entry (or null: missing) already looked at in this turn of the event loop
   }
 
   isServedName(name) {
@@ -25,8 +26,20 @@ export class FileServer {
 
   // { bytes, stamp } of a listed file, or undefined when it is missing. Cached
   // until the file's size, times or inode change; bytes and stamp always match.
+  // A file is looked at once per turn of the event loop: under load every
+  // profile update needs the database's ranges, and one stat for all requests
+  // of a turn is enough to see a file replaced between two requests.
   readListed(name) {
     if (!this.isServedName(name)) return undefined;
+    const seen = this.checked.get(name);
+    if (seen !== undefined) return seen ?? undefined;
+    const entry = this.lookUp(name);
+    if (this.checked.size === 0) setImmediate(() => this.checked.clear());
+    this.checked.set(name, entry ?? null);
+    return entry;
+  }
+
+  lookUp(name) {
     const file = path.join(this.dir, name);
     let st;
     try {
@@ -58,7 +71,9 @@ export class FileServer {
 
   databaseText() {
     const entry = this.readListed(this.dbFile);
-    return entry && { text: entry.bytes.toString('utf8'), stamp: entry.stamp };
+    if (!entry) return undefined;
+    entry.text ??= entry.bytes.toString('utf8');
+    return { text: entry.text, stamp: entry.stamp };
   }
 
   // The game uses a terrain tile only when it is longer than 512000 bytes and

@@ -43,11 +43,23 @@ function bufferedStdout() {
 
 let stdoutWriter;
 
+// Under load many lines share a millisecond: its text is made once.
+let stampMs = -1;
+let stampText = '';
+function timestamp() {
+  const ms = Date.now();
+  if (ms !== stampMs) {
+    stampMs = ms;
+    stampText = new Date(ms).toISOString();
+  }
+  return stampText;
+}
+
 export function createLogger(level = 'info', write = (stdoutWriter ??= bufferedStdout())) {
   const min = LEVELS[level] ?? LEVELS.info;
   const emit = (lvl, msg, fields) => {
     if (LEVELS[lvl] < min) return;
-    const entry = { t: new Date().toISOString(), level: lvl, msg, ...fields };
+    const entry = { t: timestamp(), level: lvl, msg, ...fields };
     let line;
     try {
       line = JSON.stringify(entry);

@@ -171,11 +171,13 @@ export async function createApp(config, log) {
     return peer;
   }
 
+  // A text answer goes out as a string: node then puts the head and the body in
+  // one socket write, where a buffer body costs a second one.
   function send(res, status, type, body, extraHeaders = {}) {
     if (res.headersSent) return;
-    const buf = Buffer.isBuffer(body) ? body : Buffer.from(String(body), 'utf8');
-    res.writeHead(status, { 'Content-Type': type, 'Content-Length': buf.length, 'Cache-Control': 'no-store', ...extraHeaders });
-    res.end(buf);
+    const data = Buffer.isBuffer(body) ? body : String(body);
+    res.writeHead(status, { 'Content-Type': type, 'Content-Length': Buffer.byteLength(data), 'Cache-Control': 'no-store', ...extraHeaders });
+    res.end(data);
   }
 
   function serveFile(req, res, segs, query, info) {

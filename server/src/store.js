@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import Database from 'better-sqlite3';
+import { turnBatcher } from './batch.js';
 import { startCheckpointer } from './checkpointer.js';
 import { MIGRATIONS } from './migrations.js';
 
@@ -140,6 +141,7 @@ class Store {
   constructor(db, seal) {
     this.db = db;
     this.seal = seal;
+    this.updates = turnBatcher((batch) => this.commitUpdates(batch));
     const p = (sql) => db.prepare(sql);
     this.s = {
       insertAccount: p(`INSERT INTO accounts (id_hash, id_enc, client_no, un_salt, un_hash, doc, mm_score, created_at, updated_at)
@@ -193,6 +195,7 @@ class Store {
   }
 
   async close() {
+    if (this.db.open) this.updates.flush();
     if (this.checkpointer) await this.checkpointer.stop();
     this.checkpointer = undefined;
     if (this.db.open) this.db.close();
@@ -244,14 +247,42 @@ class Store {
     return Store.account(this.s.byUid.get(uid));
   }
 
-  // 'ok', 'none' or 'locked'; a locked account is left unchanged.
+  // 'ok', 'none' or 'locked' (a promise); a locked account is left unchanged.
+  // The updates that arrive in one turn of the event loop are committed
+  // together after it, in one transaction: a commit costs a WAL write and its
+  // locking whatever it holds, so one per batch instead of one per request
+  // is most of the store's throughput. Each answer waits for its batch's
+  // commit, so an "ok" is in the WAL before it is sent.
   updateDocument(id, entries) {
+    return this.updates.add({ id, entries });
+  }
+
+  applyUpdate(id, entries, t) {
     const h = hashId(id);
-    const mm = entries.mm_score ?? null;
-    const r = this.s.update.run(JSON.stringify(entries), mm, now(), h);
+    const r = this.s.update.run(JSON.stringify(entries), entries.mm_score ?? null, t, h);
     if (r.changes > 0) return 'ok';
     const locked = this.s.lockedState.get(h);
     return locked === undefined ? 'none' : 'locked';
+  }
+
+  commitUpdates(batch) {
+    const t = now();
+    let results;
+    try {
+      results = this.db.transaction(() => batch.map((u) => this.applyUpdate(u.id, u.entries, t)))();
+    } catch {
+      // The batch was rolled back: each update again on its own, so a fault
+      // answers only the request that caused it.
+      for (const u of batch) {
+        try {
+          u.resolve(this.applyUpdate(u.id, u.entries, t));
+        } catch (e) {
+          u.reject(e);
+        }
+      }
+      return;
+    }
+    batch.forEach((u, i) => u.resolve(results[i]));
   }
 
   accountId(account) {
