@@ -73,7 +73,7 @@ public:
         int requests = 0, posSent = 0, posReceived = 0, posEchoes = 0, posRefused = 0;
         int shotsSent = 0, shotsReceived = 0, respawnsSent = 0, startsAccepted = 0, startsRefused = 0;
         int indicatorFrames = 0, lostConnection = 0, playersLeft = 0;
-        std::string endNote;  // why the last search ended without a match ("" when none)
+        std::string endNote;                 // why the last search ended without a match ("" when none)
         std::map<std::string, int> posFrom;  // accepted positions by sender handle
     };
     static Counters Stats;

@@ -27,7 +27,7 @@ protected:
     // For the server, before SetUp. Both clients of a match start together, but a
     // busy machine may hold one back for seconds: the pool waits for the two to meet.
     std::vector<std::pair<std::string, std::string>> settings = {{"MATCH_WAIT_MIN_SECONDS", "12"}};
-    int port = 0;                                               // kept across a restart
+    int port = 0;  // kept across a restart
 
     void SetUp() override {
         if (auto why = servertest::Unavailable(); !why.empty()) GTEST_SKIP() << why;
