@@ -23,7 +23,7 @@ struct Options {
     int enemies = -1, allies = -1;  // the sandbox battle's sides (-1: no battle flag)
     int ground = -1;                // the sandbox battle's ground units (-1: no flag)
     bool autopilot = false;         // the air AI flies the player's aircraft (sandbox battle, --mission)
-    std::string mission;            // "0#n#c" career mission n from checkpoint c, "1#n" endless mission n
+    std::string mission;  // "0#n#c" career mission n from checkpoint c, "1#n" endless mission n, "2#s".."4#s" online
     bool online = false;            // look for a match once in the hangar
     std::string onlineOperation;    // its operation ("" = 2)
     std::string scene;  // open this scene instead of the game's start (developer tool)

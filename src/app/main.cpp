@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
         }
         AddSandboxReportMembers();
         AddMissionReportMember();
+        if (spec.Online()) AddOnlineReportMember();
         if (!StartDirectMission(spec, options.autopilot, options.headless || options.autopilot, error)) {
             std::fprintf(stderr, "skylance: %s\n", error.c_str());
             return 2;

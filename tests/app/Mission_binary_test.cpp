@@ -1,11 +1,13 @@
 // --mission end to end, headless: the tutorial under the autopilot is won and
-// paid into the profile, a career mission ends with a known reason, and a bad
-// mission argument is refused.
+// paid into the profile, a career mission ends with a known reason, the online
+// operations run as a local match to their results, and a bad mission argument
+// is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/GameRun.h"
 
@@ -74,7 +76,54 @@ TEST_F(MissionRun, EveryCareerMissionEndsUnderTheAutopilot) {
     }
 }
 
+TEST_F(MissionRun, AnOnlineOperationRunsAsALocalMatchToItsResults) {
+    struct Case {
+        const char* mission;
+        int operation, scene;
+        std::set<int> teams;  // of the participants
+    };
+    const Case cases[] = {
+        {"2#2", 2, 2, {0, 4}},
+        {"3#5", 3, 5, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"4#7", 4, 7, {0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mission);
+        fs::remove_all(dir / "data");
+        json r = Run(std::string("--mission ") + c.mission + " --autopilot --seed 3 --seconds 900");
+        ASSERT_TRUE(r["mission"].is_object());
+        const json& m = r["mission"];
+        EXPECT_EQ(m["operation"], c.operation);
+        EXPECT_EQ(m["number"], c.scene);
+        const std::string reason = m["end_reason"].is_string() ? m["end_reason"].get<std::string>() : "";
+        EXPECT_TRUE(reason == "Victory" || reason == "Defeat") << m.dump();
+        EXPECT_EQ(r["mode"], "StrikeEnding");
+        EXPECT_LT(r["game_time"].get<double>(), 900.0);
+        EXPECT_EQ(r["errors"], 0);
+        // The match: this player and seven server bots, nothing sent anywhere.
+        const json& o = r["online"];
+        ASSERT_TRUE(o.is_object());
+        EXPECT_EQ(o["scene"], c.scene);
+        EXPECT_EQ(o["pos_sent"], 0);
+        EXPECT_EQ(o["shots_sent"], 0);
+        EXPECT_EQ(o["respawns_sent"], 0);
+        EXPECT_EQ(o["lost_connection"], 0);
+        ASSERT_EQ(o["participants"].size(), 8u);
+        std::set<int> teams;
+        int bots = 0, kills = 0;
+        for (const json& p : o["participants"]) {
+            teams.insert(p["team"].get<int>());
+            bots += p["id"].get<std::string>().rfind("bot-", 0) == 0;
+            kills += p["kills"].get<int>();
+        }
+        EXPECT_EQ(bots, 7);
+        EXPECT_EQ(teams, c.teams);
+        EXPECT_GT(kills, 0);  // the bots and the player really fought
+    }
+}
+
 TEST_F(MissionRun, ABadMissionArgumentIsRefused) {
-    for (const char* bad : {"2#1", "0", "0#x#0", "1#1#2", "0#999#0"})
+    // Malformed, an operation out of range, an online operation with a checkpoint, a level that does not exist.
+    for (const char* bad : {"5#1", "0", "0#x#0", "1#1#2", "0#999#0", "2#1#0", "2#0", "3#8", "4#"})
         EXPECT_EQ(Exec(std::string("--mission '") + bad + "' --autopilot --seconds 1"), 2) << bad;
 }

@@ -51,6 +51,7 @@ TEST_F(ReplayRun, RecordedRunsReplayToTheSameFingerprintFromTheFileAlone) {
         {"sandbox under a scripted stick", "--sandbox 2 --seconds 6 --seed 11"},
         {"sandbox battle", "--sandbox 3 --enemies 2 --allies 1 --seconds 6 --seed 5"},
         {"career mission under the autopilot", "--mission 0#1#0 --autopilot --seconds 20 --seed 2"},
+        {"local team match under the autopilot", "--mission 2#3 --autopilot --seconds 20 --seed 2"},
     };
     for (const Case& c : cases) {
         json recorded = Fresh(c.args + " --input '" + Path("stick.jsonl") + "' --record '" + Path("rec.jsonl") + "'");
