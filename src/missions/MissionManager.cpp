@@ -356,6 +356,12 @@ void MissionManager::FixedStep() {
     EvadeEnergy = std::min(EvadeEnergy + engine::Time::FixedDelta() * CommonDB::EvadeRecharge, 1.f);
 }
 
+void MissionManager::Update() {
+    if (GameState::Mode != GameMODE::Strike) return;
+    const Player* p = Player::Me;
+    MissionSounds::StepDogfight(engine::Time::Delta(), p && !p->IsDead ? p->DFCPercent : 0.f);
+}
+
 bool MissionManager::EndMission(END_REASON reason, END_CAM endCam, float delay) {
     if (ended_) {
         TarvikDebug::Log(std::string("EndMission: already ending; ") + EndReasonName(reason) + " ignored");

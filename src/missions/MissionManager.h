@@ -69,6 +69,7 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
     void FixedStep() override;
+    void Update() override;  // the music's dogfight swell, by frame time
     // Builds the mission for the loaded scene: the player from the profile,
     // then the career script or the endless waves.
     void InitMission() override;

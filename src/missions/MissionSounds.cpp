@@ -20,8 +20,11 @@ std::vector<std::string>& PlayedList() {
 }
 
 struct Voices {
-    engine::AudioSourcePtr effects, music, radio;
+    engine::AudioSourcePtr effects, music, radio, dogfight;
     std::string musicStem;
+    DogfightSwell swell;
+    bool swelling = false;       // a level's loop and the dogfight loop play
+    bool dogfightHeard = false;  // named in Played() for this strike
     std::map<std::string, engine::AudioClipPtr> clips;
 };
 
@@ -57,6 +60,19 @@ void Start(engine::AudioSourcePtr& slot, const std::string& file, bool loop, eng
 }
 }  // namespace
 
+void DogfightSwell::Step(float frameTime, float dfcPercent, bool presentation) {
+    if (dfcPercent > DogfightProgress) DFCMusicTimer = HoldSeconds;
+    DFCMusicTimer -= frameTime;
+    if (presentation) {
+        Dogfight = 0;
+        return;
+    }
+    const float k = std::clamp(frameTime, 0.f, 1.f);
+    const bool fight = DFCMusicTimer > 0;
+    Background += ((fight ? 0.f : MaxVolume) - Background) * k;
+    Dogfight += ((fight ? MaxVolume : 0.f) - Dogfight) * k;
+}
+
 const char* MissionSounds::Name(Cue cue) {
     switch (cue) {
         case Cue::JetStart: return "jet";
@@ -84,19 +100,49 @@ void MissionSounds::PlayMusic(const std::string& levelClip) {
     std::string stem = levelClip.substr(levelClip.find_last_of('/') + 1);
     std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
     if (stem.empty()) return;
-    // Coming back to the menus from another menu scene: the loop goes on where it was.
-    if (Audio().music && Audio().music->IsPlaying() && Audio().musicStem == stem) return;
-    Audio().musicStem = stem;
-    PlayedList().push_back("music:" + stem);
-    TarvikDebug::Log("Music: " + stem);
+    Voices& v = Audio();
+    const bool hangar = stem == "hangar";
+    if (hangar && v.dogfight) v.dogfight->Stop();
+    v.swelling = false;
     // The presentation switch silences the music (and the radio) for recordings of the screen.
-    Start(Audio().music, "music_" + stem + ".ogg", true, engine::AudioBus::Music,
-          GameManager::Me && GameManager::Me->PresentationMode);
+    const bool presentation = GameManager::Me && GameManager::Me->PresentationMode;
+    // Coming back to the menus from another menu scene: the loop goes on where it was.
+    if (!(v.music && v.music->IsPlaying() && v.musicStem == stem)) {
+        v.musicStem = stem;
+        PlayedList().push_back("music:" + stem);
+        TarvikDebug::Log("Music: " + stem);
+        Start(v.music, "music_" + stem + ".ogg", true, engine::AudioBus::Music, presentation);
+    }
+    if (hangar) return;
+    // A level's loop: the dogfight loop runs with it, silent until a dogfight.
+    v.swell = DogfightSwell{};
+    v.swell.Background = presentation ? 0.f : DogfightSwell::MaxVolume;
+    v.swelling = true;
+    v.dogfightHeard = false;
+    Start(v.dogfight, "music_dogfight.ogg", true, engine::AudioBus::Music, true);
 }
 
 void MissionSounds::StopMusic() {
-    if (Audio().music) Audio().music->Stop();
+    Voices& v = Audio();
+    v.swelling = false;
+    if (v.music) v.music->Stop();
+    if (v.dogfight) v.dogfight->Stop();
 }
+
+void MissionSounds::StepDogfight(float frameTime, float dfcPercent) {
+    Voices& v = Audio();
+    if (!v.swelling) return;
+    v.swell.Step(frameTime, dfcPercent, GameManager::Me && GameManager::Me->PresentationMode);
+    if (v.music) v.music->SetVolume(v.swell.Background);
+    if (v.dogfight) v.dogfight->SetVolume(v.swell.Dogfight);
+    if (!v.dogfightHeard && v.swell.Dogfight > 0) {
+        v.dogfightHeard = true;
+        PlayedList().push_back("music:dogfight");
+        TarvikDebug::Log("Music: dogfight");
+    }
+}
+
+const DogfightSwell& MissionSounds::Swell() { return Audio().swell; }
 
 void MissionSounds::PlayFinish(END_REASON reason) {
     StopMusic();
@@ -124,7 +170,11 @@ void MissionSounds::Reset() {
     if (v.effects) v.effects->Stop();
     if (v.music) v.music->Stop();
     if (v.radio) v.radio->Stop();
+    if (v.dogfight) v.dogfight->Stop();
     v.effects.reset();
     v.music.reset();
     v.radio.reset();
+    v.dogfight.reset();
+    v.swell = DogfightSwell{};
+    v.swelling = v.dogfightHeard = false;
 }

@@ -6,10 +6,29 @@
 // on the effects bus, so the settings' volumes and switches reach them; with
 // no device the headless back end plays them silently, and every cue is
 // logged and kept in Played() so a headless run can tell what would sound.
+//
+// A dogfight loop plays with the level's music from the strike's start, silent,
+// and swells in over it while the player is in a dogfight (DogfightSwell).
 #include <string>
 #include <vector>
 
 #include "core/EndReason.h"
+
+// The crossfade between the level's loop and the dogfight loop, one strike
+// frame at a time: a dogfight (progress above 0.8) holds the dogfight loop for
+// 10 s; each frame both volumes move toward their goal by the fraction
+// clamp01(frame time), so a paused game (no frame time) holds them.
+struct DogfightSwell {
+    static constexpr float MaxVolume = 0.75f;  // the level's loop at full
+    static constexpr float HoldSeconds = 10;
+    static constexpr float DogfightProgress = 0.8f;
+    float DFCMusicTimer = 0;
+    float Background = MaxVolume, Dogfight = 0;
+
+    // The presentation switch keeps the dogfight loop silent and leaves the
+    // level's volume alone (silent too, from its start).
+    void Step(float frameTime, float dfcPercent, bool presentation);
+};
 
 class MissionSounds {
 public:
@@ -20,7 +39,13 @@ public:
     static void Play(Cue cue);
     // The level's loop ("Music/Level2" plays data/audio/music_level2.ogg; "Hangar" the menus' loop).
     static void PlayMusic(const std::string& levelClip);
+    // Stops the level's loop and the dogfight loop.
     static void StopMusic();
+    // One frame of the strike: the dogfight swell with the player's dogfight
+    // progress. Nothing before a level's music started.
+    static void StepDogfight(float frameTime, float dfcPercent);
+    // The volumes the swell gives the level's loop and the dogfight loop now.
+    static const DogfightSwell& Swell();
     // The end jingle for a reason: Victory, Defeat, or the leaving one for the others.
     static void PlayFinish(END_REASON reason);
     // A radio call (a file under data/audio/radio) on the radio's own voice, at
@@ -29,7 +54,8 @@ public:
     static bool RadioSpeaking();
     static void StopRadio();
     // Every cue, radio call and music started in this run, in order ("cue:victory",
-    // "radio:en_kill_2", "music:level2").
+    // "radio:en_kill_2", "music:level2"; "music:dogfight" once per strike when the
+    // dogfight loop first rises above silence).
     static const std::vector<std::string>& Played();
     static void Reset();
 };

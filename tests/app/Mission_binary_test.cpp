@@ -4,6 +4,7 @@
 // is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -119,6 +120,11 @@ TEST_F(MissionRun, AnOnlineOperationRunsAsALocalMatchToItsResults) {
         EXPECT_EQ(bots, 7);
         EXPECT_EQ(teams, c.teams);
         EXPECT_GT(kills, 0);  // the bots and the player really fought
+        // The level's loop from the start; the autopilot's dogfights swelled the dogfight loop in.
+        const json& sounds = m["sounds"];
+        const std::string level = "music:level" + std::to_string(c.scene);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), level), 1) << sounds.dump();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "music:dogfight"), 1) << sounds.dump();
     }
 }
 
