@@ -29,6 +29,7 @@ const char* Options::Usage() {
            "  --input FILE         timeline of injected input events (see README); a recording replays its run\n"
            "  --record FILE        record the run's input, seed and mission to FILE, to replay with --input\n"
            "  --report FILE        write a JSON report of the run on exit\n"
+           "  --audio-out FILE     no sound device: mix what would play into a WAV file (mono, 22050 Hz)\n"
            "  --screenshot FILE    save a PNG of the frame at game time --at S (window only)\n"
            "  --at S               game time of the screenshot (default 0)\n"
            "  --lang CODE          store CODE as the language preference\n"
@@ -81,6 +82,8 @@ bool Options::Parse(const std::vector<std::string>& args, std::string& error) {
             if (!value(recordFile)) return false;
         } else if (a == "--report") {
             if (!value(reportFile)) return false;
+        } else if (a == "--audio-out") {
+            if (!value(audioOut)) return false;
         } else if (a == "--screenshot") {
             if (!value(screenshotFile)) return false;
         } else if (a == "--at") {

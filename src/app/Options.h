@@ -12,6 +12,7 @@ struct Options {
     std::string inputFile;
     std::string recordFile;  // write the run's input timeline here, to replay it with --input
     std::string reportFile;
+    std::string audioOut;  // no sound device: mix what would play into this WAV file
     std::string screenshotFile;
     double screenshotAt = 0;
     std::string lang;

@@ -4,6 +4,7 @@
 
 #include "app/RunReport.h"
 #include "database/CommonDB.h"
+#include "engine/audio/NullAudio.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
 #include "net/ServerManager.h"
@@ -47,6 +48,28 @@ void AddReportMembers() {
         j["failed_requests"] = ServerManager::FailedRequests();
         j["online"] = ServerManager::OfflineReason().empty();
         if (!ServerManager::OfflineReason().empty()) j["offline_reason"] = ServerManager::OfflineReason();
+        return j.dump();
+    });
+}
+
+void AddAudioOutReportMember(const engine::NullAudio& mixer, const std::string& file) {
+    RunReport::AddMember("audio_out", [&mixer, file] {
+        const engine::NullAudio::MixStats& m = mixer.Mix();
+        nlohmann::ordered_json j;
+        j["file"] = file;
+        j["seconds"] = m.seconds;
+        j["rms"] = m.rms;
+        j["peak"] = m.peak;
+        double total = 0;
+        for (const auto& [name, c] : m.clips) total += c.energy;
+        nlohmann::ordered_json clips = nlohmann::ordered_json::object();
+        for (const auto& [name, c] : m.clips) {
+            // By file name: "music_dogfight.ogg", "radio/en_kill_1.wav" keeps its folder's last part.
+            const std::size_t slash = name.find_last_of('/');
+            clips[slash == std::string::npos ? name : name.substr(slash + 1)] = {
+                {"share", total > 0 ? c.energy / total : 0.0}, {"first_heard", c.firstHeard}};
+        }
+        j["clips"] = clips;
         return j.dump();
     });
 }

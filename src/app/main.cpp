@@ -21,6 +21,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Services.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/NullAudio.h"
 #include "forces/CombatSounds.h"
 #include "engine/base/Log.h"
 #include "engine/components/Register.h"
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skylance: --record %s cannot be written\n", options.recordFile.c_str());
         return 2;
     }
-    auto audio = engine::CreateAudio(options.headless);
+    auto audio = engine::CreateAudio(options.headless, options.audioOut);
+    auto* mixer = dynamic_cast<engine::NullAudio*>(audio.get());
+    if (mixer && mixer->Mixing()) AddAudioOutReportMember(*mixer, options.audioOut);
     engine::RenderWorld& renderWorld = engine::RenderBridge::Get().World();
     renderWorld.SetScreenSize(platform->window->Width(), platform->window->Height());
     renderWorld.lodPixelError = static_cast<float>(options.lodError);
@@ -201,6 +204,10 @@ int main(int argc, char** argv) {
     }
     app.Shutdown();
     platform->input->StopRecording();
+    if (mixer && mixer->Mixing() && !mixer->WriteMix()) {
+        std::fprintf(stderr, "skylance: --audio-out %s cannot be written\n", options.audioOut.c_str());
+        exitCode = 1;
+    }
     if (meter.Measured() > 0)
         engine::Log::Info("Render: " + std::to_string(FrameMeter::DrawCalls(renderWorld.Stats())) +
                           " draw calls in the last frame; building a frame took " + std::to_string(meter.MeanBuildMs()) +

@@ -128,6 +128,37 @@ TEST_F(MissionRun, AnOnlineOperationRunsAsALocalMatchToItsResults) {
     }
 }
 
+TEST_F(MissionRun, TheMixOfARunIsHeardAndTheDogfightLoopSwellsInOverTheLevels) {
+    const std::string wav = (dir / "mix.wav").string();
+    const std::string mission = "--mission 2#2 --autopilot --seed 3 ";
+    json r = Run(mission + "--seconds 900 --audio-out '" + wav + "'");
+    const json& a = r["audio_out"];
+    ASSERT_TRUE(a.is_object());
+    EXPECT_NEAR(a["seconds"].get<double>(), r["game_time"].get<double>(), 0.1);
+    // Mono 16-bit at 22050 Hz after a 44-byte header.
+    EXPECT_NEAR(double(fs::file_size(wav)), 44 + 2 * 22050 * a["seconds"].get<double>(), 4);
+    EXPECT_GT(a["rms"].get<double>(), 0.01);  // not silent
+    const json& level = a["clips"]["music_level2.ogg"];
+    const json& dogfight = a["clips"]["music_dogfight.ogg"];
+    ASSERT_TRUE(level.is_object()) << a.dump();
+    ASSERT_TRUE(dogfight.is_object()) << a.dump();
+    EXPECT_LT(level["first_heard"].get<double>(), 0.1);  // with the strike
+    const double swell = dogfight["first_heard"].get<double>();
+    EXPECT_GT(swell, 2.0);  // silent until the first dogfight
+    EXPECT_GT(dogfight["share"].get<double>(), 0.05);
+
+    // The same run cut before that dogfight: the dogfight loop has no share at all.
+    fs::remove_all(dir / "data");
+    json before = Run(mission + "--seconds " + std::to_string(swell - 1) + " --audio-out '" + wav + "'");
+    EXPECT_FALSE(before["audio_out"]["clips"].contains("music_dogfight.ogg")) << before["audio_out"].dump();
+    EXPECT_GT(before["audio_out"]["clips"]["music_level2.ogg"]["share"].get<double>(), 0.0);
+
+    // Mixing changes nothing of the flight.
+    fs::remove_all(dir / "data");
+    json plain = Run(mission + "--seconds 900");
+    EXPECT_EQ(plain["flight"]["trajectory_hash"], r["flight"]["trajectory_hash"]);
+}
+
 TEST_F(MissionRun, ABadMissionArgumentIsRefused) {
     // Malformed, an operation out of range, an online operation with a checkpoint, a level that does not exist.
     for (const char* bad : {"5#1", "0", "0#x#0", "1#1#2", "0#999#0", "2#1#0", "2#0", "3#8", "4#"})

@@ -1,6 +1,7 @@
 #pragma once
 // OpenAL Soft (real) or a null back end that still advances playback.
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 
@@ -21,7 +22,8 @@ public:
 };
 
 // Headless: the null back end. Otherwise OpenAL Soft, falling back to the null
-// back end with a warning when no device opens.
-std::unique_ptr<IAudio> CreateAudio(bool headless);
+// back end with a warning when no device opens. With `mixPath` the null back
+// end in any case, mixing what would play into that WAV file.
+std::unique_ptr<IAudio> CreateAudio(bool headless, const std::string& mixPath = {});
 
 }  // namespace engine

@@ -244,7 +244,8 @@ void OpenALAudio::SetMasterVolume(float volume) {
     alListenerf(AL_GAIN, master_);
 }
 
-std::unique_ptr<IAudio> CreateAudio(bool headless) {
+std::unique_ptr<IAudio> CreateAudio(bool headless, const std::string& mixPath) {
+    if (!mixPath.empty()) return std::make_unique<NullAudio>(mixPath);
     if (!headless) {
         if (auto real = OpenALAudio::Open()) return real;
         Log::Info("Audio: using the silent back end instead");
