@@ -9,11 +9,14 @@
 #include "app/Sandbox.h"
 #include "app/SandboxAutopilot.h"
 #include "database/CommonDB.h"
+#include "database/GameDic.h"
+#include "engine/app/Services.h"
 #include "engine/app/App.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelScenes.h"
+#include "menus/GUIManager.h"
 #include "missions/MissionManager.h"
 #include "missions/MissionSounds.h"
 #include "net/RealtimeManager.h"
@@ -81,6 +84,30 @@ std::string LocalMatchRoster(int operation, const SharedPlayerData& me) {
 }
 
 namespace {
+// Builds the loaded mission; under the autopilot the AI takes the player's aircraft.
+void BeginMission(bool autopilot, bool menus) {
+    MissionManager* mm = MissionManager::Me;
+    if (!mm) return;
+    // As a mission loaded from the hangar: the intro first (the autopilot flies at once).
+    if (!autopilot && menus && GameManager::Screens) GameManager::Screens->GoToSection(SECTION::StrikeBegin, "");
+    mm->InitMission();
+    if (autopilot) {
+        engine::GameObject::Create("Autopilot")->AddComponent<SandboxAutopilot>()->MissionPlay = true;
+        if (auto* ic = engine::GameObject::FindObjectOfType<InputControls>()) ic->SetEnabled(false);
+    }
+}
+
+// The menus hide every screen on their first frame, so with them the mission is
+// built on the frame after, as a mission loaded from the hangar finds them running.
+class MissionStarter : public engine::Behaviour {
+public:
+    bool autopilot = false;
+    void Update() override {
+        BeginMission(autopilot, true);
+        engine::GameObject::Destroy(gameObject());
+    }
+};
+
 // The match channel as a started match leaves it, with this machine as the
 // only participant and host; the link stays idle, so nothing is sent and the
 // link watch never runs.
@@ -107,7 +134,7 @@ bool MakeLocalMatch(int operation, int scene, std::string& error) {
 }
 }  // namespace
 
-bool StartDirectMission(const MissionSpec& spec, bool autopilot, bool quitAtResults, std::string& error) {
+bool StartDirectMission(const MissionSpec& spec, bool autopilot, bool quitAtResults, bool menus, std::string& error) {
     EnsureGameServices();
     if (spec.Online()) {
         // As a started match loads it: no mission number and the match's level; the
@@ -140,15 +167,17 @@ bool StartDirectMission(const MissionSpec& spec, bool autopilot, bool quitAtResu
     MissionManager::SkipIntro = autopilot;
     MissionManager::AutoDismissDialogs = autopilot;
     if (quitAtResults) MissionManager::ResultsOpened = [](END_REASON) { engine::App::RequestQuit(); };
-    MissionManager* mm = engine::GameObject::Create("MissionManager")->AddComponent<MissionManager>();
-    engine::GameObject::Create("TrajectoryMeter")->AddComponent<TrajectoryMeter>();
-    // As a mission loaded from the hangar: the intro first (the autopilot flies at once).
-    if (!autopilot && GameManager::Screens) GameManager::Screens->GoToSection(SECTION::StrikeBegin, "");
-    mm->InitMission();
-    if (autopilot) {
-        engine::GameObject::Create("Autopilot")->AddComponent<SandboxAutopilot>()->MissionPlay = true;
-        if (auto* ic = engine::GameObject::FindObjectOfType<InputControls>()) ic->SetEnabled(false);
+    engine::GameObject::Create("MissionManager")->AddComponent<MissionManager>();
+    // The menus after the mission manager, whose strike screens they load, with their
+    // texts in the stored language, which the game's start would have chosen.
+    if (menus && !GUIManager::Me) {
+        if (!GameDic::Lang && GameDic::Init(engine::Kernel().storage))
+            GameDic::InitLanguage(engine::Kernel().storage, nullptr, true);
+        engine::GameObject::Create("UIManager")->AddComponent<GUIManager>();
     }
+    engine::GameObject::Create("TrajectoryMeter")->AddComponent<TrajectoryMeter>();
+    if (menus) engine::GameObject::Create("MissionStarter")->AddComponent<MissionStarter>()->autopilot = autopilot;
+    else BeginMission(autopilot, false);
     return true;
 }
 

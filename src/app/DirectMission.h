@@ -26,7 +26,9 @@ bool ParseMissionSpec(const std::string& text, MissionSpec& out, std::string& er
 // teams the match server deals for the operation; serial forms, each followed by "#".
 std::string LocalMatchRoster(int operation, const SharedPlayerData& me);
 // Loads the mission's level and builds the mission. `quitAtResults`: the run
-// ends when the results screen would open. False when it cannot start.
-bool StartDirectMission(const MissionSpec& spec, bool autopilot, bool quitAtResults, std::string& error);
+// ends when the results screen would open; `menus`: the strike's screens (intro,
+// overlay, score table, results) run over it as in a mission from the hangar.
+// False when it cannot start.
+bool StartDirectMission(const MissionSpec& spec, bool autopilot, bool quitAtResults, bool menus, std::string& error);
 // The run report's "mission" member.
 void AddMissionReportMember();

@@ -24,6 +24,9 @@ struct Options {
     int enemies = -1, allies = -1;  // the sandbox battle's sides (-1: no battle flag)
     int ground = -1;                // the sandbox battle's ground units (-1: no flag)
     bool autopilot = false;         // the air AI flies the player's aircraft (sandbox battle, --mission)
+    // --mission with the menus' screens over the flight (intro, overlay, score table, results):
+    // a windowed run, or the headless replay of one (set from the window or the recording).
+    bool missionMenus = false;
     std::string mission;  // "0#n#c" career mission n from checkpoint c, "1#n" endless mission n, "2#s".."4#s" online
     bool online = false;            // look for a match once in the hangar
     std::string onlineOperation;    // its operation ("" = 2)

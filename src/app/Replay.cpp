@@ -44,6 +44,8 @@ std::string ReplayRunJson(const Options& o) {
     if (o.allies >= 0) run["allies"] = o.allies;
     if (o.ground >= 0) run["ground"] = o.ground;
     if (o.autopilot) run["autopilot"] = true;
+    // The menus over a mission change how it flies (its intro, its dialogues), so a replay has them too.
+    if (o.missionMenus && !o.mission.empty()) run["menus"] = true;
     if (o.seconds) run["seconds"] = *o.seconds;
     if (!o.lang.empty()) run["lang"] = o.lang;
     return run.dump();
@@ -89,6 +91,10 @@ bool ApplyReplayFile(Options& o, std::string& error) {
     if (ok && run.contains("autopilot")) {
         if (!run["autopilot"].is_boolean()) ok = false, why = "the recording's \"autopilot\" is not valid";
         else o.autopilot = o.autopilot || run["autopilot"].get<bool>();
+    }
+    if (ok && run.contains("menus")) {
+        if (!run["menus"].is_boolean()) ok = false, why = "the recording's \"menus\" is not valid";
+        else o.missionMenus = o.missionMenus || run["menus"].get<bool>();
     }
     // The command line may shorten or lengthen a replay.
     if (ok && !o.seconds && run.contains("seconds") && run["seconds"].is_number())

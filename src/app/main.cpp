@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skylance: --input %s\n", error.c_str());
         return 2;
     }
+    if (!options.headless) options.missionMenus = true;
     if (!options.recordFile.empty()) EnsureRecordingSeed(options);
     const auto wallStart = std::chrono::steady_clock::now();
     const std::string dataDir = ResolveDataDir(options);
@@ -152,7 +153,8 @@ int main(int argc, char** argv) {
         AddSandboxReportMembers();
         AddMissionReportMember();
         if (spec.Online()) AddOnlineReportMember();
-        if (!StartDirectMission(spec, options.autopilot, options.headless || options.autopilot, error)) {
+        if (!StartDirectMission(spec, options.autopilot, options.headless || options.autopilot, options.missionMenus,
+                                error)) {
             std::fprintf(stderr, "skylance: %s\n", error.c_str());
             return 2;
         }
