@@ -4,6 +4,7 @@
 // or a flag that contradicts the recording, is refused with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,6 +79,30 @@ TEST_F(ReplayRun, ARecordingWithoutASeedNamesTheOneItDrew) {
     json a = Fresh("--input '" + Path("rec.jsonl") + "'");
     json b = Fresh("--sandbox 2 --seconds 2 --seed " + std::to_string(header["run"]["seed"].get<unsigned>()));
     EXPECT_EQ(a["flight"]["trajectory_hash"], b["flight"]["trajectory_hash"]);
+}
+
+TEST_F(ReplayRun, ARecordingThatNamesTheMenusReplaysWithThem) {
+    // A windowed mission runs the strike's screens over the flight; its recording says so
+    // and a headless replay builds them too. Here a headless recording's header is given the
+    // mark a window would have written.
+    Fresh("--mission 2#3 --autopilot --seconds 8 --seed 2 --record '" + Path("rec.jsonl") + "'");
+    std::string text = Read("rec.jsonl");
+    const std::string mission = "\"mission\"";
+    ASSERT_NE(text.find(mission), std::string::npos) << text.substr(0, 200);
+    std::string menus = text, bad = text;
+    menus.insert(menus.find(mission), "\"menus\":true,");
+    bad.insert(bad.find(mission), "\"menus\":\"yes\",");
+    Write("menus.jsonl", menus);
+    Write("bad.jsonl", bad);
+    json plain = Fresh("--input '" + Path("rec.jsonl") + "'");
+    json a = Fresh("--input '" + Path("menus.jsonl") + "'");
+    json b = Fresh("--input '" + Path("menus.jsonl") + "'");
+    const json& sections = a["start"]["sections"];
+    EXPECT_TRUE(plain["start"]["sections"].empty()) << plain["start"].dump();
+    EXPECT_NE(std::find(sections.begin(), sections.end(), "Strike"), sections.end()) << sections.dump();
+    EXPECT_EQ(a["flight"]["trajectory_hash"], b["flight"]["trajectory_hash"]);
+    EXPECT_EQ(Exec("--input '" + Path("bad.jsonl") + "'"), 2);
+    EXPECT_NE(Log().find("\"menus\" is not valid"), std::string::npos) << Log();
 }
 
 TEST_F(ReplayRun, DamagedForeignOrContradictedRecordingsAreRefused) {
