@@ -13,3 +13,5 @@ inline constexpr std::size_t kNameMaxCodePoints = 20;
 // and the backslash, and bytes that are not UTF-8; trims white space at both
 // ends, then keeps at most kNameMaxCodePoints code points.
 std::string CleanName(std::string_view name);
+// The white space CleanName trims from both ends of a name.
+bool IsNameSpace(char32_t cp);

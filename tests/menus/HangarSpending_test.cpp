@@ -280,7 +280,8 @@ TEST_F(HangarSpendingTest, ANewNameIsStoredCleanedAndOnlyWithOneToTwentyCharacte
     struct Case {
         std::string typed, stored;
     };
-    for (const Case& k : std::vector<Case>{{"  Ace#Pilot  ", "AcePilot"}, {"   ", "Old"}, {"#;:", "Old"}}) {
+    for (const Case& k : std::vector<Case>{
+             {"  Ace#Pilot  ", "AcePilot"}, {"   ", "Old"}, {"#;:", "Old"}, {"\xC2\xA0\xC2\xA0", "Old"}}) {
         c->name = "Old";
         auto* w = Open<WidgetChangeName>(POPUP::ChangeName, "");
         engine::FindWidget<engine::TextInput>(w->gameObject(), "txtName")->SetValue(k.typed);
