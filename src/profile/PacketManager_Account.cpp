@@ -54,13 +54,19 @@ std::optional<std::string> TextMember(const nlohmann::json& j, const char* key) 
     return std::nullopt;
 }
 
-// A profile document: a JSON object holding at least one of the document's keys.
+// A profile document: a JSON object holding at least one of the document's keys,
+// each of which reads as its field (one that does not rejects the whole answer).
 bool IsDocument(const std::string& text, const GameClient& client) {
     auto j = engine::ParseOutsideJson<nlohmann::json>(text);
     if (!j.is_object()) return false;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (client.MongoClient.Has(it.key())) return true;
-    return false;
+    bool named = false;
+    for (auto it = j.begin(); it != j.end() && !named; ++it) named = client.MongoClient.Has(it.key());
+    std::string why;
+    if (named && !GameClient::CheckServerDocument(text, &why)) {
+        TarvikDebug::LogWarning("A profile from the server was refused: " + why);
+        return false;
+    }
+    return named;
 }
 
 void SetPending(bool on) {
@@ -310,14 +316,21 @@ void PacketManager::ClientRestore_old(int client_no, const std::string& password
                                         no = TextMember(j, "client_no");
                      int number = -1;
                      try {
-                         if (no) number = std::stoi(*no);
+                         std::size_t used = 0;
+                         if (no) number = std::stoi(*no, &used);
+                         if (no && used != no->size()) number = -1;  // "12abc" is no account number
                      } catch (const std::exception&) {
                      }
                      if (*answer == "none" || !live || !id || !GameClient::IsAccountId(*id) || !un || number < 0)
                          return TarvikPlugin::ShowToast(PacketText::Tr("restore_incorrect_id"));
+                     // The whole answer reads, or nothing of it is taken: the live profile stays as it was.
                      GameClient fresh(false);
-                     fresh.MongoClient.MergeJson(*answer);
-                     fresh.UpdateLocalClient();
+                     std::string why;
+                     if (!GameClient::CheckServerDocument(*answer, &why) ||
+                         !fresh.MongoClient.MergeJson(*answer, &why) || !fresh.UpdateLocalClient()) {
+                         TarvikDebug::LogWarning("Old-style restore refused: " + why);
+                         return TarvikPlugin::ShowToast(PacketText::Tr("restore_incorrect_id"));
+                     }
                      live->MongoClient = fresh.MongoClient;
                      live->UpdateLocalClient();
                      live->SaveToPrefs();

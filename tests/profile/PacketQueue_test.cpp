@@ -245,7 +245,10 @@ TEST_F(PacketQueueTest, RestoreFailuresChangeNothing) {
     live->name = "Current";
     live->UpdateMongoClient();
     const std::string before = live->MongoClient.ToJson();
-    for (const std::string answer : {R"({"unknown_key":1})", "{}", "[]", R"("just text")", "locked", "none"}) {
+    for (const std::string answer :
+         {R"({"unknown_key":1})", "{}", "[]", R"("just text")", "locked", "none", R"({"gold":"lots"})",
+          R"({"gold":5,"xp":"x"})", R"({"gold":1e12})", R"({"fighter_id":9999})", R"({"inv_redeem":"maybe"})",
+          R"({"name":{"first":"A"}})", R"({"gold":5,"missiles_data":[1,2]})"}) {
         toasts.clear();
         PacketManager::ClientRestore(GameClient::IdToRes(kOtherId));
         Drain(200, answer);
@@ -286,6 +289,35 @@ TEST_F(PacketQueueTest, OldRestoreReplacesTheProfileAndTheIdentifiers) {
     Drain(200, "none");
     EXPECT_EQ(toasts, (std::vector<std::string>{"inv_my_code", "restore_incorrect_id"}));
     EXPECT_EQ(GameClient::MainId(), kOtherId);
+}
+
+// An old-style answer is taken whole or not at all: one member that does not
+// read as its field, or identifiers that are not an account's, change nothing.
+TEST_F(PacketQueueTest, OldRestoreFailuresChangeNothing) {
+    GameClient::SetMainId(kId);
+    live->gold = 77;
+    live->UpdateMongoClient();
+    const std::string before = live->MongoClient.ToJson();
+    const std::string code = GameClient::ClientNoToInvID(1234) + "-5678";
+    const std::string ids = std::string(R"("_id":")") + kOtherId + R"(","client_un":")" + code + R"(")";
+    for (const std::string& answer : std::vector<std::string>{
+             "{" + ids + R"(,"client_no":"1234","gold":"lots"})",
+             "{" + ids + R"(,"client_no":"1234","gold":"321","fighter_id":"9999"})",
+             "{" + ids + R"(,"client_no":"1234","xp":"40","missiles_data":{"a":1}})",
+             "{" + ids + R"(,"client_no":"12abc","gold":"321"})",
+             std::string(R"({"_id":"0123","client_un":"x","client_no":"1234","gold":"321"})"),
+             std::string("[1,2]"),
+         }) {
+        SCOPED_TRACE(answer);
+        toasts.clear();
+        PacketManager::ClientRestore_old(1234, "5678");
+        Drain(200, answer);
+        EXPECT_EQ(toasts, std::vector<std::string>{"restore_incorrect_id"});
+        EXPECT_EQ(GameClient::MainId(), kId);
+        EXPECT_EQ(live->gold, 77);
+        EXPECT_EQ(live->MongoClient.ToJson(), before);
+    }
+    EXPECT_EQ(replaced, 0);
 }
 
 TEST_F(PacketQueueTest, DeferredChangesAreAppliedAndTheWholeProfileSent) {
