@@ -320,6 +320,33 @@ TEST_F(PacketQueueTest, OldRestoreFailuresChangeNothing) {
     EXPECT_EQ(replaced, 0);
 }
 
+TEST_F(PacketQueueTest, AValueInARequestPathStaysOneSegment) {
+    struct Case {
+        const char* value;
+        const char* segment;
+    };
+    for (const Case& k : std::vector<Case>{{"abcdefg-0427", "abcdefg-0427"},
+                                           {"0123456789abcdef01234567", "0123456789abcdef01234567"},
+                                           {"a/b", "a%2Fb"},
+                                           {"..", "%2E%2E"},
+                                           {".", "%2E"},
+                                           {"..%2f", "..%252f"},
+                                           {"x?y=1&z#f", "x%3Fy%3D1%26z%23f"},
+                                           {"a b\n", "a%20b%0A"},
+                                           {"\xD8\xA8", "%D8%A8"},
+                                           {"", ""}}) {
+        EXPECT_EQ(PacketManager::Segment(k.value), k.segment) << k.value;
+    }
+    PacketManager::DebugOnServer("../admin?x=1");
+    Frame();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().url, "debug/..%2Fadmin%3Fx%3D1");
+    sent.back().reply(200, "ok");
+    PacketManager::ClientLoad("a/b", live.get(), nullptr);
+    Frame();
+    EXPECT_EQ(sent.back().url, "client_id/a%2Fb");
+}
+
 TEST_F(PacketQueueTest, DeferredChangesAreAppliedAndTheWholeProfileSent) {
     GameClient::SetMainId(kId);
     live->gold = 100;
