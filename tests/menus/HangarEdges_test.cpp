@@ -1,0 +1,215 @@
+// The hangar's screens at the edges of their data: which career mission is the
+// next one, the flares and support shown when the equipment screen has no data,
+// screens below the first league, the refill's price, where the save code may
+// appear, an operation naming no fighter, and an install prize paid once.
+#include <gtest/gtest.h>
+
+#include "HangarFixture.h"
+#include "database/GameDic.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Label.h"
+#include "menus/MenuParts.h"
+#include "menus/NotificationManager.h"
+#include "menus/WidgetFillEnergy.h"
+#include "menus/WidgetMissilesShowcase.h"
+#include "menus/WidgetOperations.h"
+#include "menus/WidgetOurGames.h"
+#include "menus/WidgetRankUp.h"
+#include "menus/WidgetSetting.h"
+
+namespace {
+
+class HangarEdges : public menutest::HangarSpendingTest {
+protected:
+    void SetUp() override {
+        HangarSpendingTest::SetUp();
+        leagues_ = CommonDB::Leagues;
+        operations_ = CommonDB::Operations;
+        games_ = CommonDB::OurGames;
+    }
+    void TearDown() override {
+        CommonDB::Leagues = leagues_;
+        CommonDB::Operations = operations_;
+        CommonDB::OurGames = games_;
+        PacketManager::LiveClient = nullptr;
+        HangarSpendingTest::TearDown();
+    }
+    static std::string Text(MenuWidget* w, const std::string& path) {
+        auto* l = engine::FindWidget<engine::Label>(w->gameObject(), path);
+        return l ? l->Text() : "<none>";
+    }
+    static bool On(engine::GameObject* root, const std::string& path) {
+        engine::GameObject* o = root->FindDeep(path);
+        return o && o->ActiveSelf();
+    }
+
+private:
+    std::vector<LeagueData> leagues_;
+    std::vector<OperationData> operations_;
+    std::vector<OurGameData> games_;
+};
+
+TEST_F(HangarEdges, TheNextCareerMissionCountsAnyLevelAsDoneAndAllDoneGivesTheLast) {
+    const int n = int(CommonDB::CareerMissions.size());
+    ASSERT_GT(n, 6);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> levels;  // career mission, its record's level
+        int expected;                             // -1: the last mission
+    };
+    std::vector<std::pair<int, int>> all;
+    for (int m = 0; m < n; ++m) all.push_back({m, 1});
+    for (const Case& k : std::vector<Case>{
+             {"nothing done", {}, 2},
+             {"the first three done", {{0, 1}, {1, 1}, {2, 1}}, 3},
+             {"a level above 1 is done too", {{0, 1}, {1, 3}, {2, 2}}, 3},
+             {"the first gap after a done one", {{0, 1}, {5, 1}}, 1},
+             {"all done", all, -1},
+         }) {
+        SCOPED_TRACE(k.what);
+        for (int m = 0; m < n; ++m) c->missions_data[15 + m].Level = 0;
+        for (auto [m, level] : k.levels) c->missions_data[15 + m].Level = level;
+        EXPECT_EQ(NotificationManager::LastCareerMission(), k.expected < 0 ? n - 1 : k.expected);
+    }
+}
+
+TEST_F(HangarEdges, EquipmentsWithoutDataShowTheFlaresAndSupportWithNothingToEquip) {
+    GUIManager::GoToSection(SECTION::Equipments, "");
+    Run(1.f);
+    auto* w = dynamic_cast<WidgetMissilesShowcase*>(GUIManager::SectionWidget(SECTION::Equipments));
+    ASSERT_TRUE(Active(w));
+    EXPECT_EQ(w->Slot, 3);
+    EXPECT_EQ(w->First, 15);
+    EXPECT_EQ(w->Last, 16);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        engine::GameObject* item = w->gameObject()->FindDeep("Item" + std::to_string(i));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->ActiveSelf());
+        auto* name = engine::FindWidget<engine::Label>(item, "lblName");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->Text(), GameDic::db(CommonDB::Missiles[15 + i].Name));
+        EXPECT_FALSE(On(item, "btnEquipt")) << "flares and support are always carried";
+    }
+    EXPECT_FALSE(On(w->gameObject(), "Item2"));
+    const int slot1 = c->missile_slot_1, slot2 = c->missile_slot_2, slot3 = c->missile_slot_3;
+    w->btnEquipt_Clicked(0);
+    w->btnEquipt_Clicked(1);
+    EXPECT_EQ(std::vector<int>({c->missile_slot_1, c->missile_slot_2, c->missile_slot_3}),
+              std::vector<int>({slot1, slot2, slot3}));
+}
+
+TEST_F(HangarEdges, BelowTheFirstLeagueTheScreensShowLeagueZeroAndRankUpOnlyShowsItsPrize) {
+    CommonDB::Leagues[0].MinTrophy = 100;
+    c->score = 50;
+    ASSERT_EQ(CommonDB::TrophyToLeague(c->score), -1);
+    const LeagueData& first = CommonDB::Leagues[0];
+    c->gold = 10;
+    auto* rank = Open<WidgetRankUp>(POPUP::RankUp, "");
+    ASSERT_NE(rank, nullptr);
+    EXPECT_EQ(Text(rank, "lblPrice"), MenuParts::N0(first.PrizeMoney));
+    EXPECT_EQ(Text(rank, "lblLeagueName"), GameDic::db(first.Name));
+    EXPECT_EQ(c->gold, 10) << "the prize is paid per online victory, not by the announcement";
+    GUIManager::GoBacK();
+    Run(1.f);
+
+    GUIManager::GoToSection(SECTION::Profile);
+    Run(1.f);
+    auto* page = GUIManager::Section<WidgetSetting>();
+    ASSERT_TRUE(Active(page));
+    EXPECT_EQ(Text(page, "lblLeague"), GameDic::db(first.Name));
+    EXPECT_EQ(CommonDB::DailyReward(std::max(0, CommonDB::TrophyToLeague(c->score)), 0), first.PrizeMoney);
+}
+
+TEST_F(HangarEdges, TheRefillChargesTheDatabasesCostWhateverItsDataSays) {
+    const int cost = CommonDB::FillEnergyCost;
+    ASSERT_GT(cost, 1);
+    for (const std::string& data : {std::string("1"), std::to_string(cost * 100), std::string("x")}) {
+        SCOPED_TRACE(data);
+        c->gold = cost;
+        c->energy_time = int(Now());  // empty
+        auto* w = Open<WidgetFillEnergy>(POPUP::FillEnergy, data);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Text(w, "lblPrice"), MenuParts::N0(cost));
+        w->btnChargeAll_Clicked();
+        EXPECT_EQ(c->gold, 0);
+        EXPECT_EQ(CommonDB::EnergyCurrentAmount(), CommonDB::EnergyCapacity(c->xp));
+        Run(1.f);
+    }
+}
+
+TEST_F(HangarEdges, TheSaveCodeShowsOnlyOnItsTabAndNeverReachesTheLog) {
+    const std::string id = "0123456789abcdef01234567";
+    GameClient::SetMainId(id);
+    const std::string code = GameClient::IdToRes(id);
+    ASSERT_GT(code.size(), 3u);
+    std::vector<std::string> lines;
+    const auto listener =
+        engine::Log::AddListener([&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    TarvikDebug::CurrentMode = DebugMODE::ExtendedDebug;
+    GUIManager::GoToSection(SECTION::Profile);
+    Run(1.f);
+    auto* w = GUIManager::Section<WidgetSetting>();
+    ASSERT_TRUE(Active(w));
+    for (auto tab : {WidgetSetting::Tab::Profile, WidgetSetting::Tab::SaveRestore, WidgetSetting::Tab::Setting,
+                     WidgetSetting::Tab::SaveRestore, WidgetSetting::Tab::Avatar}) {
+        w->ShowTab(tab);
+        Run(1.1f);  // the once-a-second refresh too
+        EXPECT_EQ(Text(w, "lblSaveId"), tab == WidgetSetting::Tab::SaveRestore ? code : "-") << int(tab);
+    }
+    GUIManager::GoToSection(SECTION::Home);
+    Run(1.f);
+    engine::Log::RemoveListener(listener);
+    TarvikDebug::CurrentMode = DebugMODE::DefaultDebug;
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find(code), std::string::npos) << l;
+        EXPECT_EQ(l.find(id), std::string::npos) << l;
+    }
+}
+
+TEST_F(HangarEdges, AnOperationNamingNoFighterIsOpenToEveryFighter) {
+    ASSERT_FALSE(CommonDB::Operations.empty());
+    OperationData& op = CommonDB::Operations[0];
+    op.MinFighterNo = 9999;
+    ASSERT_EQ(CommonDB::FighterNo2ID(op.MinFighterNo), -1);
+    EXPECT_EQ(WidgetOperations::NeededFighter(op.UID), -1);
+    EXPECT_FALSE(WidgetOperations::Locked(op.UID));
+    GUIManager::ShowPopupMessage(POPUP::Operations);
+    Run(1.f);
+    EXPECT_EQ(GUIManager::CurrentPopup(), POPUP::Operations);
+}
+
+TEST_F(HangarEdges, AnInstallPrizeIsPaidOnceAndItsTagIsSetBeforeThePayment) {
+    OurGameData g;
+    g.Name = "Other";
+    g.Bundle = "com.example.other";
+    g.PageUrl = "https://example.org/other";
+    g.Prize = 300;
+    g.CountryCodes = "All";
+    CommonDB::OurGames = {g};
+    TarvikAnalytics::SetTag(g.Bundle, 0);
+    TarvikPlugin::InstalledHook = [](const std::string&) { return true; };
+    // The transactions reach the profile through this hook: each reach notes the tag as it is then.
+    std::vector<int> tagWhenPaid;
+    PacketManager::LiveClient = [this, &tagWhenPaid, bundle = g.Bundle] {
+        tagWhenPaid.push_back(TarvikAnalytics::GetTagInt(bundle, 0));
+        return c;
+    };
+    c->gold = 0;
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        auto* w = Open<WidgetOurGames>(POPUP::OurGames, "");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(On(w->gameObject(), "btnPrizeInstall"), showing == 0);
+        EXPECT_EQ(On(w->gameObject(), "objInstalled"), showing == 1);
+        w->btnInstall_Clicked();
+        w->btnInstall_Clicked();
+        EXPECT_EQ(c->gold, g.Prize) << "paid once";
+        EXPECT_EQ(TarvikAnalytics::GetTagInt(g.Bundle, 0), 1);
+        Run(1.f);
+    }
+    ASSERT_FALSE(tagWhenPaid.empty());
+    for (int tag : tagWhenPaid) EXPECT_EQ(tag, 1) << "the tag is set before the gold is added";
+}
+
+}  // namespace
