@@ -6,6 +6,7 @@
 
 #include "HangarFixture.h"
 #include "database/GameDic.h"
+#include "engine/base/Assets.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Label.h"
 #include "menus/MenuParts.h"
@@ -16,6 +17,9 @@
 #include "menus/WidgetOurGames.h"
 #include "menus/WidgetRankUp.h"
 #include "menus/WidgetSetting.h"
+#include "engine/net/FakeHttp.h"
+#include "net/FakeServer.h"
+#include "net/ServerManager.h"
 
 namespace {
 
@@ -144,8 +148,8 @@ TEST_F(HangarEdges, TheSaveCodeShowsOnlyOnItsTabAndNeverReachesTheLog) {
     const std::string code = GameClient::IdToRes(id);
     ASSERT_GT(code.size(), 3u);
     std::vector<std::string> lines;
-    const auto listener =
-        engine::Log::AddListener([&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    const auto listener = engine::Log::AddListener(
+        [&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     TarvikDebug::CurrentMode = DebugMODE::ExtendedDebug;
     GUIManager::GoToSection(SECTION::Profile);
     Run(1.f);
@@ -210,6 +214,104 @@ TEST_F(HangarEdges, AnInstallPrizeIsPaidOnceAndItsTagIsSetBeforeThePayment) {
     }
     ASSERT_FALSE(tagWhenPaid.empty());
     for (int tag : tagWhenPaid) EXPECT_EQ(tag, 1) << "the tag is set before the gold is added";
+}
+
+TEST_F(HangarEdges, AGamesPictureIsCachedOnlyDecodedAndADamagedCacheIsFetchedAgain) {
+    std::string png;
+    ASSERT_TRUE(engine::ReadAssetText("ui/promo/ourgames.png", png));
+    const std::vector<std::uint8_t> good(png.begin(), png.end());
+    const std::vector<std::uint8_t> broken = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 1, 2, 3, 4};
+    OurGameData g;
+    g.Name = "Other";
+    g.Bundle = "com.example.other";
+    g.PageUrl = "https://example.org/other";
+    g.ImagePath = "promo_other";
+    g.CountryCodes = "All";
+    CommonDB::OurGames = {g};
+    const std::string cache = WidgetOurGames::CacheFile(WidgetOurGames::PictureFile(g.ImagePath));
+    EXPECT_EQ(cache, "promo_other.dat");
+    engine::FakeHttp fake;
+    ASSERT_TRUE(testsupport::ConnectToFake(fake, "Sky"));
+    auto fetched = [&fake] {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < fake.Requests().size(); ++i)
+            if (fake.Requests()[i].request.url.find("/files/Textures/promo_other.jpg") != std::string::npos)
+                at.push_back(i);
+        return at;
+    };
+    struct Case {
+        const char* what;
+        const std::vector<std::uint8_t>* cached;  // the cache file before the showing; null: none
+        const std::vector<std::uint8_t>* server;
+        int fetches;
+        const char* state;
+        const std::vector<std::uint8_t>* after;  // the cache file after it; null: none
+    };
+    for (const Case& k : std::vector<Case>{
+             {"nothing cached: fetched and cached", nullptr, &good, 1, "game", &good},
+             {"cached: never fetched again", &good, &broken, 0, "game", &good},
+             {"a damaged cache is replaced by the fetched picture", &broken, &good, 1, "game", &good},
+             {"a damaged cache is deleted even when the fetch brings nothing usable", &broken, &broken, 1, "card",
+              nullptr},
+             {"a fetched picture that does not decode is not cached", nullptr, &broken, 1, "card", nullptr},
+         }) {
+        SCOPED_TRACE(k.what);
+        WidgetOurGames::ForgetPictures();  // a new run
+        store.DeleteFile(cache);
+        if (k.cached) store.WriteBytes(cache, *k.cached);
+        const std::size_t before = fetched().size();
+        auto* w = Open<WidgetOurGames>(POPUP::OurGames, "");
+        ASSERT_NE(w, nullptr);
+        const auto asked = fetched();
+        EXPECT_EQ(int(asked.size() - before), k.fetches);
+        for (std::size_t i = before; i < asked.size(); ++i)
+            fake.Answer(asked[i], {200, "", std::string(k.server->begin(), k.server->end())});
+        Run(0.1f);
+        EXPECT_EQ(w->PictureState(), k.state);
+        std::vector<std::uint8_t> now;
+        ASSERT_EQ(store.FileExists(cache), k.after != nullptr);
+        if (k.after) {
+            EXPECT_TRUE(store.ReadBytes(cache, now));
+            EXPECT_EQ(now, *k.after);
+        }
+        GUIManager::GoBacK();
+        Run(1.f);
+    }
+    ServerManager::Disconnect();
+    WidgetOurGames::ForgetPictures();
+}
+
+TEST_F(HangarEdges, APictureArrivingForAGameNoLongerShownIsNotShown) {
+    std::string png;
+    ASSERT_TRUE(engine::ReadAssetText("ui/promo/ourgames.png", png));
+    std::vector<OurGameData> games(2);
+    for (int i = 0; i < 2; ++i) {
+        games[i].Name = "Other " + std::to_string(i);
+        games[i].Bundle = "com.example.other" + std::to_string(i);
+        games[i].PageUrl = "https://example.org/other";
+        games[i].ImagePath = "late_" + std::to_string(i);
+        games[i].CountryCodes = "All";
+        store.DeleteFile(WidgetOurGames::CacheFile(WidgetOurGames::PictureFile(games[i].ImagePath)));
+    }
+    CommonDB::OurGames = games;
+    WidgetOurGames::ForgetPictures();
+    engine::FakeHttp fake;
+    ASSERT_TRUE(testsupport::ConnectToFake(fake, "Sky"));
+    auto* w = Open<WidgetOurGames>(POPUP::OurGames, "");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->itemIndex, 0);
+    ASSERT_FALSE(fake.Requests().empty());
+    const std::size_t first = fake.Requests().size() - 1;
+    ASSERT_NE(fake.Requests()[first].request.url.find("late_0.jpg"), std::string::npos);
+    w->Right_Clicked();
+    ASSERT_EQ(w->itemIndex, 1);
+    fake.Answer(first, {200, "", png});  // game 0's picture, late
+    Run(0.1f);
+    EXPECT_EQ(w->PictureState(), "loading") << "the shown game still waits for its own picture";
+    w->Left_Clicked();
+    EXPECT_EQ(w->PictureState(), "game") << "the late picture was kept for its own game";
+    ServerManager::Disconnect();
+    WidgetOurGames::ForgetPictures();
 }
 
 }  // namespace
