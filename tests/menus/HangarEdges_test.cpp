@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
+#include "menus/WidgetBuyAmmo.h"
 #include "menus/WidgetFillEnergy.h"
 #include "menus/WidgetMissilesShowcase.h"
 #include "menus/WidgetOperations.h"
@@ -312,6 +313,47 @@ TEST_F(HangarEdges, APictureArrivingForAGameNoLongerShownIsNotShown) {
     EXPECT_EQ(w->PictureState(), "game") << "the late picture was kept for its own game";
     ServerManager::Disconnect();
     WidgetOurGames::ForgetPictures();
+}
+
+TEST_F(HangarEdges, TheChannelButtonNamesTheChannelItOpens) {
+    SelectLanguage("en");
+    GUIManager::GoToSection(SECTION::Profile);
+    Run(1.f);
+    auto* page = GUIManager::Section<WidgetSetting>();
+    ASSERT_TRUE(Active(page));
+    const std::string caption = Text(page, "lblTelegramChannel");
+    // It opens the social channel (the page it opens is checked with the other links).
+    EXPECT_EQ(caption, "Instagram");
+}
+
+TEST_F(HangarEdges, TheAmmunitionDialogRecomputesPacksAndPriceOnEveryArrivalOfData) {
+    c->gold = 1000000;
+    const int saved = CommonDB::Missiles[5].AmmoCost;
+    struct Case {
+        const char* data;
+        int extraCost;  // added to missile 5's price before the showing
+        float slider;   // moved after the showing; < 0: left alone
+        int missile, packs;
+    };
+    for (const Case& k : std::vector<Case>{{"5", 0, 1.f, 5, 500},
+                                           {"5", 0, -1, 5, 1},  // shown again: back to the first step
+                                           {"5", 7, -1, 5, 1},  // a changed price is shown
+                                           {"0", 7, 0.5f, 0, 50},
+                                           {"16", 0, -1, 16, 1}}) {
+        SCOPED_TRACE(k.data);
+        CommonDB::Missiles[5].AmmoCost = saved + k.extraCost;
+        auto* w = Open<WidgetBuyAmmo>(POPUP::BuyAmmo, k.data);
+        ASSERT_NE(w, nullptr);
+        if (k.slider >= 0) w->SliderChanged(k.slider);
+        const MissileData& m = CommonDB::Missiles[k.missile];
+        EXPECT_EQ(w->MissileID, k.missile);
+        EXPECT_EQ(w->Packs, k.packs);
+        EXPECT_EQ(Text(w, "lblPrice"), MenuParts::N0((long long)m.AmmoCost * k.packs));
+        EXPECT_EQ(Text(w, "lblAmmo"), MenuParts::N0((long long)m.MinAmmo * k.packs));
+        GUIManager::GoBacK();
+        Run(1.f);
+    }
+    CommonDB::Missiles[5].AmmoCost = saved;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TextInput.h"
 #include "database/GameDic.h"
+#include "menus/MenuParts.h"
 #include "menus/WidgetBuyAmmo.h"
 #include "menus/WidgetChangeName.h"
 #include "menus/WidgetDailyReward.h"
@@ -157,6 +158,8 @@ TEST_F(HangarSpendingTest, TheWheelSpendsCouponsOnlyWhenReadyAndPaysAtTheDraw) {
     EXPECT_GT((c->gold - gold) + (ammoNow - ammoSum), 0) << "the prize is granted when it is drawn";
     w->btnBet_clicked();
     EXPECT_EQ(w->BetIdx, 0) << "the bet does not change while spinning";
+    EXPECT_FALSE(MenuParts::IsEnabled(w->gameObject(), "btnSpin"));
+    EXPECT_FALSE(MenuParts::IsEnabled(w->gameObject(), "btnBet"));
 
     GUIManager::GoBacK();  // closed mid-spin: the prize stays
     Run(0.6f);
@@ -164,6 +167,8 @@ TEST_F(HangarSpendingTest, TheWheelSpendsCouponsOnlyWhenReadyAndPaysAtTheDraw) {
     for (int i = 0; i < 2000 && w->Stage == WidgetWheelOfFortune::STAGE::Spinning; ++i) w->StepSpin(1.f / 60.f);
     EXPECT_EQ(w->Stage, WidgetWheelOfFortune::STAGE::ReadyToSpin);
     EXPECT_FLOAT_EQ(w->RemainingAngle, -36.f);
+    EXPECT_TRUE(MenuParts::IsEnabled(w->gameObject(), "btnSpin")) << "ready again, with coupons left";
+    EXPECT_TRUE(MenuParts::IsEnabled(w->gameObject(), "btnBet"));
 }
 
 TEST_F(HangarSpendingTest, ConsentAnswersAreStoredAndLeadToTheWheel) {
