@@ -39,6 +39,7 @@ std::string CleanName(std::string_view name) {
     while (first < last && IsNameSpace(kept[first])) ++first;
     while (last > first && IsNameSpace(kept[last - 1])) --last;
     if (last - first > kNameMaxCodePoints) last = first + kNameMaxCodePoints;
+    while (last > first && IsNameSpace(kept[last - 1])) --last;  // a cut can end on a space
     std::string out;
     for (std::size_t k = first; k < last; ++k) engine::AppendUtf8(out, kept[k]);
     return out;

@@ -356,4 +356,29 @@ TEST_F(HangarEdges, TheAmmunitionDialogRecomputesPacksAndPriceOnEveryArrivalOfDa
     CommonDB::Missiles[5].AmmoCost = saved;
 }
 
+TEST_F(HangarEdges, AShowcaseStatWithNothingToDivideOrTrackShowsADash) {
+    const MissileData saved = CommonDB::Missiles[5];
+    struct Case {
+        float reload, tracking;
+        const char* rate;
+        const char* track;
+    };
+    for (const Case& k : std::vector<Case>{{0.f, 0.5f, "-", "-"}, {-1.f, 0.f, "-", "-"}, {2.f, 3.f, "30", "3"}}) {
+        SCOPED_TRACE(k.reload);
+        CommonDB::Missiles[5].ReloadDur = k.reload;
+        CommonDB::Missiles[5].Tracking = k.tracking;
+        GUIManager::GoToSection(SECTION::Missiles, "1#5#9");
+        Run(1.f);
+        auto* w = dynamic_cast<WidgetMissilesShowcase*>(GUIManager::SectionWidget(SECTION::Missiles));
+        ASSERT_TRUE(Active(w));
+        engine::GameObject* item = w->gameObject()->FindDeep("Item0");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(engine::FindWidget<engine::Label>(item, "lblRate")->Text(), k.rate);
+        EXPECT_EQ(engine::FindWidget<engine::Label>(item, "lblTracking")->Text(), k.track);
+        GUIManager::GoToSection(SECTION::Home);
+        Run(1.f);
+    }
+    CommonDB::Missiles[5] = saved;
+}
+
 }  // namespace

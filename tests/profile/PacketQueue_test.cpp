@@ -291,6 +291,16 @@ TEST_F(PacketQueueTest, OldRestoreReplacesTheProfileAndTheIdentifiers) {
     EXPECT_EQ(GameClient::MainId(), kOtherId);
 }
 
+TEST_F(PacketQueueTest, ARestoredNameIsCleanedAsEveryStoredName) {
+    GameClient::SetMainId(kId);
+    PacketManager::ClientRestore(GameClient::IdToRes(kOtherId));
+    Frame();
+    ASSERT_FALSE(sent.empty());
+    sent.back().reply(200, R"({"name":"  Ace\u202e#1:\u0007 plus more than twenty letters","gold":5})");
+    EXPECT_EQ(GameClient::MainId(), kOtherId);
+    EXPECT_EQ(live->name, "Ace1 plus more than");
+}
+
 // An old-style answer is taken whole or not at all: one member that does not
 // read as its field, or identifiers that are not an account's, change nothing.
 TEST_F(PacketQueueTest, OldRestoreFailuresChangeNothing) {
