@@ -9,9 +9,11 @@
 #include "engine/base/Assets.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
 #include "menus/WidgetBuyAmmo.h"
+#include "menus/WidgetDailyReward.h"
 #include "menus/WidgetFillEnergy.h"
 #include "menus/WidgetMissilesShowcase.h"
 #include "menus/WidgetOperations.h"
@@ -379,6 +381,27 @@ TEST_F(HangarEdges, AShowcaseStatWithNothingToDivideOrTrackShowsADash) {
         Run(1.f);
     }
     CommonDB::Missiles[5] = saved;
+}
+
+TEST_F(HangarEdges, TheDailyRewardsBarShowsTheDayBeforeTheCollection) {
+    struct Case {
+        int day;
+        float bar;  // day / 4 + 0.01, in real numbers
+    };
+    for (const Case& k : std::vector<Case>{{0, 0.01f}, {1, 0.26f}, {3, 0.76f}}) {
+        SCOPED_TRACE(k.day);
+        c->reward_day = k.day;
+        c->reward_finish = int(Now());  // due
+        auto* w = Open<WidgetDailyReward>(POPUP::DailyRewardPopup, "");
+        ASSERT_NE(w, nullptr);
+        EXPECT_GT(w->Collected, 0);
+        EXPECT_EQ(c->reward_day, k.day + 1) << "collected";
+        auto* bar = engine::FindWidget<engine::ProgressBar>(w->gameObject(), "barProgress");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FLOAT_EQ(bar->Value(), k.bar);
+        GUIManager::GoBacK();
+        Run(1.f);
+    }
 }
 
 }  // namespace
