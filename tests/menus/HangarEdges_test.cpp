@@ -20,6 +20,8 @@
 #include "menus/WidgetOurGames.h"
 #include "menus/WidgetRankUp.h"
 #include "menus/WidgetSetting.h"
+#include "menus/WidgetToast.h"
+#include "menus/WidgetWheelOfFortune.h"
 #include "engine/net/FakeHttp.h"
 #include "net/FakeServer.h"
 #include "net/ServerManager.h"
@@ -402,6 +404,41 @@ TEST_F(HangarEdges, TheDailyRewardsBarShowsTheDayBeforeTheCollection) {
         GUIManager::GoBacK();
         Run(1.f);
     }
+}
+
+TEST_F(HangarEdges, TheWheelsPrizeIsSavedWhenDrawnAndAnnouncedWhenTheWheelStops) {
+    SelectLanguage("en");
+    TarvikAnalytics::SetTag("gdpr_consent", 1);  // the consent question was answered
+    c->sw_spins = 1;
+    auto* w = Open<WidgetWheelOfFortune>(POPUP::SpinWheel, "");
+    ASSERT_NE(w, nullptr);
+    auto* toast = engine::FindWidget<engine::Label>(g->ToastScreen->gameObject(), "lblToast");
+    ASSERT_NE(toast, nullptr);
+    const std::string prefix = GameDic::tr("wheel_won").substr(0, GameDic::tr("wheel_won").find("{0}"));
+    ASSERT_FALSE(prefix.empty());
+    auto announced = [&] { return Active(g->ToastScreen) && toast->Text().rfind(prefix, 0) == 0; };
+    TarvikDebug::CurrentMode = DebugMODE::NoDebug;  // a player's build: no developer toasts stand in the way
+    Run(3.f);                                       // the language's toast has gone
+    auto wealth = [](const GameClient& p) {
+        long long sum = p.gold;
+        for (const auto& m : p.missiles_data) sum += m.Ammo;
+        return sum;
+    };
+    const long long before = wealth(*c);
+    w->btnSpin_clicked();
+    ASSERT_EQ(w->Stage, WidgetWheelOfFortune::STAGE::Spinning);
+    ASSERT_GT(w->PrizeAmount, 0);
+    // The game closed now would keep the prize: the local save already holds it.
+    GameClient saved;
+    saved.LoadFromPrefs();
+    EXPECT_EQ(wealth(saved), before + w->PrizeAmount);
+    EXPECT_EQ(saved.sw_spins, 0);
+    EXPECT_FALSE(announced()) << "not before the wheel stops";
+    for (int i = 0; i < 2000 && w->Stage == WidgetWheelOfFortune::STAGE::Spinning; ++i) w->StepSpin(1.f / 60.f);
+    ASSERT_EQ(w->Stage, WidgetWheelOfFortune::STAGE::ReadyToSpin);
+    Run(0.5f);
+    EXPECT_TRUE(announced()) << toast->Text();
+    EXPECT_NE(toast->Text().find(MenuParts::N0(w->PrizeAmount)), std::string::npos) << toast->Text();
 }
 
 }  // namespace
