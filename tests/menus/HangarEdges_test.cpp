@@ -47,6 +47,23 @@ protected:
         auto* l = engine::FindWidget<engine::Label>(w->gameObject(), path);
         return l ? l->Text() : "<none>";
     }
+    // Another game of ours with a safe store page.
+    static OurGameData Game(const std::string& bundle, const std::string& imagePath, int prize) {
+        OurGameData g;
+        g.Name = "Other " + bundle;
+        g.Bundle = bundle;
+        g.PageUrl = "https://example.org/other";
+        g.ImagePath = imagePath;
+        g.Prize = prize;
+        g.CountryCodes = "All";
+        return g;
+    }
+    // Our own card's picture: a PNG that decodes.
+    static std::vector<std::uint8_t> GoodPicture() {
+        std::string png;
+        EXPECT_TRUE(engine::ReadAssetText("ui/promo/ourgames.png", png));
+        return {png.begin(), png.end()};
+    }
     static bool On(engine::GameObject* root, const std::string& path) {
         engine::GameObject* o = root->FindDeep(path);
         return o && o->ActiveSelf();
@@ -189,12 +206,7 @@ TEST_F(HangarEdges, AnOperationNamingNoFighterIsOpenToEveryFighter) {
 }
 
 TEST_F(HangarEdges, AnInstallPrizeIsPaidOnceAndItsTagIsSetBeforeThePayment) {
-    OurGameData g;
-    g.Name = "Other";
-    g.Bundle = "com.example.other";
-    g.PageUrl = "https://example.org/other";
-    g.Prize = 300;
-    g.CountryCodes = "All";
+    const OurGameData g = Game("com.example.other", "", 300);
     CommonDB::OurGames = {g};
     TarvikAnalytics::SetTag(g.Bundle, 0);
     TarvikPlugin::InstalledHook = [](const std::string&) { return true; };
@@ -222,16 +234,9 @@ TEST_F(HangarEdges, AnInstallPrizeIsPaidOnceAndItsTagIsSetBeforeThePayment) {
 }
 
 TEST_F(HangarEdges, AGamesPictureIsCachedOnlyDecodedAndADamagedCacheIsFetchedAgain) {
-    std::string png;
-    ASSERT_TRUE(engine::ReadAssetText("ui/promo/ourgames.png", png));
-    const std::vector<std::uint8_t> good(png.begin(), png.end());
+    const std::vector<std::uint8_t> good = GoodPicture();
     const std::vector<std::uint8_t> broken = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 1, 2, 3, 4};
-    OurGameData g;
-    g.Name = "Other";
-    g.Bundle = "com.example.other";
-    g.PageUrl = "https://example.org/other";
-    g.ImagePath = "promo_other";
-    g.CountryCodes = "All";
+    const OurGameData g = Game("com.example.other", "promo_other", 0);
     CommonDB::OurGames = {g};
     const std::string cache = WidgetOurGames::CacheFile(WidgetOurGames::PictureFile(g.ImagePath));
     EXPECT_EQ(cache, "promo_other.dat");
@@ -287,18 +292,10 @@ TEST_F(HangarEdges, AGamesPictureIsCachedOnlyDecodedAndADamagedCacheIsFetchedAga
 }
 
 TEST_F(HangarEdges, APictureArrivingForAGameNoLongerShownIsNotShown) {
-    std::string png;
-    ASSERT_TRUE(engine::ReadAssetText("ui/promo/ourgames.png", png));
-    std::vector<OurGameData> games(2);
-    for (int i = 0; i < 2; ++i) {
-        games[i].Name = "Other " + std::to_string(i);
-        games[i].Bundle = "com.example.other" + std::to_string(i);
-        games[i].PageUrl = "https://example.org/other";
-        games[i].ImagePath = "late_" + std::to_string(i);
-        games[i].CountryCodes = "All";
-        store.DeleteFile(WidgetOurGames::CacheFile(WidgetOurGames::PictureFile(games[i].ImagePath)));
-    }
-    CommonDB::OurGames = games;
+    const std::vector<std::uint8_t> picture = GoodPicture();
+    CommonDB::OurGames = {Game("com.example.zero", "late_0", 0), Game("com.example.one", "late_1", 0)};
+    for (const OurGameData& g : CommonDB::OurGames)
+        store.DeleteFile(WidgetOurGames::CacheFile(WidgetOurGames::PictureFile(g.ImagePath)));
     WidgetOurGames::ForgetPictures();
     engine::FakeHttp fake;
     ASSERT_TRUE(testsupport::ConnectToFake(fake, "Sky"));
@@ -310,7 +307,7 @@ TEST_F(HangarEdges, APictureArrivingForAGameNoLongerShownIsNotShown) {
     ASSERT_NE(fake.Requests()[first].request.url.find("late_0.jpg"), std::string::npos);
     w->Right_Clicked();
     ASSERT_EQ(w->itemIndex, 1);
-    fake.Answer(first, {200, "", png});  // game 0's picture, late
+    fake.Answer(first, {200, "", std::string(picture.begin(), picture.end())});  // game 0's picture, late
     Run(0.1f);
     EXPECT_EQ(w->PictureState(), "loading") << "the shown game still waits for its own picture";
     w->Left_Clicked();
