@@ -438,4 +438,25 @@ TEST_F(HangarEdges, TheWheelsPrizeIsSavedWhenDrawnAndAnnouncedWhenTheWheelStops)
     EXPECT_NE(toast->Text().find(MenuParts::N0(w->PrizeAmount)), std::string::npos) << toast->Text();
 }
 
+TEST_F(HangarEdges, AWheelSectionOfAnUnknownKindShowsNoPrize) {
+    ASSERT_FALSE(CommonDB::SpinWheels.empty());
+    const std::vector<SpinWheelData> saved = CommonDB::SpinWheels;
+    for (auto& row : CommonDB::SpinWheels) {
+        row.WheelKind[0] = int(CommonDB::Missiles.size());  // one past the last missile
+        row.WheelKind[1] = -2;
+    }
+    TarvikAnalytics::SetTag("gdpr_consent", 1);
+    auto* w = Open<WidgetWheelOfFortune>(POPUP::SpinWheel, "");
+    ASSERT_NE(w, nullptr);
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        engine::GameObject* sec = w->gameObject()->FindDeep("Section" + std::to_string(s));
+        ASSERT_NE(sec, nullptr);
+        const bool known = s == 2;
+        EXPECT_EQ(On(sec, "sprMain"), known);
+        EXPECT_EQ(engine::FindWidget<engine::Label>(sec, "lblValue")->Text() == "-", !known);
+    }
+    CommonDB::SpinWheels = saved;
+}
+
 }  // namespace
