@@ -459,4 +459,22 @@ TEST_F(HangarEdges, AWheelSectionOfAnUnknownKindShowsNoPrize) {
     CommonDB::SpinWheels = saved;
 }
 
+TEST_F(HangarEdges, WithNoOtherGamesTheHomeScreenOffersNone) {
+    for (bool any : {true, false}) {
+        SCOPED_TRACE(any);
+        CommonDB::OurGames.clear();
+        if (any) CommonDB::OurGames.push_back(Game("com.example.other", "", 0));
+        GUIManager::GoToSection(SECTION::Profile);
+        Run(1.f);
+        GUIManager::GoToSection(SECTION::Home);
+        Run(1.f);
+        EXPECT_EQ(On(home->gameObject(), "btnTarvikGames"), any);
+        home->btnTarvikGames_Clicked();
+        Run(0.6f);
+        EXPECT_EQ(Active(GUIManager::Popup<WidgetOurGames>()), any);
+        GUIManager::HidePopup(POPUP::OurGames);
+        Run(0.6f);
+    }
+}
+
 }  // namespace
