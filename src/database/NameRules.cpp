@@ -22,12 +22,12 @@ bool Removed(char32_t cp) {
     }
 }
 
-bool Space(char32_t cp) {
+}  // namespace
+
+bool IsNameSpace(char32_t cp) {
     return cp == ' ' || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F ||
            cp == 0x3000 || cp == 0xFEFF;
 }
-
-}  // namespace
 
 std::string CleanName(std::string_view name) {
     std::vector<char32_t> kept;
@@ -36,9 +36,10 @@ std::string CleanName(std::string_view name) {
         if (cp != engine::kNotUtf8 && !Removed(cp)) kept.push_back(cp);
     }
     std::size_t first = 0, last = kept.size();
-    while (first < last && Space(kept[first])) ++first;
-    while (last > first && Space(kept[last - 1])) --last;
+    while (first < last && IsNameSpace(kept[first])) ++first;
+    while (last > first && IsNameSpace(kept[last - 1])) --last;
     if (last - first > kNameMaxCodePoints) last = first + kNameMaxCodePoints;
+    while (last > first && IsNameSpace(kept[last - 1])) --last;  // a cut can end on a space
     std::string out;
     for (std::size_t k = first; k < last; ++k) engine::AppendUtf8(out, kept[k]);
     return out;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/CommonDB.h"
+#include "database/NameRules.h"
 #include "services/LinkCheck.h"
 
 namespace HangarRules {
@@ -106,19 +107,24 @@ std::size_t CodePoints(const std::string& text) {
 }
 
 std::string SanitizeName(const std::string& raw, std::size_t maxChars) {
-    std::string out;
-    std::size_t n = 0;
+    struct Kept {
+        std::size_t start, size;
+        char32_t cp;
+    };
+    std::vector<Kept> kept;
     for (std::size_t i = 0; i < raw.size();) {
         const std::size_t start = i;
         const char32_t cp = Next(raw, i);
-        if (Dropped(cp)) continue;
-        if (maxChars && n == maxChars) break;
-        out.append(raw, start, i - start);
-        ++n;
+        if (!Dropped(cp)) kept.push_back({start, i - start, cp});
     }
-    const auto first = out.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+    // Trimmed of the same white space the stored name loses, so what is measured is what is kept.
+    std::size_t first = 0, last = kept.size();
+    while (first < last && IsNameSpace(kept[first].cp)) ++first;
+    while (last > first && IsNameSpace(kept[last - 1].cp)) --last;
+    if (maxChars && last - first > maxChars) last = first + maxChars;
+    std::string out;
+    for (std::size_t k = first; k < last; ++k) out.append(raw, kept[k].start, kept[k].size);
+    return out;
 }
 
 bool ValidOwnName(const std::string& raw) {

@@ -18,6 +18,16 @@ void WidgetEndlessInfo::OnCreate() {
                             [](WidgetEndlessInfo& w) { w.btnUnlockSooner_Clicked(); });
 }
 
+void WidgetEndlessInfo::Show(float delay, const std::string& serializedData) {
+    // The base queue keeps the data of a widget that is already shown; this dialog follows the map's selection.
+    if (LastStateIsShow && ShowQueue.empty() && gameObject() && gameObject()->ActiveInHierarchy()) {
+        SetData(serializedData);
+        UpdateGUIInfo();
+        return;
+    }
+    MenuWidget::Show(delay, serializedData);
+}
+
 void WidgetEndlessInfo::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
     start_.Arm();

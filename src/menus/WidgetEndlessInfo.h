@@ -9,6 +9,8 @@ class WidgetEndlessInfo : public MenuWidget {
 public:
     int MissionNo = 0;
     void OnCreate() override;
+    // Already on screen (another icon was tapped): the new mission's data applies at once.
+    void Show(float delay, const std::string& serializedData) override;
     void SetData(const std::string& serializedData) override;
     void UpdateGUIInfo() override;
     void btnStartMission_Clicked();

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "database/CommonDB.h"
+#include "engine/app/Services.h"
+#include "engine/platform/Storage.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/TextureWidget.h"
 #include "database/GameDic.h"
@@ -129,11 +131,35 @@ std::string WidgetOurGames::PictureFile(const std::string& imagePath) {
     return ends(".jpg") || ends(".jpeg") || ends(".png") ? imagePath : imagePath + ".jpg";
 }
 
+std::string WidgetOurGames::CacheFile(const std::string& pictureFile) {
+    if (pictureFile.empty()) return "";
+    const auto dot = pictureFile.rfind('.');
+    return (dot == std::string::npos ? pictureFile : pictureFile.substr(0, dot)) + ".dat";
+}
+
+void WidgetOurGames::ForgetPictures() { Pictures().clear(); }
+
 void WidgetOurGames::ShowPicture() {
     auto* tex = engine::FindWidget<engine::TextureWidget>(gameObject(), "texMain");
     const OurGameData* g = GameAt(itemIndex);
     if (!tex || !g) return;
     const std::string file = PictureFile(g->ImagePath);
+    if (engine::IStorage* store = engine::Kernel().storage; store && !file.empty() && !Pictures().count(file)) {
+        const std::string cache = CacheFile(file);
+        std::vector<std::uint8_t> bytes;
+        if (store->FileExists(cache) && store->ReadBytes(cache, bytes)) {
+            engine::TexturePtr t = engine::Textures::LoadFromMemory(bytes.data(), bytes.size(), file, 1024);
+            if (t && !t->placeholder) {
+                t->mipmaps = false;
+                Pictures()[file] = t;
+                TarvikDebug::Log("Texture Exists: " + cache);
+            } else {
+                // A damaged cache would stand in for the picture for ever: it goes, and the picture is fetched.
+                TarvikDebug::LogWarning("Our games: cache file " + cache + " does not decode; deleted");
+                store->DeleteFile(cache);
+            }
+        }
+    }
     if (auto it = Pictures().find(file); !file.empty() && it != Pictures().end()) {
         tex->SetTexture(it->second);
         pictureState_ = "game";
@@ -155,6 +181,10 @@ void WidgetOurGames::ShowPicture() {
             if (t && !t->placeholder) {
                 t->mipmaps = false;
                 Pictures()[file] = t;
+                // Only a picture that decoded is cached.
+                engine::IStorage* store = engine::Kernel().storage;
+                if (store && store->WriteBytes(CacheFile(file), bytes))
+                    TarvikDebug::Log("Texture Downloaded: " + CacheFile(file));
             } else {
                 TarvikDebug::LogWarning("Our games: picture " + file +
                                         " not shown: " + (ok ? "it does not decode" : error));

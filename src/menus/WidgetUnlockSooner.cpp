@@ -34,28 +34,38 @@ bool WidgetUnlockSooner::StillLocked() const {
     return false;
 }
 
+int WidgetUnlockSooner::Price() const {
+    if (UnlockKind == "Missile" && UnlockID >= 0 && UnlockID < int(CommonDB::Missiles.size()))
+        return CommonDB::Missiles[UnlockID].UnlockPrice;
+    if (UnlockKind == "Mission" && UnlockID >= 0 && UnlockID < int(CommonDB::EndlessMissions.size()))
+        return CommonDB::EndlessMissions[UnlockID].Cost;
+    return SpendGoldAmount;
+}
+
 void WidgetUnlockSooner::UpdateGUIInfo() {
     const GameClient* c = GameManager::Client.get();
-    SetText(gameObject(), "lblPrice", N0(SpendGoldAmount));
-    SetColor(gameObject(), "lblPrice", c && c->gold >= SpendGoldAmount ? EnoughGold : NotEnoughGold);
+    const int price = Price();
+    SetText(gameObject(), "lblPrice", N0(price));
+    SetColor(gameObject(), "lblPrice", c && c->gold >= price ? EnoughGold : NotEnoughGold);
     MenuParts::SetEnabled(gameObject(), "btnUnlock", !buy_.Taken() && StillLocked());
 }
 
 void WidgetUnlockSooner::btnUnlock_Clicked() {
     GameClient* c = GameManager::Client.get();
     if (!c || buy_.Taken()) return;
-    if (SpendGoldAmount > c->gold) {
+    const int price = Price();
+    if (price > c->gold) {
         GUIManager::GoBacK();
-        GUIManager::ShowNotEnoughGold(SpendGoldAmount);
+        GUIManager::ShowNotEnoughGold(price);
         return;
     }
     if (!buy_.Take(FindButton(gameObject(), "btnUnlock"))) return;
     GUIManager::GoBacK();
-    if (!StillLocked() || SpendGoldAmount > c->gold) return;
+    if (!StillLocked() || Price() > c->gold) return;
     if (UnlockKind == "Missile") PacketManager::MissileUnlock(UnlockID);
     else PacketManager::MissionUnlock(UnlockID);
     GUIManager::UpdateGUIGold();
-    GUIManager::ShowToast(GameDic::Format(GameDic::tr("spent_gold"), {N0(SpendGoldAmount)}), 2);
+    GUIManager::ShowToast(GameDic::Format(GameDic::tr("spent_gold"), {N0(price)}), 2);
     if (MenuWidget* s = GUIManager::SectionWidget(GUIManager::CurrentSection());
         s && s->gameObject()->ActiveInHierarchy())
         s->UpdateGUIInfo();

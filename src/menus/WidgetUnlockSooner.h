@@ -1,7 +1,8 @@
 #pragma once
 // The unlock-sooner confirmation (popup UnlockSooner, data
 // "Missile|Mission#price#id#message"): one unlock per showing, re-checked
-// (still locked, gold enough) at the moment of paying.
+// (still locked, gold enough for what the unlock really charges) at the
+// moment of paying.
 #include "menus/MenuWidget.h"
 #include "menus/SpendGuard.h"
 
@@ -15,6 +16,9 @@ public:
     void SetData(const std::string& serializedData) override;
     void UpdateGUIInfo() override;
     void btnUnlock_Clicked();
+    // What the unlock charges: the database's price of the item, which the
+    // transaction takes, not the figure the data carried.
+    int Price() const;
 
 private:
     bool StillLocked() const;

@@ -41,7 +41,10 @@ void WidgetWheelOfFortune::UpdateGUIInfo() {
         engine::GameObject* sec = go->FindDeep("Section" + std::to_string(s));
         if (!sec) continue;
         const WheelPrize p = CommonDB::WheelInfo(s, c->xp);
-        SetText(sec, "lblValue", N0((long long)p.Reward * BetAmount));
+        // A kind that names neither gold nor a missile would pay nothing: its section shows no prize.
+        const bool known = p.Kind == -1 || (p.Kind >= 0 && p.Kind < int(CommonDB::Missiles.size()));
+        SetText(sec, "lblValue", known ? N0((long long)p.Reward * BetAmount) : "-");
+        SetActive(sec, "sprMain", known);
         const bool missile = p.Kind >= 0 && p.Kind < 15 && p.Kind < int(CommonDB::Missiles.size());
         SetSprite(sec, "sprMain",
                   missile        ? GameDic::Format("Missile {0}", {std::to_string(CommonDB::Missiles[p.Kind].SprNo)})

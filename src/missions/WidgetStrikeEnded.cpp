@@ -199,6 +199,8 @@ void LeaveWithInterstitial(bool toHangar) {
 }  // namespace
 
 void WidgetStrikeEnded::PlayAgain() {
+    // Once the first tap has left the results, a second one (during the hide) starts and spends nothing more.
+    if (GUIManager::CurrentSection() != SECTION::StrikeEnd) return;
     engine::Time::SetScale(1);
     // Endless costs an energy each start, as from the map.
     if (MissionManager::OperationUID == 1) {

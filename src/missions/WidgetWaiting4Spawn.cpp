@@ -95,6 +95,8 @@ void WidgetWaiting4Spawn::RespawnFree() {
 }
 
 bool WidgetWaiting4Spawn::RespawnPaid() {
+    // Paid once per wait: a second tap while the screen leaves finds the strike already current.
+    if (GUIManager::CurrentSection() != SECTION::Wait4Spawn) return false;
     const GameClient* c = LiveProfile::Client.get();
     if (!c || c->gold < RespawnCost) {
         GUIManager::ShowNotEnoughGold(RespawnCost);

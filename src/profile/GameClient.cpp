@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <random>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "database/NameRules.h"
+#include "engine/base/JsonDepth.h"
 #include "services/TarvikDebug.h"
 
 std::function<std::string()> GameClient::DefaultUserRowSource;
@@ -166,6 +168,80 @@ bool ReadField(const GameClient& c, std::vector<T>& out, const char* key, F fall
     }
 }
 }  // namespace
+
+namespace {
+// One member of a server document against its field; `why` names the first fault.
+bool CheckField(const GameClient& probe, const nlohmann::json& j, const char* key, const int&, AnyValue,
+                std::string& why) {
+    const DocValue* v = probe.MongoClient.Find(key);
+    long long out = 0;
+    if (!j.contains(key) || !v) return true;
+    if (ParseInt(ProfileDocument::ValueText(*v), out) && out >= INT32_MIN && out <= INT32_MAX) return true;
+    why = std::string(key) + " is not a whole number within 32 bits";
+    return false;
+}
+
+bool CheckField(const GameClient& probe, const nlohmann::json& j, const char* key, const int& field, IndexBelow index,
+                std::string& why) {
+    if (!CheckField(probe, j, key, field, AnyValue{}, why)) return false;
+    if (!j.contains(key)) return true;
+    const int v = probe.IntColumn(key, -1);
+    if (v >= 0 && v < index.limit) return true;
+    why = std::string(key) + " is out of range";
+    return false;
+}
+
+bool CheckField(const GameClient& probe, const nlohmann::json& j, const char* key, const bool&, AnyValue,
+                std::string& why) {
+    if (!j.contains(key)) return true;
+    if (probe.BoolColumn(key, false) == probe.BoolColumn(key, true)) return true;
+    why = std::string(key) + " is neither true nor false";
+    return false;
+}
+
+template <class Check>
+bool CheckField(const GameClient&, const nlohmann::json& j, const char* key, const std::string&, Check,
+                std::string& why) {
+    if (!j.contains(key) || j[key].is_string() || j[key].is_number() || j[key].is_null()) return true;
+    why = std::string(key) + " is not a text";
+    return false;
+}
+
+template <class T>
+bool CheckField(const GameClient& probe, const nlohmann::json& j, const char* key, const std::vector<T>& field,
+                AnyValue, std::string& why) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_string()) {
+        why = std::string(key) + " is not an item list";
+        return false;
+    }
+    try {
+        std::vector<T> out = field;
+        probe.DeserializeData(out, key, field);
+        return true;
+    } catch (const std::invalid_argument& e) {
+        why = std::string(key) + " does not parse: " + e.what();
+        return false;
+    }
+}
+}  // namespace
+
+bool GameClient::CheckServerDocument(const std::string& json, std::string* why) {
+    std::string fault;
+    const auto j = engine::ParseOutsideJson<nlohmann::json>(json);
+    GameClient probe(false);
+    if (!j.is_object() || !probe.MongoClient.MergeJson(json, &fault)) {
+        if (why) *why = fault.empty() ? "not a JSON object" : fault;
+        return false;
+    }
+    bool ok = true;
+#define SKYLANCE_CHECK(type, name, initial, fallback, check) \
+    ok = ok && CheckField(probe, j, #name, probe.name, check, fault);
+    SKYLANCE_GAME_CLIENT_FIELDS(SKYLANCE_CHECK)
+#undef SKYLANCE_CHECK
+    if (!ok && why) *why = fault;
+    return ok;
+}
 
 const std::vector<std::string>& GameClient::Keys() {
 #define SKYLANCE_KEY(type, name, ...) #name,

@@ -73,6 +73,11 @@ public:
     // Fields from the document. Returns false when an item array did not parse:
     // that array keeps its previous records and the failure is logged.
     bool UpdateLocalClient();
+    // A profile document from the server, checked before any of it is used:
+    // every member that names a field must read as that field (whole numbers
+    // within 32 bits, indexes within their lists, true or false, texts, item
+    // lists that parse). False, with the first fault in `why`, rejects all of it.
+    static bool CheckServerDocument(const std::string& json, std::string* why = nullptr);
     void SetMongoClient(const std::string& key, DocValue value);
 
     int IntColumn(const std::string& column, int defaultValue) const;

@@ -5,6 +5,7 @@
 
 #include "engine/crypto/Random.h"
 #include "profile/GameClient.h"
+#include "services/LinkCheck.h"
 #include "services/TarvikDebug.h"
 #include "engine/base/JsonDepth.h"
 
@@ -75,6 +76,15 @@ void PacketManager::Enqueue(Packet packet) {
     packet.Serial = ++gSerial;
     if (packet.RequestKey.empty()) packet.RequestKey = NewRequestKey();
     Q().push_back(std::move(packet));
+}
+
+std::string PacketManager::Segment(const std::string& value) {
+    if (!value.empty() && value.find_first_not_of('.') == std::string::npos) {
+        std::string dots;
+        for (std::size_t i = 0; i < value.size(); ++i) dots += "%2E";
+        return dots;
+    }
+    return LinkCheck::PercentEncode(value);
 }
 
 std::string PacketManager::RedactPath(const std::string& path) {
@@ -149,7 +159,7 @@ void PacketManager::Update(float deltaTime) {
                 return;
             }
             head.SentId = id;
-            head.Url = head.UrlPrefix + id;
+            head.Url = head.UrlPrefix + Segment(id);
         }
         TarvikDebug::Log("ReqUrl: " + RedactPath(head.Url) + "\n", DebugMODE::ExtendedDebug);
         Timer = TimeOut;

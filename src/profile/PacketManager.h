@@ -92,6 +92,10 @@ public:
     // While a packet's callback runs: the account id its path was built with.
     static const std::string& AnsweredId();
 
+    // One path segment made from a value: percent-encoded (letters, digits and
+    // - . _ ~ stay), and a segment of dots alone encoded whole, so no value can
+    // add a segment, climb one or start a query.
+    static std::string Segment(const std::string& value);
     // A request path as it may be logged: account ids and restore codes masked.
     static std::string RedactPath(const std::string& path);
     // An answer as it may be logged: ids, user names and codes masked, capped.

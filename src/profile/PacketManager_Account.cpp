@@ -54,13 +54,19 @@ std::optional<std::string> TextMember(const nlohmann::json& j, const char* key) 
     return std::nullopt;
 }
 
-// A profile document: a JSON object holding at least one of the document's keys.
+// A profile document: a JSON object holding at least one of the document's keys,
+// each of which reads as its field (one that does not rejects the whole answer).
 bool IsDocument(const std::string& text, const GameClient& client) {
     auto j = engine::ParseOutsideJson<nlohmann::json>(text);
     if (!j.is_object()) return false;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (client.MongoClient.Has(it.key())) return true;
-    return false;
+    bool named = false;
+    for (auto it = j.begin(); it != j.end() && !named; ++it) named = client.MongoClient.Has(it.key());
+    std::string why;
+    if (named && !GameClient::CheckServerDocument(text, &why)) {
+        TarvikDebug::LogWarning("A profile from the server was refused: " + why);
+        return false;
+    }
+    return named;
 }
 
 void SetPending(bool on) {
@@ -229,7 +235,7 @@ void PacketManager::ClientLaterUpdate() {
 
 void PacketManager::ClientLoad(const std::string& clientId, GameClient* loadedClient,
                                std::function<void(const std::optional<std::string>&, bool)> func) {
-    Enqueue(Make("GET", PacketType::Online, "client_id/" + clientId,
+    Enqueue(Make("GET", PacketType::Online, "client_id/" + Segment(clientId),
                  [loadedClient, func](const std::optional<std::string>& answer) {
                      bool merged = false;
                      if (answer && !StartsWith(answer, "locked") && loadedClient && IsDocument(*answer, *loadedClient)) {
@@ -300,35 +306,43 @@ void PacketManager::ClientRestore_old(int client_no, const std::string& password
         if (CloseDialog) CloseDialog();
         return TarvikPlugin::ShowToast(PacketText::Tr("inv_my_code"));
     }
-    Enqueue(Make("PUT", PacketType::Online, "client_restore/" + std::to_string(client_no) + "/" + code,
-                 [](const std::optional<std::string>& answer) {
-                     if (!answer) return;
-                     GameClient* live = Live();
-                     auto j = engine::ParseOutsideJson<nlohmann::json>(*answer);
-                     std::optional<std::string> id, un, no;
-                     if (j.is_object()) id = TextMember(j, "_id"), un = TextMember(j, "client_un"),
-                                        no = TextMember(j, "client_no");
-                     int number = -1;
-                     try {
-                         if (no) number = std::stoi(*no);
-                     } catch (const std::exception&) {
-                     }
-                     if (*answer == "none" || !live || !id || !GameClient::IsAccountId(*id) || !un || number < 0)
-                         return TarvikPlugin::ShowToast(PacketText::Tr("restore_incorrect_id"));
-                     GameClient fresh(false);
-                     fresh.MongoClient.MergeJson(*answer);
-                     fresh.UpdateLocalClient();
-                     live->MongoClient = fresh.MongoClient;
-                     live->UpdateLocalClient();
-                     live->SaveToPrefs();
-                     GameClient::SetMainId(*id);
-                     GameClient::SetMainUsername(*un);
-                     GameClient::SetMainNo(number);
-                     if (ProfileReplaced) ProfileReplaced();
-                     if (CloseDialog) CloseDialog();
-                     TarvikPlugin::ShowToast(PacketText::Tr("restart_to_take_effect"));
-                 },
-                 "{}"));
+    Enqueue(Make(
+        "PUT", PacketType::Online, "client_restore/" + std::to_string(client_no) + "/" + Segment(code),
+        [](const std::optional<std::string>& answer) {
+            if (!answer) return;
+            GameClient* live = Live();
+            auto j = engine::ParseOutsideJson<nlohmann::json>(*answer);
+            std::optional<std::string> id, un, no;
+            if (j.is_object())
+                id = TextMember(j, "_id"), un = TextMember(j, "client_un"), no = TextMember(j, "client_no");
+            int number = -1;
+            try {
+                std::size_t used = 0;
+                if (no) number = std::stoi(*no, &used);
+                if (no && used != no->size()) number = -1;  // "12abc" is no account number
+            } catch (const std::exception&) {
+            }
+            if (*answer == "none" || !live || !id || !GameClient::IsAccountId(*id) || !un || number < 0)
+                return TarvikPlugin::ShowToast(PacketText::Tr("restore_incorrect_id"));
+            // The whole answer reads, or nothing of it is taken: the live profile stays as it was.
+            GameClient fresh(false);
+            std::string why;
+            if (!GameClient::CheckServerDocument(*answer, &why) || !fresh.MongoClient.MergeJson(*answer, &why) ||
+                !fresh.UpdateLocalClient()) {
+                TarvikDebug::LogWarning("Old-style restore refused: " + why);
+                return TarvikPlugin::ShowToast(PacketText::Tr("restore_incorrect_id"));
+            }
+            live->MongoClient = fresh.MongoClient;
+            live->UpdateLocalClient();
+            live->SaveToPrefs();
+            GameClient::SetMainId(*id);
+            GameClient::SetMainUsername(*un);
+            GameClient::SetMainNo(number);
+            if (ProfileReplaced) ProfileReplaced();
+            if (CloseDialog) CloseDialog();
+            TarvikPlugin::ShowToast(PacketText::Tr("restart_to_take_effect"));
+        },
+        "{}"));
 }
 
 void PacketManager::ClientMultiLoad(const std::vector<std::string>& userIds, const std::string& detail,
@@ -350,7 +364,8 @@ void PacketManager::ClientMultiLoad(const std::vector<std::string>& userIds, con
 
 void PacketManager::FindOpponents(int mm_score, int oppCnt, Answer oppIds) {
     Enqueue(Make("GET", PacketType::Online,
-                 "find_opp/" + GameClient::MainId() + "/" + std::to_string(mm_score) + "/" + std::to_string(oppCnt),
+                 "find_opp/" + Segment(GameClient::MainId()) + "/" + std::to_string(mm_score) + "/" +
+                     std::to_string(oppCnt),
                  [oppIds](const std::optional<std::string>& answer) {
                      bool list = answer && engine::ParseOutsideJson<nlohmann::json>(*answer).is_array();
                      if (list) TarvikDebug::Log("#MatchPlayers#" + RedactBody(*answer), DebugMODE::ExtendedDebug);
@@ -362,7 +377,7 @@ void PacketManager::FindOpponents(int mm_score, int oppCnt, Answer oppIds) {
 void PacketManager::LeaderBoard(int leaderBoardNo, Answer callBack) {
     Enqueue(Make("GET", PacketType::Online,
                  "leader_board/" + std::to_string(leaderBoardNo) + "/" + std::to_string(MaxLeaderBoardUsers) + "/" +
-                     GameClient::MainId(),
+                     Segment(GameClient::MainId()),
                  std::move(callBack)));
 }
 
@@ -418,5 +433,5 @@ void PacketManager::Ping(std::function<void(bool)> callBack) {
 }
 
 void PacketManager::DebugOnServer(const std::string& debugValue) {
-    Enqueue(Make("GET", PacketType::Offline, "debug/" + debugValue));
+    Enqueue(Make("GET", PacketType::Offline, "debug/" + Segment(debugValue)));
 }

@@ -91,8 +91,10 @@ void TarvikPlugin::ShowOptionalUpgradeMessage(const std::string& title, const st
     ShowAlert(title, content, {T("sys_upgrade"), T("sys_continue")}, false, nullptr);
 }
 
-void TarvikPlugin::CheckInstalledProgram(const std::string&, const std::function<void(bool)>& callBack) {
-    if (callBack) callBack(false);
+std::function<bool(const std::string&)> TarvikPlugin::InstalledHook;
+
+void TarvikPlugin::CheckInstalledProgram(const std::string& bundleId, const std::function<void(bool)>& callBack) {
+    if (callBack) callBack(InstalledHook && InstalledHook(bundleId));
 }
 
 bool TarvikPlugin::OpenLink(const std::string& url) {

@@ -24,8 +24,11 @@ public:
     static void ShowExitMessage(const std::string& title, const std::string& content);
     static void ShowForceUpgradeMessage(const std::string& title, const std::string& content);
     static void ShowOptionalUpgradeMessage(const std::string& title, const std::string& content);
-    // This desktop cannot see other programs: always answers false.
+    // Answers whether the program of an application id is installed: this
+    // desktop cannot see other programs, so it answers false unless a platform
+    // that can (or a test) fills InstalledHook.
     static void CheckInstalledProgram(const std::string& bundleId, const std::function<void(bool)>& callBack);
+    static std::function<bool(const std::string& bundleId)> InstalledHook;
 
     // Opens an https link in the browser after checking it; true when it opened.
     static bool OpenLink(const std::string& url);

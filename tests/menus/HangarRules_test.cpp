@@ -127,6 +127,9 @@ TEST(HangarRules, NamesAreCleanedThenMeasured) {
              {std::string(21, 'x'), std::string(21, 'x'), false},
              {"\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", true},  // 4 Persian letters
              {"\xFF\xFEok", "ok", true},                                                      // broken bytes dropped
+             {"\xC2\xA0\xE3\x80\x80", "", false},  // only no-break and ideographic spaces: nothing is left
+             {"\xC2\xA0" + std::string(20, 'x') + "\xC2\xA0", std::string(20, 'x'), true},  // measured trimmed
+             {std::string(20, 'x') + "##", std::string(20, 'x'), true},                     // measured after the marks
          }) {
         EXPECT_EQ(SanitizeName(c.raw), c.clean) << c.raw;
         EXPECT_EQ(ValidOwnName(c.raw), c.valid) << c.raw;

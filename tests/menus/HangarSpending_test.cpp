@@ -9,10 +9,14 @@
 #include "database/CommonDB.h"
 #include "flow/GameHooks.h"
 #include "flow/GameManager.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/TextInput.h"
+#include "database/GameDic.h"
+#include "menus/MenuParts.h"
 #include "menus/WidgetBuyAmmo.h"
 #include "menus/WidgetChangeName.h"
 #include "menus/WidgetDailyReward.h"
+#include "menus/WidgetEndlessInfo.h"
 #include "menus/WidgetFillEnergy.h"
 #include "menus/WidgetHome.h"
 #include "menus/WidgetPrivacyPolicy.h"
@@ -154,6 +158,8 @@ TEST_F(HangarSpendingTest, TheWheelSpendsCouponsOnlyWhenReadyAndPaysAtTheDraw) {
     EXPECT_GT((c->gold - gold) + (ammoNow - ammoSum), 0) << "the prize is granted when it is drawn";
     w->btnBet_clicked();
     EXPECT_EQ(w->BetIdx, 0) << "the bet does not change while spinning";
+    EXPECT_FALSE(MenuParts::IsEnabled(w->gameObject(), "btnSpin"));
+    EXPECT_FALSE(MenuParts::IsEnabled(w->gameObject(), "btnBet"));
 
     GUIManager::GoBacK();  // closed mid-spin: the prize stays
     Run(0.6f);
@@ -161,6 +167,8 @@ TEST_F(HangarSpendingTest, TheWheelSpendsCouponsOnlyWhenReadyAndPaysAtTheDraw) {
     for (int i = 0; i < 2000 && w->Stage == WidgetWheelOfFortune::STAGE::Spinning; ++i) w->StepSpin(1.f / 60.f);
     EXPECT_EQ(w->Stage, WidgetWheelOfFortune::STAGE::ReadyToSpin);
     EXPECT_FLOAT_EQ(w->RemainingAngle, -36.f);
+    EXPECT_TRUE(MenuParts::IsEnabled(w->gameObject(), "btnSpin")) << "ready again, with coupons left";
+    EXPECT_TRUE(MenuParts::IsEnabled(w->gameObject(), "btnBet"));
 }
 
 TEST_F(HangarSpendingTest, ConsentAnswersAreStoredAndLeadToTheWheel) {
@@ -193,6 +201,66 @@ TEST_F(HangarSpendingTest, AnUnlockPaysOnceAndNotForWhatIsAlreadyOpen) {
     EXPECT_EQ(c->gold, 100000 - price) << "already unlocked: not charged again";
 }
 
+TEST_F(HangarSpendingTest, AnUnlockChargesTheItemsOwnPriceOnceForMissilesAndMissions) {
+    const int missile = 9, mission = 2;
+    const int missilePrice = CommonDB::Missiles[missile].UnlockPrice;
+    const int missionCost = CommonDB::EndlessMissions[mission].Cost;
+    ASSERT_GT(missilePrice, 1);
+    ASSERT_GT(missionCost, 1);
+    struct Case {
+        const char* kind;
+        int id, dataPrice, gold;
+        bool paid;
+    };
+    for (const Case& k : std::vector<Case>{
+             {"Missile", missile, missilePrice, missilePrice, true},
+             {"Missile", missile, 1, missilePrice - 1, false},  // the data's figure is not what is charged
+             {"Mission", mission, missionCost, missionCost + 10, true},
+             {"Mission", mission, 1, missionCost - 1, false},
+         }) {
+        SCOPED_TRACE(std::string(k.kind) + " " + std::to_string(k.gold));
+        c->score = 0;
+        c->missiles_data[missile].Unlocked = 0;
+        c->missions_data[mission].Level = 0;
+        c->gold = k.gold;
+        const int price = std::string(k.kind) == "Missile" ? missilePrice : missionCost;
+        auto* w = Open<WidgetUnlockSooner>(POPUP::UnlockSooner, std::string(k.kind) + "#" +
+                                                                    std::to_string(k.dataPrice) + "#" +
+                                                                    std::to_string(k.id) + "#msg");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Price(), price);
+        for (int tap = 0; tap < 2; ++tap) w->btnUnlock_Clicked();
+        EXPECT_EQ(c->gold, k.paid ? k.gold - price : k.gold);
+        EXPECT_GE(c->gold, 0);
+        if (std::string(k.kind) == "Missile") EXPECT_EQ(CommonDB::MissileCondition(missile), !k.paid);
+        else EXPECT_EQ(c->missions_data[mission].Level, k.paid ? 1 : 0);
+        Run(1.f);
+        GUIManager::HidePopup(POPUP::UnlockSooner);
+        Run(1.f);
+    }
+}
+
+TEST_F(HangarSpendingTest, TheEndlessInfoFollowsTheMapsSelectionAndStartsOnce) {
+    auto* w = Open<WidgetEndlessInfo>(POPUP::EndlessInfo, "0#0#0");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->MissionNo, 0);
+    GUIManager::ShowPopupMessage(POPUP::EndlessInfo, "1#40#40");  // another icon tapped while it is shown
+    Run(0.1f);
+    EXPECT_EQ(w->MissionNo, 1);
+    auto* name = engine::FindWidget<engine::Label>(w->gameObject(), "lblName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Text(), GameDic::db(CommonDB::EndlessMissions[1].Name));
+
+    const int capacity = CommonDB::EnergyCapacity(c->xp);
+    c->energy_time = int(Now() - std::int64_t(capacity) * CommonDB::EnergyRechargeDur);
+    GUIManager::ShowPopupMessage(POPUP::EndlessInfo, "0#0#0");
+    Run(0.1f);
+    ASSERT_EQ(w->MissionNo, 0);
+    for (int tap = 0; tap < 2; ++tap) w->btnStartMission_Clicked();
+    EXPECT_EQ(CommonDB::EnergyCurrentAmount(), capacity - 1) << "one energy point for one start";
+    EXPECT_EQ(GUIManager::CurrentSection(), SECTION::LoadScene);
+}
+
 TEST_F(HangarSpendingTest, SettingsTabsShowExactlyOneContainer) {
     GUIManager::GoToSection(SECTION::Profile, "Setting");
     Run(1.f);
@@ -217,7 +285,8 @@ TEST_F(HangarSpendingTest, ANewNameIsStoredCleanedAndOnlyWithOneToTwentyCharacte
     struct Case {
         std::string typed, stored;
     };
-    for (const Case& k : std::vector<Case>{{"  Ace#Pilot  ", "AcePilot"}, {"   ", "Old"}, {"#;:", "Old"}}) {
+    for (const Case& k : std::vector<Case>{
+             {"  Ace#Pilot  ", "AcePilot"}, {"   ", "Old"}, {"#;:", "Old"}, {"\xC2\xA0\xC2\xA0", "Old"}}) {
         c->name = "Old";
         auto* w = Open<WidgetChangeName>(POPUP::ChangeName, "");
         engine::FindWidget<engine::TextInput>(w->gameObject(), "txtName")->SetValue(k.typed);

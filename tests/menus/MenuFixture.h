@@ -37,6 +37,7 @@ protected:
         GameDic::Reset();
         TarvikPlugin::AlertHook = nullptr;
         TarvikPlugin::ToastHook = nullptr;
+        TarvikPlugin::InstalledHook = nullptr;
         TarvikDebug::ToastHook = nullptr;
         engine::Kernel() = saved_;
         SceneFixture::TearDown();

@@ -241,6 +241,39 @@ TEST_F(StrikeFlowTest, TheResultsOfferPlayAgainOrTheNextMission) {
     CommonDB::Profile = {};
 }
 
+TEST_F(StrikeFlowTest, ASecondTapWhileTheScreenLeavesStartsOrPaysNothingMore) {
+    CommonDB::Profile.CurrentTimeRough = [] { return std::int64_t(10'000'000); };
+    CommonDB::Profile.EnergyTime = [] { return 0; };  // long ago: the energy is full
+    MissionState::OperationUID = 1;
+    MissionState::MissionNo = 2;
+    GameClient& c = *LiveProfile::Client;
+    const int energyTime = c.energy_time;
+    GUIManager::GoToSection(SECTION::StrikeEnd, "Defeat");
+    Run(4.5f);
+    auto* end = Section<WidgetStrikeEnded>(SECTION::StrikeEnd);
+    ASSERT_TRUE(end && Shown(end, "btnPlayAgain"));
+    Click(end, "btnPlayAgain");
+    Click(end, "btnPlayAgain");  // the second tap of a double tap, during the hide
+    Run(2);
+    EXPECT_EQ(calls, std::vector<std::string>{"endless 2"});
+    EXPECT_EQ(c.energy_time, energyTime + CommonDB::EnergyRechargeDur) << "one energy point for one start";
+
+    int spawned = 0;
+    WidgetWaiting4Spawn::Respawn = [&spawned] { ++spawned; };
+    WidgetWaiting4Spawn::PlayerSpawnDelay = 2 * CommonDB::RespawnDelay;
+    GUIManager::GoToSection(SECTION::Wait4Spawn);
+    Run(0.5f);
+    auto* wait = Section<WidgetWaiting4Spawn>(SECTION::Wait4Spawn);
+    ASSERT_TRUE(wait);
+    const int price = WidgetWaiting4Spawn::Price(WidgetWaiting4Spawn::PlayerSpawnDelay);
+    c.gold = 3 * price;
+    Click(wait, "btnRespawnPaid");
+    Click(wait, "btnRespawnPaid");
+    EXPECT_EQ(spawned, 1);
+    EXPECT_EQ(c.gold, 2 * price);
+    CommonDB::Profile = {};
+}
+
 TEST_F(StrikeFlowTest, TheLastCareerMissionHasNoNextOneAndAClickShowsAllRows) {
     // The last mission the script offers.
     MissionState::OperationUID = 0;

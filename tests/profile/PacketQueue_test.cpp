@@ -245,7 +245,10 @@ TEST_F(PacketQueueTest, RestoreFailuresChangeNothing) {
     live->name = "Current";
     live->UpdateMongoClient();
     const std::string before = live->MongoClient.ToJson();
-    for (const std::string answer : {R"({"unknown_key":1})", "{}", "[]", R"("just text")", "locked", "none"}) {
+    for (const std::string answer :
+         {R"({"unknown_key":1})", "{}", "[]", R"("just text")", "locked", "none", R"({"gold":"lots"})",
+          R"({"gold":5,"xp":"x"})", R"({"gold":1e12})", R"({"fighter_id":9999})", R"({"inv_redeem":"maybe"})",
+          R"({"name":{"first":"A"}})", R"({"gold":5,"missiles_data":[1,2]})"}) {
         toasts.clear();
         PacketManager::ClientRestore(GameClient::IdToRes(kOtherId));
         Drain(200, answer);
@@ -286,6 +289,72 @@ TEST_F(PacketQueueTest, OldRestoreReplacesTheProfileAndTheIdentifiers) {
     Drain(200, "none");
     EXPECT_EQ(toasts, (std::vector<std::string>{"inv_my_code", "restore_incorrect_id"}));
     EXPECT_EQ(GameClient::MainId(), kOtherId);
+}
+
+TEST_F(PacketQueueTest, ARestoredNameIsCleanedAsEveryStoredName) {
+    GameClient::SetMainId(kId);
+    PacketManager::ClientRestore(GameClient::IdToRes(kOtherId));
+    Frame();
+    ASSERT_FALSE(sent.empty());
+    sent.back().reply(200, R"({"name":"  Ace\u202e#1:\u0007 plus more than twenty letters","gold":5})");
+    EXPECT_EQ(GameClient::MainId(), kOtherId);
+    EXPECT_EQ(live->name, "Ace1 plus more than");
+}
+
+// An old-style answer is taken whole or not at all: one member that does not
+// read as its field, or identifiers that are not an account's, change nothing.
+TEST_F(PacketQueueTest, OldRestoreFailuresChangeNothing) {
+    GameClient::SetMainId(kId);
+    live->gold = 77;
+    live->UpdateMongoClient();
+    const std::string before = live->MongoClient.ToJson();
+    const std::string code = GameClient::ClientNoToInvID(1234) + "-5678";
+    const std::string ids = std::string(R"("_id":")") + kOtherId + R"(","client_un":")" + code + R"(")";
+    for (const std::string& answer : std::vector<std::string>{
+             "{" + ids + R"(,"client_no":"1234","gold":"lots"})",
+             "{" + ids + R"(,"client_no":"1234","gold":"321","fighter_id":"9999"})",
+             "{" + ids + R"(,"client_no":"1234","xp":"40","missiles_data":{"a":1}})",
+             "{" + ids + R"(,"client_no":"12abc","gold":"321"})",
+             std::string(R"({"_id":"0123","client_un":"x","client_no":"1234","gold":"321"})"),
+             std::string("[1,2]"),
+         }) {
+        SCOPED_TRACE(answer);
+        toasts.clear();
+        PacketManager::ClientRestore_old(1234, "5678");
+        Drain(200, answer);
+        EXPECT_EQ(toasts, std::vector<std::string>{"restore_incorrect_id"});
+        EXPECT_EQ(GameClient::MainId(), kId);
+        EXPECT_EQ(live->gold, 77);
+        EXPECT_EQ(live->MongoClient.ToJson(), before);
+    }
+    EXPECT_EQ(replaced, 0);
+}
+
+TEST_F(PacketQueueTest, AValueInARequestPathStaysOneSegment) {
+    struct Case {
+        const char* value;
+        const char* segment;
+    };
+    for (const Case& k : std::vector<Case>{{"abcdefg-0427", "abcdefg-0427"},
+                                           {"0123456789abcdef01234567", "0123456789abcdef01234567"},
+                                           {"a/b", "a%2Fb"},
+                                           {"..", "%2E%2E"},
+                                           {".", "%2E"},
+                                           {"..%2f", "..%252f"},
+                                           {"x?y=1&z#f", "x%3Fy%3D1%26z%23f"},
+                                           {"a b\n", "a%20b%0A"},
+                                           {"\xD8\xA8", "%D8%A8"},
+                                           {"", ""}}) {
+        EXPECT_EQ(PacketManager::Segment(k.value), k.segment) << k.value;
+    }
+    PacketManager::DebugOnServer("../admin?x=1");
+    Frame();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().url, "debug/..%2Fadmin%3Fx%3D1");
+    sent.back().reply(200, "ok");
+    PacketManager::ClientLoad("a/b", live.get(), nullptr);
+    Frame();
+    EXPECT_EQ(sent.back().url, "client_id/a%2Fb");
 }
 
 TEST_F(PacketQueueTest, DeferredChangesAreAppliedAndTheWholeProfileSent) {
