@@ -54,6 +54,7 @@ void GameDic::Reset() {
     DBTexts.clear();
     TutorialScripts.clear();
     CareerScripts.clear();
+    StoreSelected = nullptr;  // wired by the game; a later run must not inherit another's server
 }
 
 bool GameDic::Init(const engine::IStorage* prefs, ILocalizableScene* scene) {
