@@ -26,6 +26,7 @@ public:
     bool GetKey(std::string_view name) const override;
     bool GetKeyDown(std::string_view name) const override;
     bool GetKeyUp(std::string_view name) const override;
+    int GetKeyStrokes(std::string_view name) const override;
     const std::vector<Touch>& Touches() const override { return touches_; }
     Vec2 MousePosition() const override { return mouse_; }
     Vec3 Acceleration() const override { return accel_; }
@@ -37,6 +38,7 @@ public:
     void InjectAxis(std::string_view name, float value) override;
     void InjectButton(std::string_view name, bool down) override;
     void InjectKey(std::string_view name, bool down) override;
+    void InjectKeyRepeat(std::string_view name) override;
     void InjectTouch(int fingerId, TouchPhase phase, Vec2 position) override;
     void InjectMousePosition(Vec2 position) override;
     void InjectAcceleration(Vec3 g) override;
@@ -82,10 +84,13 @@ public:
 
 private:
     // Edge-counting state: a press and a release between two frames both show.
+    // Edges beyond one of each wait for the following frames (a few at most), so
+    // two taps inside one frame are two presses rather than one.
     struct Edge {
         bool raw = false;
-        int downs = 0, ups = 0;
+        int downs = 0, ups = 0, repeats = 0;
         bool held = false, pressed = false, released = false;
+        int strokes = 0;
         void Set(bool down);
         void Roll();
     };

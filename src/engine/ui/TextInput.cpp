@@ -26,7 +26,7 @@ void TextInput::KeyboardInput(const IInput& input) {
         if (maxLength > 0 && utf8::Length(v) >= maxLength) break;
         utf8::Append(v, cp);
     }
-    if (input.GetKeyDown("backspace")) utf8::PopBack(v);
+    for (int i = input.GetKeyStrokes("backspace"); i > 0 && !v.empty(); --i) utf8::PopBack(v);
     SetValue(std::move(v));
     if (input.GetKeyDown("return") || input.GetKeyDown("keypad enter")) {
         if (onSubmit) onSubmit(value_);

@@ -68,6 +68,33 @@ TEST_F(TextInputTest, BackspaceRemovesWholeCodePoints) {
     EXPECT_EQ(field->Value(), "");
 }
 
+TEST_F(TextInputTest, FastAndHeldBackspacesEachDeleteOne) {
+    root->SetFocus(field);
+    Type("abcdefgh");
+    // Three taps between two frames delete three letters, one a frame.
+    for (int i = 0; i < 3; ++i) {
+        input.InjectKey("backspace", true);
+        input.InjectKey("backspace", false);
+    }
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(field->Value(), "abcde");
+    // Held: the press deletes one, then every auto-repeat one more.
+    input.InjectKey("backspace", true);
+    Frame();
+    input.InjectKeyRepeat("backspace");
+    input.InjectKeyRepeat("backspace");
+    Frame();
+    input.InjectKeyRepeat("backspace");
+    Frame();
+    EXPECT_EQ(field->Value(), "a");
+    input.InjectKeyRepeat("backspace");
+    input.InjectKeyRepeat("backspace");
+    Frame();
+    input.InjectKey("backspace", false);
+    Frame();
+    EXPECT_EQ(field->Value(), "");
+}
+
 TEST_F(TextInputTest, LengthLimitCountsCodePointsAndControlCharsAreIgnored) {
     field->maxLength = 4;
     root->SetFocus(field);
