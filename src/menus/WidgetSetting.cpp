@@ -147,6 +147,9 @@ void WidgetSetting::Mirror() {
         MirrorTree(gameObject()->FindDeep(part));
     // The level bar fills from where its language begins to read.
     if (auto* bar = engine::FindWidget<engine::ProgressBar>(gameObject(), "barLevel")) bar->SetFromRight(rtl);
+    // So do the volume and sensitivity sliders: more is further along the reading.
+    if (engine::GameObject* settings = gameObject()->FindDeep("contSetting"))
+        for (auto* s : settings->GetComponentsInChildren<engine::Slider>(true)) s->SetFromRight(rtl);
 }
 
 void WidgetSetting::UpdateGUIInfo() {
