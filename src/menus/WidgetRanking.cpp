@@ -47,6 +47,7 @@ void WidgetRanking::OnCreate() {
             v.origin = w->Position();
             v.rowColor = w->color;
         }
+        if (auto* l = engine::FindWidget<engine::Label>(v.rows[0], "lblName")) v.textColor = l->color;
         for (engine::GameObject* row : v.rows) row->SetActive(false);
     }
     // The columns of the headers and the rows, as laid out (clones add theirs when made).
@@ -187,7 +188,10 @@ void WidgetRanking::UpdateLeaderBoard(Board board, const std::optional<std::stri
         SetActive(row, "sprAvatar", r.avatar >= 0);
         if (r.avatar >= 0)
             SetSprite(row, "sprAvatar", GameDic::Format(GameDic::tr("pilot_av"), {std::to_string(r.avatar)}));
-        if (auto* w = row->GetComponent<engine::Widget>()) w->color = i == v.ownRow ? OwnRowColor : v.rowColor;
+        const bool own = i == v.ownRow;
+        if (auto* w = row->GetComponent<engine::Widget>()) w->color = own ? OwnRowColor : v.rowColor;
+        for (const char* text : {"lblRank", "lblName", "lblLevel", "lblScore"})
+            if (auto* l = engine::FindWidget<engine::Label>(row, text)) l->color = own ? OwnRowTextColor : v.textColor;
     }
     for (int i = count; i < int(v.rows.size()); ++i) v.rows[i]->SetActive(false);
     v.shown = count;

@@ -177,6 +177,28 @@ TEST_F(RankingTest, RowsShowTheAnswerAndTheOwnRowStandsOut) {
     EXPECT_EQ(w->StateOf(Board::Trophy), State::Shown);
 }
 
+TEST_F(RankingTest, TheOwnRowTextIsDarkOnItsColourAndReusedRowsGetTheirsBack) {
+    const char* rows = R"({"name":"A","score":900,"xp":0,"league_no":0,"avatar_no":0},)"
+                       R"({"name":"B","score":800,"xp":0,"league_no":0,"avatar_no":0}])";
+    auto nameColor = [](WidgetRanking* w, int i) {
+        return engine::FindWidget<engine::Label>(w->Row(Board::Trophy, i), "lblName")->color;
+    };
+    for (int myRank : {2, 1}) {
+        WidgetRanking* w = OpenRanking();
+        ASSERT_TRUE(w);
+        Step();
+        ASSERT_FALSE(sent.empty());
+        sent.back().reply(200, "[{\"myRank\":" + std::to_string(myRank) + "}," + rows);
+        Step();
+        ASSERT_EQ(w->RowsShown(Board::Trophy), 2);
+        const int own = myRank - 1, other = 1 - own;
+        EXPECT_EQ(nameColor(w, own).r, w->OwnRowTextColor.r) << myRank;
+        EXPECT_NE(nameColor(w, other).r, w->OwnRowTextColor.r) << "a row once the own keeps no dark text";
+        GUIManager::GoBacK();
+        Run(0.6f);
+    }
+}
+
 TEST_F(RankingTest, AnUnansweredBoardStopsWaitingAndTakesALateAnswer) {
     WidgetRanking* w = OpenRanking();
     ASSERT_TRUE(w);
