@@ -83,8 +83,15 @@ void WidgetRanking::Mirror() {
         auto* w = o->GetComponent<engine::Widget>();
         if (!w) continue;
         w->SetPosition({rtl ? -x : x, w->Position().y});
+        // The edge a column hangs from changes sides too, or a name would run over
+        // the avatar and a score out of its row.
+        w->pivot.x = 1.f - w->pivot.x;
         if (auto* l = o->GetComponent<engine::Label>()) l->SetAlignment(MenuParts::FlippedAlign(l->Alignment()));
     }
+    // The tabs and the own rank's line read from the right as well (the tab arrow follows its tab).
+    for (const char* part :
+         {"btnLeaderBoard", "btnTopWaves", "btnLeagueInfo", "lblMyRankCaption", "lblMyRank", "lblMyScore"})
+        MirrorTree(gameObject()->FindDeep(part));
 }
 
 void WidgetRanking::Open(Board board) {
