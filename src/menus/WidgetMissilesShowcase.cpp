@@ -61,7 +61,15 @@ std::string WidgetMissilesShowcase::UnlockData(int id) {
            GameDic::Format(GameDic::tr(Dic::league_needed), {N0(m.UnlockScore), leagueName});
 }
 
+void WidgetMissilesShowcase::Mirror() {
+    const bool rtl = GameDic::RightToLeft();
+    if (rtl == mirrored_) return;
+    mirrored_ = rtl;
+    for (int i = 0; i < ItemSlots; ++i) MirrorTree(gameObject()->FindDeep("Item" + std::to_string(i)));
+}
+
 void WidgetMissilesShowcase::UpdateGUIInfo() {
+    Mirror();
     for (int i = 0; i < ItemSlots; ++i) {
         engine::GameObject* item = gameObject()->FindDeep("Item" + std::to_string(i));
         const int id = IdOf(i);

@@ -34,7 +34,15 @@ bool WidgetUnlockSooner::StillLocked() const {
     return false;
 }
 
+void WidgetUnlockSooner::Mirror() {
+    const bool rtl = GameDic::RightToLeft();
+    if (rtl == mirrored_) return;
+    mirrored_ = rtl;
+    for (const char* part : {"lblUnlock", "objPrice"}) MirrorTree(gameObject()->FindDeep(part));
+}
+
 void WidgetUnlockSooner::UpdateGUIInfo() {
+    Mirror();
     const GameClient* c = GameManager::Client.get();
     SetText(gameObject(), "lblPrice", N0(SpendGoldAmount));
     SetColor(gameObject(), "lblPrice", c && c->gold >= SpendGoldAmount ? EnoughGold : NotEnoughGold);

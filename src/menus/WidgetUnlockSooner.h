@@ -16,7 +16,12 @@ public:
     void UpdateGUIInfo() override;
     void btnUnlock_Clicked();
 
+    bool Mirrored() const { return mirrored_; }
+
 private:
     bool StillLocked() const;
+    // Right to left the button reads its word first, then the price.
+    void Mirror();
+    bool mirrored_ = false;
     SpendGuard buy_;
 };

@@ -1,11 +1,15 @@
-// The wheel of fortune in Persian: the wheel and its controls change sides,
+// The shop's dialogs in Persian: the wheel and its controls change sides,
 // while the wheel's sections (their angles, hence the prizes) stay put; the
-// settings' sliders grow toward the left there.
+// settings' sliders grow toward the left; the missile cards follow from the
+// right with their captions right of the figures; the unlock button reads its
+// word before its price.
 #include <gtest/gtest.h>
 
 #include "HangarFixture.h"
 #include "engine/ui/Slider.h"
+#include "menus/WidgetMissilesShowcase.h"
 #include "menus/WidgetSetting.h"
+#include "menus/WidgetUnlockSooner.h"
 #include "menus/WidgetWheelOfFortune.h"
 
 namespace {
@@ -14,6 +18,7 @@ class WheelMirror : public menutest::HangarSpendingTest {
 protected:
     WidgetWheelOfFortune* Wheel(const std::string& lang) {
         SelectLanguage(lang);
+        TarvikAnalytics::SetTag("gdpr_consent", 1);  // answered: the wheel opens without the privacy question
         return Open<WidgetWheelOfFortune>(POPUP::SpinWheel, "");
     }
     void Close() {
@@ -81,6 +86,31 @@ TEST_F(WheelMirror, SettingsSlidersGrowFromTheReadingStart) {
         }
         GUIManager::GoBacK();
         Run(1.f);
+    }
+}
+
+TEST_F(WheelMirror, MissileCardsAndTheUnlockButtonReadFromTheRightInPersian) {
+    for (const char* lang : {"en", "fa", "en"}) {
+        SCOPED_TRACE(lang);
+        const bool rtl = std::string(lang) == "fa";
+        SelectLanguage(lang);
+        GUIManager::GoToSection(SECTION::Missiles, "0#0#4");
+        Run(1.f);
+        auto* cards = GUIManager::Section<WidgetMissilesShowcase>();
+        ASSERT_TRUE(Active(cards));
+        EXPECT_EQ(cards->Mirrored(), rtl);
+        EXPECT_EQ(X(cards, "Item0") > X(cards, "Item1"), rtl) << "the first card stands where reading begins";
+        engine::GameObject* card = cards->gameObject()->FindDeep("Item0");
+        ASSERT_NE(card, nullptr);
+        const float caption = engine::FindWidget<engine::Widget>(card, "lblDamageCaption")->Position().x;
+        const float figure = engine::FindWidget<engine::Widget>(card, "lblDamage")->Position().x;
+        EXPECT_EQ(caption > figure, rtl);
+
+        auto* unlock = Open<WidgetUnlockSooner>(POPUP::UnlockSooner, "Missile#8000#9#msg");
+        ASSERT_TRUE(Active(unlock));
+        EXPECT_EQ(X(unlock, "lblUnlock") > X(unlock, "objPrice"), rtl) << "the word first, then the price";
+        Close();
+        Close();
     }
 }
 
