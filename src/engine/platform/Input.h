@@ -65,6 +65,14 @@ public:
     // UTF-8 text typed during the last frame (for text fields; Backspace and
     // Return come as keys).
     virtual const std::string& TypedText() const = 0;
+    // What was typed during the last frame in the order it came: chunks of text
+    // and the strokes of keys (presses and auto-repeats), so a text field
+    // applies a Backspace and the letter typed after it in that order.
+    struct TextEdit {
+        std::string text;  // typed text, or "" for a key stroke
+        std::string key;   // the struck key's name, or "" for text
+    };
+    virtual const std::vector<TextEdit>& TextEdits() const = 0;
     // Mouse-wheel notches turned during the last frame (away from the user positive).
     virtual float WheelDelta() const { return 0.f; }
 

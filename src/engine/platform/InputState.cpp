@@ -198,8 +198,14 @@ void Input::InjectAcceleration(Vec3 g) {
     Note(std::move(e));
 }
 
+void Input::AddEdit(TextEdit e) {
+    // A flood (a stuck key, pasted megabytes) is cut rather than kept for later frames.
+    if (pendingEdits_.size() < 256) pendingEdits_.push_back(std::move(e));
+}
+
 void Input::InjectText(std::string_view utf8) {
     pendingTyped_ += utf8;
+    if (!utf8.empty()) AddEdit({std::string(utf8), ""});
     if (!utf8.empty()) NoteNamed(InputEvent::Kind::Text, utf8, 0, false);
 }
 
@@ -213,6 +219,7 @@ void Input::InjectKey(std::string_view name, bool down) {
     std::string key = Lower(name);
     Edge& edge = KeyEdge(key);
     if (down && !edge.raw && pendingFirstDown_.empty()) pendingFirstDown_ = key;
+    if (down && !edge.raw) AddEdit({"", key});
     edge.Set(down);
     for (auto& [bname, b] : buttons_) {
         if (std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end()) RefreshButton(b);
@@ -225,6 +232,7 @@ void Input::InjectKeyRepeat(std::string_view name) {
     if (it == keys_.end() || !it->second.raw) return;
     NoteNamed(InputEvent::Kind::KeyRepeat, key, 0, true);
     it->second.repeats = std::min(it->second.repeats + 1, kMaxQueuedEdges);
+    AddEdit({"", key});
 }
 
 void Input::InjectButton(std::string_view name, bool down) {
@@ -322,6 +330,8 @@ void Input::BeginFrame(double gameTime) {
     accel_ = pendingAccel_;
     typed_ = std::move(pendingTyped_);
     pendingTyped_.clear();
+    edits_ = std::move(pendingEdits_);
+    pendingEdits_.clear();
     wheel_ = pendingWheel_;
     pendingWheel_ = 0;
     firstDown_ = std::move(pendingFirstDown_);

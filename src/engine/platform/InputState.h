@@ -31,6 +31,7 @@ public:
     Vec2 MousePosition() const override { return mouse_; }
     Vec3 Acceleration() const override { return accel_; }
     const std::string& TypedText() const override { return typed_; }
+    const std::vector<TextEdit>& TextEdits() const override { return edits_; }
     float WheelDelta() const override { return wheel_; }
     void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
     bool IsCursorVisible() const override { return cursorVisible_; }
@@ -132,6 +133,8 @@ private:
     Vec2 mouse_{0, 0}, pendingMouse_{0, 0};
     Vec3 accel_{0, 0, -1}, pendingAccel_{0, 0, -1};
     std::string typed_, pendingTyped_;
+    std::vector<TextEdit> edits_, pendingEdits_;
+    void AddEdit(TextEdit e);
     float wheel_ = 0, pendingWheel_ = 0;
     std::string firstDown_, pendingFirstDown_;
     double lastGameTime_ = -1;

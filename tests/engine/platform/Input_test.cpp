@@ -216,6 +216,24 @@ TEST(Input, AutoRepeatCountsAsStrokesButNeverAsAPress) {
     EXPECT_LT(in.GetKeyStrokes("backspace"), 100);
 }
 
+TEST(Input, TextEditsKeepTheOrderOfTextAndKeyStrokesForOneFrame) {
+    Input in;
+    in.BeginFrame(0);
+    in.InjectText("ab");
+    in.InjectKey("backspace", true);
+    in.InjectKeyRepeat("backspace");
+    in.InjectKey("backspace", false);
+    in.InjectText("c");
+    in.InjectKey("backspace", true);  // a second tap in the same frame is a stroke too
+    in.InjectKey("backspace", false);
+    in.BeginFrame(0.016);
+    std::vector<std::string> seen;
+    for (const auto& e : in.TextEdits()) seen.push_back(e.key.empty() ? "text:" + e.text : "key:" + e.key);
+    EXPECT_EQ(seen, (std::vector<std::string>{"text:ab", "key:backspace", "key:backspace", "text:c", "key:backspace"}));
+    in.BeginFrame(0.032);
+    EXPECT_TRUE(in.TextEdits().empty()) << "edits last one frame, even while a tap still waits";
+}
+
 TEST(Input, AccelerationDefaultsFlatAndIsSettable) {
     Input in;
     in.BeginFrame(0);

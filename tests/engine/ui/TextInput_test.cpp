@@ -71,7 +71,7 @@ TEST_F(TextInputTest, BackspaceRemovesWholeCodePoints) {
 TEST_F(TextInputTest, FastAndHeldBackspacesEachDeleteOne) {
     root->SetFocus(field);
     Type("abcdefgh");
-    // Three taps between two frames delete three letters, one a frame.
+    // Three taps between two frames delete three letters.
     for (int i = 0; i < 3; ++i) {
         input.InjectKey("backspace", true);
         input.InjectKey("backspace", false);
@@ -93,6 +93,29 @@ TEST_F(TextInputTest, FastAndHeldBackspacesEachDeleteOne) {
     input.InjectKey("backspace", false);
     Frame();
     EXPECT_EQ(field->Value(), "");
+}
+
+TEST_F(TextInputTest, KeysAndLettersOfOneFrameApplyInTheOrderTyped) {
+    struct Case {
+        const char* name;
+        bool backspaceFirst;
+        const char* expected;
+    };
+    for (const Case& k :
+         {Case{"backspace then a letter", true, "abX"}, Case{"a letter then backspace", false, "abc"}}) {
+        SCOPED_TRACE(k.name);
+        field->SetValue("abc");
+        root->SetFocus(field);
+        auto backspace = [&] {
+            input.InjectKey("backspace", true);
+            input.InjectKey("backspace", false);
+        };
+        if (k.backspaceFirst) backspace();
+        input.InjectText("X");
+        if (!k.backspaceFirst) backspace();
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(field->Value(), k.expected);
+    }
 }
 
 TEST_F(TextInputTest, LengthLimitCountsCodePointsAndControlCharsAreIgnored) {
