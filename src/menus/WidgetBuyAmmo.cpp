@@ -24,8 +24,18 @@ void WidgetBuyAmmo::OnCreate() {
     }
 }
 
+void WidgetBuyAmmo::Mirror() {
+    const bool rtl = GameDic::RightToLeft();
+    if (rtl == mirrored_) return;
+    mirrored_ = rtl;
+    for (const char* part : {"lblAmountCaption", "lblAmmo", "lblCostCaption", "objGold"})
+        MirrorTree(gameObject()->FindDeep(part));
+    if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldAmount")) s->SetFromRight(rtl);
+}
+
 void WidgetBuyAmmo::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
+    Mirror();
     buy_.Arm();
     confirm_ = false;
     MissileID = ToInt(Field(0), -1);

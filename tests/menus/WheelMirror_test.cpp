@@ -2,11 +2,12 @@
 // while the wheel's sections (their angles, hence the prizes) stay put; the
 // settings' sliders grow toward the left; the missile cards follow from the
 // right with their captions right of the figures; the unlock button reads its
-// word before its price.
+// word before its price, the ammunition dialog its amount before its price.
 #include <gtest/gtest.h>
 
 #include "HangarFixture.h"
 #include "engine/ui/Slider.h"
+#include "menus/WidgetBuyAmmo.h"
 #include "menus/WidgetMissilesShowcase.h"
 #include "menus/WidgetSetting.h"
 #include "menus/WidgetUnlockSooner.h"
@@ -89,7 +90,7 @@ TEST_F(WheelMirror, SettingsSlidersGrowFromTheReadingStart) {
     }
 }
 
-TEST_F(WheelMirror, MissileCardsAndTheUnlockButtonReadFromTheRightInPersian) {
+TEST_F(WheelMirror, MissileCardsUnlockAndAmmoDialogsReadFromTheRightInPersian) {
     for (const char* lang : {"en", "fa", "en"}) {
         SCOPED_TRACE(lang);
         const bool rtl = std::string(lang) == "fa";
@@ -109,6 +110,14 @@ TEST_F(WheelMirror, MissileCardsAndTheUnlockButtonReadFromTheRightInPersian) {
         auto* unlock = Open<WidgetUnlockSooner>(POPUP::UnlockSooner, "Missile#8000#9#msg");
         ASSERT_TRUE(Active(unlock));
         EXPECT_EQ(X(unlock, "lblUnlock") > X(unlock, "objPrice"), rtl) << "the word first, then the price";
+        Close();
+
+        auto* ammo = Open<WidgetBuyAmmo>(POPUP::BuyAmmo, "1");
+        ASSERT_TRUE(Active(ammo));
+        EXPECT_EQ(X(ammo, "lblAmmo") > X(ammo, "objGold"), rtl) << "the amount first, then the price";
+        auto* slider = engine::FindWidget<engine::Slider>(ammo->gameObject(), "sldAmount");
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->FromRight(), rtl);
         Close();
         Close();
     }
