@@ -25,12 +25,9 @@ void WidgetBuyAmmo::OnCreate() {
 }
 
 void WidgetBuyAmmo::Mirror() {
-    const bool rtl = GameDic::RightToLeft();
-    if (rtl == mirrored_) return;
-    mirrored_ = rtl;
-    for (const char* part : {"lblAmountCaption", "lblAmmo", "lblCostCaption", "objGold"})
-        MirrorTree(gameObject()->FindDeep(part));
-    if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldAmount")) s->SetFromRight(rtl);
+    if (!ReadingDirectionChanged(mirrored_)) return;
+    MirrorParts(gameObject(), {"lblAmountCaption", "lblAmmo", "lblCostCaption", "objGold"});
+    if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldAmount")) s->SetFromRight(mirrored_);
 }
 
 void WidgetBuyAmmo::SetData(const std::string& serializedData) {

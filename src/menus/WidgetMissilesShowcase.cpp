@@ -62,9 +62,7 @@ std::string WidgetMissilesShowcase::UnlockData(int id) {
 }
 
 void WidgetMissilesShowcase::Mirror() {
-    const bool rtl = GameDic::RightToLeft();
-    if (rtl == mirrored_) return;
-    mirrored_ = rtl;
+    if (!ReadingDirectionChanged(mirrored_)) return;
     for (int i = 0; i < ItemSlots; ++i) MirrorTree(gameObject()->FindDeep("Item" + std::to_string(i)));
 }
 

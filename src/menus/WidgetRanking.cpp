@@ -89,9 +89,8 @@ void WidgetRanking::Mirror() {
         if (auto* l = o->GetComponent<engine::Label>()) l->SetAlignment(MenuParts::FlippedAlign(l->Alignment()));
     }
     // The tabs and the own rank's line read from the right as well (the tab arrow follows its tab).
-    for (const char* part :
-         {"btnLeaderBoard", "btnTopWaves", "btnLeagueInfo", "lblMyRankCaption", "lblMyRank", "lblMyScore"})
-        MirrorTree(gameObject()->FindDeep(part));
+    MirrorParts(gameObject(),
+                {"btnLeaderBoard", "btnTopWaves", "btnLeagueInfo", "lblMyRankCaption", "lblMyRank", "lblMyScore"});
 }
 
 void WidgetRanking::Open(Board board) {

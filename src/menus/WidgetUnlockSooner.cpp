@@ -35,10 +35,7 @@ bool WidgetUnlockSooner::StillLocked() const {
 }
 
 void WidgetUnlockSooner::Mirror() {
-    const bool rtl = GameDic::RightToLeft();
-    if (rtl == mirrored_) return;
-    mirrored_ = rtl;
-    for (const char* part : {"lblUnlock", "objPrice"}) MirrorTree(gameObject()->FindDeep(part));
+    if (ReadingDirectionChanged(mirrored_)) MirrorParts(gameObject(), {"lblUnlock", "objPrice"});
 }
 
 void WidgetUnlockSooner::UpdateGUIInfo() {

@@ -30,13 +30,10 @@ void WidgetWheelOfFortune::SetData(const std::string& serializedData) {
 }
 
 void WidgetWheelOfFortune::Mirror() {
-    const bool rtl = GameDic::RightToLeft();
-    if (rtl == mirrored_) return;
-    mirrored_ = rtl;
+    if (!ReadingDirectionChanged(mirrored_)) return;
     // The close button keeps its corner, as on every other dialog.
-    for (const char* part : {"lblTitle", "sprRightArrow", "sprLeftArrow", "lblCoupons", "btnBet", "btnSpin",
-                             "btnViewAd", "lblTimer", "lblTestMode"})
-        MirrorTree(gameObject()->FindDeep(part));
+    MirrorParts(gameObject(), {"lblTitle", "sprRightArrow", "sprLeftArrow", "lblCoupons", "btnBet", "btnSpin",
+                               "btnViewAd", "lblTimer", "lblTestMode"});
     // Only the wheel's place: its sections turn with it and must keep their angles.
     if (auto* wheel = engine::FindWidget<engine::Widget>(gameObject(), "objWheel"))
         wheel->SetPosition({-wheel->Position().x, wheel->Position().y});
