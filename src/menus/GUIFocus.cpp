@@ -207,7 +207,8 @@ void GUIFocus::Update() {
         stickHeld_ = 0;
         return PlaceRing();
     }
-    auto down = [&](const char* key, const char* pad) { return in->GetKeyDown(key) || in->GetKeyDown(pad); };
+    // A held arrow key steps on with the platform's auto-repeat, as the stick does while held.
+    auto down = [&](const char* key, const char* pad) { return in->GetKeyStrokes(key) > 0 || in->GetKeyDown(pad); };
     if (down("up", "pad:dpup")) Move({0, 1});
     if (down("down", "pad:dpdown")) Move({0, -1});
     if (down("left", "pad:dpleft")) Move({-1, 0});

@@ -445,6 +445,9 @@ void GUIManager::ShowPopupMessage(POPUP popupMessage, const std::string& seriali
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].Popup != popupMessage || !rows[i].PopupWidget) continue;
         m.popupRow = int(i);
+        // Popups share one depth: the one opened last goes over one already open
+        // (a locked card's "fighter needed" over the operations), whatever their rows' order.
+        rows[i].PopupWidget->transform()->SetAsLastSibling();
         rows[i].PopupWidget->gameObject()->SetActive(true);
         rows[i].PopupWidget->Show(0, data);
     }

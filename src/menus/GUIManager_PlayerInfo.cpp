@@ -67,7 +67,7 @@ void GUIManager::UpdateGUIXP(bool showEffect) {
     if (!c) return;
     if (showEffect && c->xp > gShownXP) ActivateEffect("fxXP");
     gShownXP = c->xp;
-    SetLabel("lblXP", std::to_string(c->xp));
+    SetLabel("lblXP", MenuText::Thousands(c->xp));
     SetBar("barXP", CommonDB::LevelPercent(c->xp));
     SetLabel("lblLevel", std::to_string(CommonDB::XPtoLevel(c->xp)));
 }

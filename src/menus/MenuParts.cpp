@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "database/GameDic.h"
 #include "engine/app/Services.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Label.h"
@@ -75,6 +76,18 @@ engine::TextAlign MenuParts::FlippedAlign(engine::TextAlign a) {
     if (a == engine::TextAlign::Left) return engine::TextAlign::Right;
     if (a == engine::TextAlign::Right) return engine::TextAlign::Left;
     return a;
+}
+
+bool MenuParts::ReadingDirectionChanged(bool& mirrored) {
+    const bool rtl = GameDic::RightToLeft();
+    if (rtl == mirrored) return false;
+    mirrored = rtl;
+    return true;
+}
+
+void MenuParts::MirrorParts(engine::GameObject* root, std::initializer_list<const char*> parts) {
+    if (!root) return;
+    for (const char* part : parts) MirrorTree(root->FindDeep(part));
 }
 
 void MenuParts::MirrorTree(engine::GameObject* root) {

@@ -3,6 +3,7 @@
 // and filling them, binding a button's click to a widget that may be gone by
 // the time it fires, and the colours that tell affordable from not.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -58,4 +59,9 @@ engine::TextAlign FlippedAlign(engine::TextAlign a);
 // below root (root included, active or not) moves to -x with its pivot and
 // its text alignment flipped. Twice gives the layout back.
 void MirrorTree(engine::GameObject* root);
+// A screen's mirroring follows the language: true (and `mirrored` updated) when
+// the reading direction changed since the screen last mirrored, so the caller
+// flips its parts now; MirrorParts flips the named parts found under root.
+bool ReadingDirectionChanged(bool& mirrored);
+void MirrorParts(engine::GameObject* root, std::initializer_list<const char*> parts);
 }  // namespace MenuParts

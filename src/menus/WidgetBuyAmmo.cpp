@@ -24,8 +24,15 @@ void WidgetBuyAmmo::OnCreate() {
     }
 }
 
+void WidgetBuyAmmo::Mirror() {
+    if (!ReadingDirectionChanged(mirrored_)) return;
+    MirrorParts(gameObject(), {"lblAmountCaption", "lblAmmo", "lblCostCaption", "objGold"});
+    if (auto* s = engine::FindWidget<engine::Slider>(gameObject(), "sldAmount")) s->SetFromRight(mirrored_);
+}
+
 void WidgetBuyAmmo::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
+    Mirror();
     buy_.Arm();
     confirm_ = false;
     MissileID = ToInt(Field(0), -1);

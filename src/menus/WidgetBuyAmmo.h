@@ -19,7 +19,12 @@ public:
     void btnBuyAmmo_Clicked();
     bool AwaitingConfirmation() const { return confirm_; }
 
+    bool Mirrored() const { return mirrored_; }
+
 private:
+    // Right to left the amount and the price change sides and the slider grows toward the left.
+    void Mirror();
     SpendGuard buy_;
     bool confirm_ = false;
+    bool mirrored_ = false;
 };

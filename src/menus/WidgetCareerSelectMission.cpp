@@ -19,7 +19,10 @@ namespace {
 int FighterNoOf(int id) { return id >= 0 && id < int(CommonDB::Fighters.size()) ? CommonDB::Fighters[id].No : 0; }
 }  // namespace
 
-void WidgetCareerSelectMission::OnCreate() {
+void WidgetCareerSelectMission::OnCreate() { BuildItems(); }
+
+void WidgetCareerSelectMission::BuildItems() {
+    if (!items_.empty()) return;
     engine::GameObject* go = gameObject();
     engine::GameObject* item0 = go->FindDeep("Item0");
     if (!item0) return;
@@ -32,6 +35,7 @@ void WidgetCareerSelectMission::OnCreate() {
             item = engine::GameObject::Instantiate(item0, item0->transform()->Parent());
             item->SetName("Item" + std::to_string(k));
         }
+        item->SetActive(true);  // hidden while there were no missions
         auto* w = item->GetComponent<engine::Widget>();
         w->SetPosition({origin.x + float(k) * ItemDistant, k % 2 == 0 ? -DownDistant : DownDistant});
         SetText(item, "lblMissionNo", std::to_string(k + 1));
@@ -54,6 +58,7 @@ void WidgetCareerSelectMission::OnCreate() {
 }
 
 void WidgetCareerSelectMission::SetData(const std::string& serializedData) {
+    BuildItems();
     MenuWidget::SetData(serializedData);
     start_.Arm();
     // The checkpoint editor is a developer's tool: a release build never shows it, so it cannot be reached.

@@ -61,7 +61,13 @@ std::string WidgetMissilesShowcase::UnlockData(int id) {
            GameDic::Format(GameDic::tr(Dic::league_needed), {N0(m.UnlockScore), leagueName});
 }
 
+void WidgetMissilesShowcase::Mirror() {
+    if (!ReadingDirectionChanged(mirrored_)) return;
+    for (int i = 0; i < ItemSlots; ++i) MirrorTree(gameObject()->FindDeep("Item" + std::to_string(i)));
+}
+
 void WidgetMissilesShowcase::UpdateGUIInfo() {
+    Mirror();
     for (int i = 0; i < ItemSlots; ++i) {
         engine::GameObject* item = gameObject()->FindDeep("Item" + std::to_string(i));
         const int id = IdOf(i);

@@ -19,6 +19,12 @@ public:
     // The unlock-sooner data for a locked missile.
     static std::string UnlockData(int missileId);
 
+    bool Mirrored() const { return mirrored_; }
+
 private:
     int IdOf(int item) const { return First + item; }
+    // Right to left the cards follow from the right, and in each card the
+    // captions stand at the right of their figures.
+    void Mirror();
+    bool mirrored_ = false;
 };

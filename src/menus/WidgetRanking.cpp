@@ -47,6 +47,7 @@ void WidgetRanking::OnCreate() {
             v.origin = w->Position();
             v.rowColor = w->color;
         }
+        if (auto* l = engine::FindWidget<engine::Label>(v.rows[0], "lblName")) v.textColor = l->color;
         for (engine::GameObject* row : v.rows) row->SetActive(false);
     }
     // The columns of the headers and the rows, as laid out (clones add theirs when made).
@@ -82,8 +83,14 @@ void WidgetRanking::Mirror() {
         auto* w = o->GetComponent<engine::Widget>();
         if (!w) continue;
         w->SetPosition({rtl ? -x : x, w->Position().y});
+        // The edge a column hangs from changes sides too, or a name would run over
+        // the avatar and a score out of its row.
+        w->pivot.x = 1.f - w->pivot.x;
         if (auto* l = o->GetComponent<engine::Label>()) l->SetAlignment(MenuParts::FlippedAlign(l->Alignment()));
     }
+    // The tabs and the own rank's line read from the right as well (the tab arrow follows its tab).
+    MirrorParts(gameObject(),
+                {"btnLeaderBoard", "btnTopWaves", "btnLeagueInfo", "lblMyRankCaption", "lblMyRank", "lblMyScore"});
 }
 
 void WidgetRanking::Open(Board board) {
@@ -187,7 +194,10 @@ void WidgetRanking::UpdateLeaderBoard(Board board, const std::optional<std::stri
         SetActive(row, "sprAvatar", r.avatar >= 0);
         if (r.avatar >= 0)
             SetSprite(row, "sprAvatar", GameDic::Format(GameDic::tr("pilot_av"), {std::to_string(r.avatar)}));
-        if (auto* w = row->GetComponent<engine::Widget>()) w->color = i == v.ownRow ? OwnRowColor : v.rowColor;
+        const bool own = i == v.ownRow;
+        if (auto* w = row->GetComponent<engine::Widget>()) w->color = own ? OwnRowColor : v.rowColor;
+        for (const char* text : {"lblRank", "lblName", "lblLevel", "lblScore"})
+            if (auto* l = engine::FindWidget<engine::Label>(row, text)) l->color = own ? OwnRowTextColor : v.textColor;
     }
     for (int i = count; i < int(v.rows.size()); ++i) v.rows[i]->SetActive(false);
     v.shown = count;

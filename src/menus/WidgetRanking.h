@@ -27,6 +27,8 @@ public:
     float ItemDistant = 52;
     float RequestTimeOut = 12;  // seconds of real time before an unanswered board shows as failed
     engine::Color OwnRowColor{1.f, 0.85f, 0.29f, 1.f};
+    // The own row's texts: dark on its light colour (white would barely show).
+    engine::Color OwnRowTextColor{0.08f, 0.1f, 0.16f, 1.f};
 
     void OnCreate() override;
     void SetData(const std::string& serializedData) override;
@@ -51,6 +53,7 @@ private:
         std::vector<engine::GameObject*> rows;  // made so far (the layout's and clones)
         engine::Vec2 origin{0, 0};
         engine::Color rowColor{1, 1, 1, 1};
+        engine::Color textColor{1, 1, 1, 1};  // the other rows' texts
         State state = State::Idle;
         int shown = 0;
         int ownRow = -1;

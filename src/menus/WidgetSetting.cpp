@@ -140,13 +140,14 @@ void WidgetSetting::ShowTab(Tab tab) {
 }
 
 void WidgetSetting::Mirror() {
-    const bool rtl = GameDic::RightToLeft();
-    if (rtl == mirrored_) return;
-    mirrored_ = rtl;
-    for (const char* part : {"objTabs", "contProfile", "contSetting", "contSaveRestore"})
-        MirrorTree(gameObject()->FindDeep(part));
+    if (!ReadingDirectionChanged(mirrored_)) return;
+    const bool rtl = mirrored_;
+    MirrorParts(gameObject(), {"objTabs", "contProfile", "contSetting", "contSaveRestore"});
     // The level bar fills from where its language begins to read.
     if (auto* bar = engine::FindWidget<engine::ProgressBar>(gameObject(), "barLevel")) bar->SetFromRight(rtl);
+    // So do the volume and sensitivity sliders: more is further along the reading.
+    if (engine::GameObject* settings = gameObject()->FindDeep("contSetting"))
+        for (auto* s : settings->GetComponentsInChildren<engine::Slider>(true)) s->SetFromRight(rtl);
 }
 
 void WidgetSetting::UpdateGUIInfo() {

@@ -42,7 +42,12 @@ int WidgetUnlockSooner::Price() const {
     return SpendGoldAmount;
 }
 
+void WidgetUnlockSooner::Mirror() {
+    if (ReadingDirectionChanged(mirrored_)) MirrorParts(gameObject(), {"lblUnlock", "objPrice"});
+}
+
 void WidgetUnlockSooner::UpdateGUIInfo() {
+    Mirror();
     const GameClient* c = GameManager::Client.get();
     const int price = Price();
     SetText(gameObject(), "lblPrice", N0(price));

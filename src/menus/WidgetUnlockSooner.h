@@ -20,7 +20,12 @@ public:
     // transaction takes, not the figure the data carried.
     int Price() const;
 
+    bool Mirrored() const { return mirrored_; }
+
 private:
     bool StillLocked() const;
+    // Right to left the button reads its word first, then the price.
+    void Mirror();
+    bool mirrored_ = false;
     SpendGuard buy_;
 };

@@ -29,7 +29,18 @@ void WidgetWheelOfFortune::SetData(const std::string& serializedData) {
     SetActive(gameObject(), "lblTestMode", false);
 }
 
+void WidgetWheelOfFortune::Mirror() {
+    if (!ReadingDirectionChanged(mirrored_)) return;
+    // The close button keeps its corner, as on every other dialog.
+    MirrorParts(gameObject(), {"lblTitle", "sprRightArrow", "sprLeftArrow", "lblCoupons", "btnBet", "btnSpin",
+                               "btnViewAd", "lblTimer", "lblTestMode"});
+    // Only the wheel's place: its sections turn with it and must keep their angles.
+    if (auto* wheel = engine::FindWidget<engine::Widget>(gameObject(), "objWheel"))
+        wheel->SetPosition({-wheel->Position().x, wheel->Position().y});
+}
+
 void WidgetWheelOfFortune::UpdateGUIInfo() {
+    Mirror();
     engine::GameObject* go = gameObject();
     const GameClient* c = GameManager::Client.get();
     if (!c) return;

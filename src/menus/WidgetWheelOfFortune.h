@@ -27,4 +27,11 @@ public:
     void btnSpin_clicked();
     // One frame of the spinning wheel (dt seconds).
     void StepSpin(float dt);
+    bool Mirrored() const { return mirrored_; }
+
+private:
+    // Right to left: the wheel and its controls change sides; the wheel itself
+    // (its sections, their angles and prizes) and the pointer's look stay.
+    void Mirror();
+    bool mirrored_ = false;
 };

@@ -177,3 +177,20 @@ TEST_F(FocusOnScreens, TheStickMovesOnceThenRepeatsWhileHeld) {
     EXPECT_NE(visited[1], start);
 }
 }  // namespace
+
+namespace {
+TEST_F(FocusOnScreens, AHeldArrowStepsWithEachAutoRepeatAndOnlyThen) {
+    Key("tab");
+    ASSERT_TRUE(focus()->RingShown());
+    input.InjectKey("down", true);
+    Frame();
+    engine::Button* first = focus()->Focused();
+    Run(0.3f);
+    EXPECT_EQ(focus()->Focused(), first) << "held without repeats: one step";
+    input.InjectKeyRepeat("down");
+    Frame();
+    EXPECT_NE(focus()->Focused(), first) << "each auto-repeat steps on";
+    input.InjectKey("down", false);
+    Frame();
+}
+}  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/TextInput.h"
 #include "menus/HangarRules.h"
 #include "menus/WidgetCareerSelectMission.h"
+#include "menus/WidgetFighterNeeded.h"
 #include "menus/WidgetChangeName.h"
 #include "menus/WidgetOperations.h"
 #include "menus/WidgetSetting.h"
@@ -67,6 +68,31 @@ TEST_F(OperationsMirror, PersianPutsTheCareerAtTheRightAndEnglishGetsItsOrderBac
     for (int i = 0; i < WidgetOperations::OperationCount; ++i)
         EXPECT_FLOAT_EQ(X(w, "btnOperation" + std::to_string(i)), english[std::size_t(i)]) << i;
     EXPECT_FLOAT_EQ(X(w, "btnOperation0/objBadge"), badge);
+}
+
+TEST_F(OperationsMirror, ALockedOperationNamesTheFighterItNeeds) {
+    c->fighter_id = 0;
+    WidgetOperations* w = Operations("en");
+    ASSERT_NE(w, nullptr);
+    int locked = -1;
+    for (int i = 0; i < WidgetOperations::OperationCount && locked < 0; ++i)
+        if (WidgetOperations::Locked(i)) locked = i;
+    ASSERT_GE(locked, 0) << "the first fighter should not reach every operation";
+    w->BtnMain_Clicked(locked);
+    Run(1.f);
+    auto* needed = GUIManager::Popup<WidgetFighterNeeded>();
+    ASSERT_TRUE(Active(needed));
+    const std::string name = GameDic::db(CommonDB::Fighters[WidgetOperations::NeededFighter(locked)].Name);
+    const auto* message = engine::FindWidget<engine::Label>(needed->gameObject(), "lblMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->Text().find(name), std::string::npos) << message->Text();
+    EXPECT_TRUE(Active(w)) << "a locked card starts nothing";
+    // Both dialogs share a depth: the one opened last must be the one on top.
+    engine::Transform* parent = w->transform()->Parent();
+    ASSERT_EQ(needed->transform()->Parent(), parent);
+    const auto& kids = parent->Children();
+    const auto at = [&](MenuWidget* m) { return std::find(kids.begin(), kids.end(), m->transform()) - kids.begin(); };
+    EXPECT_GT(at(needed), at(w));
 }
 
 TEST_F(OperationsMirror, TheNextLevelBeginsWhereTheLevelReallyChanges) {

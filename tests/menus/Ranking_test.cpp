@@ -177,6 +177,28 @@ TEST_F(RankingTest, RowsShowTheAnswerAndTheOwnRowStandsOut) {
     EXPECT_EQ(w->StateOf(Board::Trophy), State::Shown);
 }
 
+TEST_F(RankingTest, TheOwnRowTextIsDarkOnItsColourAndReusedRowsGetTheirsBack) {
+    const char* rows = R"({"name":"A","score":900,"xp":0,"league_no":0,"avatar_no":0},)"
+                       R"({"name":"B","score":800,"xp":0,"league_no":0,"avatar_no":0}])";
+    auto nameColor = [](WidgetRanking* w, int i) {
+        return engine::FindWidget<engine::Label>(w->Row(Board::Trophy, i), "lblName")->color;
+    };
+    for (int myRank : {2, 1}) {
+        WidgetRanking* w = OpenRanking();
+        ASSERT_TRUE(w);
+        Step();
+        ASSERT_FALSE(sent.empty());
+        sent.back().reply(200, "[{\"myRank\":" + std::to_string(myRank) + "}," + rows);
+        Step();
+        ASSERT_EQ(w->RowsShown(Board::Trophy), 2);
+        const int own = myRank - 1, other = 1 - own;
+        EXPECT_EQ(nameColor(w, own).r, w->OwnRowTextColor.r) << myRank;
+        EXPECT_NE(nameColor(w, other).r, w->OwnRowTextColor.r) << "a row once the own keeps no dark text";
+        GUIManager::GoBacK();
+        Run(0.6f);
+    }
+}
+
 TEST_F(RankingTest, AnUnansweredBoardStopsWaitingAndTakesALateAnswer) {
     WidgetRanking* w = OpenRanking();
     ASSERT_TRUE(w);
@@ -211,6 +233,44 @@ TEST_F(RankingTest, PersianMirrorsTheColumns) {
     auto* header = engine::FindWidget<engine::Label>(w->gameObject(), "hdrScore");
     ASSERT_TRUE(header);
     EXPECT_LT(header->Position().x, 0);
+}
+
+TEST_F(RankingTest, PersianColumnsHangFromTheirOtherEdgeAndTheTabsSwap) {
+    // Where a widget's box lies across the row: left and right edge.
+    auto span = [](engine::Widget* w) {
+        const float left = w->Position().x - w->pivot.x * w->size.x;
+        return std::pair<float, float>{left, left + w->size.x};
+    };
+    auto part = [](engine::GameObject* in, const char* name) {
+        auto* w = engine::FindWidget<engine::Widget>(in, name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    };
+    for (const char* lang : {"fa", "en"}) {
+        SCOPED_TRACE(lang);
+        const bool rtl = std::string(lang) == "fa";
+        SelectLanguage(lang);
+        WidgetRanking* w = OpenRanking();
+        ASSERT_TRUE(w);
+        Answer(200, Rows(3));
+        Run(0.2f);
+        ASSERT_EQ(w->RowsShown(Board::Trophy), 3);
+        engine::GameObject* row = w->Row(Board::Trophy, 0);
+        const auto name = span(part(row, "lblName")), avatar = span(part(row, "sprAvatar"));
+        const auto score = span(part(row, "lblScore"));
+        const float half = row->GetComponent<engine::Widget>()->size.x / 2;  // children sit around its centre
+        ASSERT_GT(name.second - name.first, 0.f);
+        if (rtl) EXPECT_LE(name.second, avatar.first) << "the name reads leftwards from its avatar";
+        else EXPECT_GE(name.first, avatar.second);
+        EXPECT_GE(score.first, -half) << "the score stays inside its row";
+        EXPECT_LE(score.second, half);
+        const float first = part(w->gameObject(), "btnLeaderBoard")->Position().x;
+        const float last = part(w->gameObject(), "btnLeagueInfo")->Position().x;
+        EXPECT_EQ(first > last, rtl) << "the first tab stands where reading begins";
+        EXPECT_EQ(part(w->gameObject(), "lblMyRankCaption")->Position().x > 0, rtl);
+        GUIManager::GoBacK();
+        Run(0.6f);
+    }
 }
 
 TEST_F(RankingTest, GiftDialogRedeemsTheTypedCodeOnce) {

@@ -5,7 +5,8 @@
 // Everything read here is the state of the current frame: events that arrive
 // (from the window or the injection calls) become visible at the next
 // BeginFrame. A press and a release inside one frame give "down" and "up" in
-// that frame, with "held" false.
+// that frame, with "held" false; a second tap inside the same frame is kept for
+// the next one, so fast taps are each seen once.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     virtual bool GetKey(std::string_view name) const = 0;
     virtual bool GetKeyDown(std::string_view name) const = 0;
     virtual bool GetKeyUp(std::string_view name) const = 0;
+    // How often a key struck during the last frame: its press plus the platform's
+    // auto-repeats while it is held (text editing: Backspace held keeps deleting).
+    // Repeats never make GetKeyDown or a button's press.
+    virtual int GetKeyStrokes(std::string_view name) const = 0;
 
     virtual const std::vector<Touch>& Touches() const = 0;
     int TouchCount() const { return int(Touches().size()); }
@@ -60,6 +65,14 @@ public:
     // UTF-8 text typed during the last frame (for text fields; Backspace and
     // Return come as keys).
     virtual const std::string& TypedText() const = 0;
+    // What was typed during the last frame in the order it came: chunks of text
+    // and the strokes of keys (presses and auto-repeats), so a text field
+    // applies a Backspace and the letter typed after it in that order.
+    struct TextEdit {
+        std::string text;  // typed text, or "" for a key stroke
+        std::string key;   // the struck key's name, or "" for text
+    };
+    virtual const std::vector<TextEdit>& TextEdits() const = 0;
     // Mouse-wheel notches turned during the last frame (away from the user positive).
     virtual float WheelDelta() const { return 0.f; }
 
@@ -83,6 +96,8 @@ public:
     virtual void InjectAxis(std::string_view name, float value) = 0;
     virtual void InjectButton(std::string_view name, bool down) = 0;
     virtual void InjectKey(std::string_view name, bool down) = 0;
+    // The platform's auto-repeat of a held key; ignored for a key not held.
+    virtual void InjectKeyRepeat(std::string_view name) = 0;
     // phase Began, Moved or Ended; position in pixels, origin bottom-left.
     virtual void InjectTouch(int fingerId, TouchPhase phase, Vec2 position) = 0;
     virtual void InjectMousePosition(Vec2 position) = 0;

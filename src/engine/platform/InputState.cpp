@@ -15,9 +15,15 @@ float MoveTowards(float from, float to, float maxStep) {
 }
 }  // namespace
 
+namespace {
+// Taps queued beyond this are dropped: a stuck or flooding device must not
+// replay presses for seconds after it stops.
+constexpr int kMaxQueuedEdges = 8;
+}  // namespace
+
 void Input::Edge::Set(bool down) {
-    if (down && !raw) ++downs;
-    if (!down && raw) ++ups;
+    if (down && !raw) downs = std::min(downs + 1, kMaxQueuedEdges);
+    if (!down && raw) ups = std::min(ups + 1, kMaxQueuedEdges);
     raw = down;
 }
 
@@ -25,7 +31,10 @@ void Input::Edge::Roll() {
     held = raw;
     pressed = downs > 0;
     released = ups > 0;
-    downs = ups = 0;
+    if (pressed) --downs;
+    if (released) --ups;
+    strokes = (pressed ? 1 : 0) + repeats;
+    repeats = 0;
 }
 
 Input::Input() {
@@ -189,8 +198,14 @@ void Input::InjectAcceleration(Vec3 g) {
     Note(std::move(e));
 }
 
+void Input::AddEdit(TextEdit e) {
+    // A flood (a stuck key, pasted megabytes) is cut rather than kept for later frames.
+    if (pendingEdits_.size() < 256) pendingEdits_.push_back(std::move(e));
+}
+
 void Input::InjectText(std::string_view utf8) {
     pendingTyped_ += utf8;
+    if (!utf8.empty()) AddEdit({std::string(utf8), ""});
     if (!utf8.empty()) NoteNamed(InputEvent::Kind::Text, utf8, 0, false);
 }
 
@@ -204,10 +219,20 @@ void Input::InjectKey(std::string_view name, bool down) {
     std::string key = Lower(name);
     Edge& edge = KeyEdge(key);
     if (down && !edge.raw && pendingFirstDown_.empty()) pendingFirstDown_ = key;
+    if (down && !edge.raw) AddEdit({"", key});
     edge.Set(down);
     for (auto& [bname, b] : buttons_) {
         if (std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end()) RefreshButton(b);
     }
+}
+
+void Input::InjectKeyRepeat(std::string_view name) {
+    std::string key = Lower(name);
+    auto it = keys_.find(key);
+    if (it == keys_.end() || !it->second.raw) return;
+    NoteNamed(InputEvent::Kind::KeyRepeat, key, 0, true);
+    it->second.repeats = std::min(it->second.repeats + 1, kMaxQueuedEdges);
+    AddEdit({"", key});
 }
 
 void Input::InjectButton(std::string_view name, bool down) {
@@ -305,6 +330,8 @@ void Input::BeginFrame(double gameTime) {
     accel_ = pendingAccel_;
     typed_ = std::move(pendingTyped_);
     pendingTyped_.clear();
+    edits_ = std::move(pendingEdits_);
+    pendingEdits_.clear();
     wheel_ = pendingWheel_;
     pendingWheel_ = 0;
     firstDown_ = std::move(pendingFirstDown_);
@@ -410,6 +437,10 @@ bool Input::GetKeyDown(std::string_view name) const {
 bool Input::GetKeyUp(std::string_view name) const {
     auto it = keys_.find(Lower(name));
     return it != keys_.end() && it->second.released;
+}
+int Input::GetKeyStrokes(std::string_view name) const {
+    auto it = keys_.find(Lower(name));
+    return it == keys_.end() ? 0 : it->second.strokes;
 }
 
 }  // namespace engine

@@ -26,10 +26,12 @@ public:
     bool GetKey(std::string_view name) const override;
     bool GetKeyDown(std::string_view name) const override;
     bool GetKeyUp(std::string_view name) const override;
+    int GetKeyStrokes(std::string_view name) const override;
     const std::vector<Touch>& Touches() const override { return touches_; }
     Vec2 MousePosition() const override { return mouse_; }
     Vec3 Acceleration() const override { return accel_; }
     const std::string& TypedText() const override { return typed_; }
+    const std::vector<TextEdit>& TextEdits() const override { return edits_; }
     float WheelDelta() const override { return wheel_; }
     void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
     bool IsCursorVisible() const override { return cursorVisible_; }
@@ -37,6 +39,7 @@ public:
     void InjectAxis(std::string_view name, float value) override;
     void InjectButton(std::string_view name, bool down) override;
     void InjectKey(std::string_view name, bool down) override;
+    void InjectKeyRepeat(std::string_view name) override;
     void InjectTouch(int fingerId, TouchPhase phase, Vec2 position) override;
     void InjectMousePosition(Vec2 position) override;
     void InjectAcceleration(Vec3 g) override;
@@ -82,10 +85,13 @@ public:
 
 private:
     // Edge-counting state: a press and a release between two frames both show.
+    // Edges beyond one of each wait for the following frames (a few at most), so
+    // two taps inside one frame are two presses rather than one.
     struct Edge {
         bool raw = false;
-        int downs = 0, ups = 0;
+        int downs = 0, ups = 0, repeats = 0;
         bool held = false, pressed = false, released = false;
+        int strokes = 0;
         void Set(bool down);
         void Roll();
     };
@@ -127,6 +133,8 @@ private:
     Vec2 mouse_{0, 0}, pendingMouse_{0, 0};
     Vec3 accel_{0, 0, -1}, pendingAccel_{0, 0, -1};
     std::string typed_, pendingTyped_;
+    std::vector<TextEdit> edits_, pendingEdits_;
+    void AddEdit(TextEdit e);
     float wheel_ = 0, pendingWheel_ = 0;
     std::string firstDown_, pendingFirstDown_;
     double lastGameTime_ = -1;

@@ -52,6 +52,13 @@ std::string Decode(const json& obj, InputEvent& e) {
     if (obj.contains("button") || obj.contains("key")) {
         bool isButton = obj.contains("button");
         if (!Text(obj, isButton ? "button" : "key", e.name)) return "the button or key must be a name";
+        if (!isButton && obj.contains("repeat")) {
+            bool repeat = false;
+            if (!Flag(obj, "repeat", repeat) || !repeat) return "\"repeat\" must be true";
+            e.kind = InputEvent::Kind::KeyRepeat;
+            e.down = true;
+            return {};
+        }
         if (!Flag(obj, "down", e.down)) return "missing boolean \"down\"";
         e.kind = isButton ? InputEvent::Kind::Button : InputEvent::Kind::Key;
         return {};
@@ -182,6 +189,7 @@ void ApplyInputEvent(const InputEvent& e, IInput& input) {
         case InputEvent::Kind::Axis: input.InjectAxis(e.name, e.value); break;
         case InputEvent::Kind::Button: input.InjectButton(e.name, e.down); break;
         case InputEvent::Kind::Key: input.InjectKey(e.name, e.down); break;
+        case InputEvent::Kind::KeyRepeat: input.InjectKeyRepeat(e.name); break;
         case InputEvent::Kind::Touch: input.InjectTouch(e.finger, e.phase, e.position); break;
         case InputEvent::Kind::Accel: input.InjectAcceleration(e.accel); break;
         case InputEvent::Kind::Text: input.InjectText(e.name); break;
@@ -200,6 +208,7 @@ std::string EncodeInputEvent(const InputEvent& e) {
         case InputEvent::Kind::Axis: j["axis"] = e.name, j["value"] = e.value; break;
         case InputEvent::Kind::Button: j["button"] = e.name, j["down"] = e.down; break;
         case InputEvent::Kind::Key: j["key"] = e.name, j["down"] = e.down; break;
+        case InputEvent::Kind::KeyRepeat: j["key"] = e.name, j["repeat"] = true; break;
         case InputEvent::Kind::Touch: {
             static const char* phases[] = {"began", "moved", "moved", "ended"};
             j["touch"] = e.finger;

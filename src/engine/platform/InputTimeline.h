@@ -6,6 +6,7 @@
 //   {"t":1.5, "axis":"Horizontal", "value":-1}      held until the next value
 //   {"t":2,   "button":"Fire", "down":true}
 //   {"t":2.5, "key":"space", "down":false}
+//   {"t":2.6, "key":"backspace", "repeat":true}       the platform's auto-repeat of a held key
 //   {"t":3,   "touch":0, "phase":"began", "x":100, "y":200}   began|moved|ended, pixels, y up
 //   {"t":4,   "accel":[0, -1, 0]}                     in g
 //   {"t":5,   "text":"pilot"}                         typed text
@@ -37,7 +38,7 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Kind { Axis, Button, Key, Touch, Accel, Text, Pad, Mouse, Wheel, Clock };
+    enum class Kind { Axis, Button, Key, KeyRepeat, Touch, Accel, Text, Pad, Mouse, Wheel, Clock };
     double t = 0;
     Kind kind = Kind::Axis;
     std::string name;     // axis, button, key or controller axis name; the typed text

@@ -87,13 +87,17 @@ void SdlInputBridge::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (e.key.repeat) break;
             std::string name = Lower(SDL_GetKeyName(e.key.keysym.sym));
             // A key of a non-Latin layout (Persian, Russian, ...) goes by its
             // physical position, so WASD and the other bindings still work.
             bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x80; });
             if (name.empty() || !ascii) name = Lower(SDL_GetScancodeName(e.key.keysym.scancode));
-            if (!name.empty()) input_.InjectKey(name, e.type == SDL_KEYDOWN);
+            if (name.empty()) break;
+            // An auto-repeat is no new press, but text editing counts it. X11 also
+            // reports a second tap that follows a release within a millisecond
+            // (scripted or very fast typing) as a repeat of the first.
+            if (e.key.repeat) input_.InjectKeyRepeat(name);
+            else input_.InjectKey(name, e.type == SDL_KEYDOWN);
             break;
         }
         case SDL_TEXTINPUT:

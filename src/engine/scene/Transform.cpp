@@ -41,6 +41,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     World::Get().RefreshActivation(gameObject_);
 }
 
+void Transform::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& kids = parent_->children_;
+    auto it = std::find(kids.begin(), kids.end(), this);
+    if (it != kids.end()) std::rotate(it, it + 1, kids.end());
+}
+
 void Transform::RemoveChild(Transform* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
 }

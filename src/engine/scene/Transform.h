@@ -28,6 +28,8 @@ public:
     // false keeps the local values, so a zero local pose sits on the parent.
     // A parent that would make a cycle is refused (logged). nullptr = scene root.
     void SetParent(Transform* parent, bool worldPositionStays = true);
+    // Last among its parent's children: drawn over (and hit before) siblings of the same depth.
+    void SetAsLastSibling();
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& Children() const { return children_; }

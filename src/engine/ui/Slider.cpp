@@ -30,10 +30,17 @@ void Slider::SetValue(float v) {
     if (onChange) onChange(value_);
 }
 
+void Slider::SetFromRight(bool fromRight) {
+    if (fromRight == fromRight_) return;
+    fromRight_ = fromRight;
+    MarkChanged();
+}
+
 void Slider::SetFromPointer(const UIPointer& p) {
     UIRect r = LocalRect();
     if (r.Width() <= 0) return;
-    SetValue((RootToLocal(p.ui).x - r.xMin) / r.Width());
+    const float x = RootToLocal(p.ui).x;
+    SetValue(fromRight_ ? (r.xMax - x) / r.Width() : (x - r.xMin) / r.Width());
 }
 
 void Slider::PointerDown(const UIPointer& p) {
@@ -49,8 +56,8 @@ void Slider::PointerDrag(const UIPointer& p) {
 void Slider::Fill(UIDrawContext& dc) {
     UIRect r = LocalRect();
     Color c = FinalColor();
-    DrawBar(dc, atlas, backgroundSprite, fillSprite, r, c, value_);
-    float x = r.xMin + r.Width() * value_, y = r.Center().y;
+    DrawBar(dc, atlas, backgroundSprite, fillSprite, r, c, value_, fromRight_);
+    float x = fromRight_ ? r.xMax - r.Width() * value_ : r.xMin + r.Width() * value_, y = r.Center().y;
     DrawSprite(dc, atlas, thumbSprite,
                {x - thumbSize.x / 2, y - thumbSize.y / 2, x + thumbSize.x / 2, y + thumbSize.y / 2}, c, {});
 }

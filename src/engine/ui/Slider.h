@@ -1,7 +1,8 @@
 #pragma once
 // A horizontal slider: value in [0, 1], optionally snapped to `steps` positions
 // (steps >= 2), set by pressing or dragging along it. Drawn as a background
-// sprite, a fill sprite up to the value and a thumb sprite at the value.
+// sprite, a fill sprite up to the value and a thumb sprite at the value. On a
+// right-to-left screen the value grows toward the left (SetFromRight).
 #include <functional>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     float Value() const { return value_; }
     // Clamped and snapped; onChange runs when the value changes.
     void SetValue(float v);
+    bool FromRight() const { return fromRight_; }
+    void SetFromRight(bool fromRight);
 
     bool CapturesDrag() const override { return true; }
     void PointerDown(const UIPointer& p) override;
@@ -32,6 +35,7 @@ public:
 private:
     void SetFromPointer(const UIPointer& p);
     float value_ = 0.f;
+    bool fromRight_ = false;
 };
 
 // A bar filled to its value in [0, 1], left to right or (for a right-to-left screen) right to left.

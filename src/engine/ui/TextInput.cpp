@@ -21,12 +21,15 @@ void TextInput::FocusChanged(bool focused) { focused_ = focused; }
 
 void TextInput::KeyboardInput(const IInput& input) {
     std::string v = value_;
-    for (char32_t cp : utf8::Decode(input.TypedText())) {
-        if (cp < 0x20 || cp == 0x7F) continue;
-        if (maxLength > 0 && utf8::Length(v) >= maxLength) break;
-        utf8::Append(v, cp);
+    // In the order typed: a Backspace struck before a letter must not delete that letter.
+    for (const IInput::TextEdit& e : input.TextEdits()) {
+        if (e.key == "backspace" && !v.empty()) utf8::PopBack(v);
+        for (char32_t cp : utf8::Decode(e.text)) {
+            if (cp < 0x20 || cp == 0x7F) continue;
+            if (maxLength > 0 && utf8::Length(v) >= maxLength) break;
+            utf8::Append(v, cp);
+        }
     }
-    if (input.GetKeyDown("backspace")) utf8::PopBack(v);
     SetValue(std::move(v));
     if (input.GetKeyDown("return") || input.GetKeyDown("keypad enter")) {
         if (onSubmit) onSubmit(value_);

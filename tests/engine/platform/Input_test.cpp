@@ -144,6 +144,96 @@ TEST(Input, TapInsideOneFrameIsNotLost) {
                                              TouchPhase::Ended}));
 }
 
+// Key events injected between two frames, and what the frames after show: a
+// tap is one press, and each further tap inside the same frame is one more
+// press in a later frame, never merged and never doubled.
+TEST(Input, FastKeyTapsAreEachSeenOnce) {
+    struct Case {
+        const char* name;
+        std::vector<bool> events;  // down / up of "backspace", all before one frame
+        int presses, releases;     // over the frames that follow
+        bool heldAtEnd;
+    };
+    const Case cases[] = {
+        {"one tap", {true, false}, 1, 1, false},
+        {"two taps", {true, false, true, false}, 2, 2, false},
+        {"three taps", {true, false, true, false, true, false}, 3, 3, false},
+        {"tap then hold", {true, false, true}, 2, 1, true},
+        {"repeated downs are one press", {true, true, true}, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input in;
+        in.BeginFrame(0);
+        for (bool down : c.events) in.InjectKey("backspace", down);
+        int presses = 0, releases = 0;
+        for (int frame = 1; frame <= 8; ++frame) {
+            in.BeginFrame(frame * 0.016);
+            presses += in.GetKeyDown("backspace") ? 1 : 0;
+            releases += in.GetKeyUp("backspace") ? 1 : 0;
+            EXPECT_EQ(in.GetKeyStrokes("backspace"), in.GetKeyDown("backspace") ? 1 : 0);
+        }
+        EXPECT_EQ(presses, c.presses);
+        EXPECT_EQ(releases, c.releases);
+        EXPECT_EQ(in.GetKey("backspace"), c.heldAtEnd);
+    }
+}
+
+TEST(Input, TwoTapsOfAButtonKeyInOneFrameAreTwoPresses) {
+    Input in;
+    in.BeginFrame(0);
+    for (bool down : {true, false, true, false}) in.InjectKey("return", down);
+    int submits = 0;
+    for (int frame = 1; frame <= 4; ++frame) {
+        in.BeginFrame(frame * 0.016);
+        submits += in.GetButtonDown("Submit") ? 1 : 0;
+    }
+    EXPECT_EQ(submits, 2);
+}
+
+TEST(Input, AutoRepeatCountsAsStrokesButNeverAsAPress) {
+    Input in;
+    in.InjectKeyRepeat("backspace");  // not held: a stray repeat is ignored
+    in.BeginFrame(0);
+    EXPECT_EQ(in.GetKeyStrokes("backspace"), 0);
+    in.InjectKey("backspace", true);
+    in.InjectKey("return", true);
+    in.BeginFrame(0.016);
+    EXPECT_EQ(in.GetKeyStrokes("backspace"), 1);
+    in.InjectKeyRepeat("BackSpace");
+    in.InjectKeyRepeat("backspace");
+    in.InjectKeyRepeat("return");
+    in.BeginFrame(0.032);
+    EXPECT_EQ(in.GetKeyStrokes("backspace"), 2);
+    EXPECT_FALSE(in.GetKeyDown("backspace"));
+    EXPECT_FALSE(in.GetButtonDown("Submit"));  // holding Enter confirms once
+    EXPECT_TRUE(in.GetKey("backspace"));
+    in.BeginFrame(0.048);
+    EXPECT_EQ(in.GetKeyStrokes("backspace"), 0);
+    for (int i = 0; i < 100; ++i) in.InjectKeyRepeat("backspace");  // a flood is capped
+    in.BeginFrame(0.064);
+    EXPECT_GT(in.GetKeyStrokes("backspace"), 1);
+    EXPECT_LT(in.GetKeyStrokes("backspace"), 100);
+}
+
+TEST(Input, TextEditsKeepTheOrderOfTextAndKeyStrokesForOneFrame) {
+    Input in;
+    in.BeginFrame(0);
+    in.InjectText("ab");
+    in.InjectKey("backspace", true);
+    in.InjectKeyRepeat("backspace");
+    in.InjectKey("backspace", false);
+    in.InjectText("c");
+    in.InjectKey("backspace", true);  // a second tap in the same frame is a stroke too
+    in.InjectKey("backspace", false);
+    in.BeginFrame(0.016);
+    std::vector<std::string> seen;
+    for (const auto& e : in.TextEdits()) seen.push_back(e.key.empty() ? "text:" + e.text : "key:" + e.key);
+    EXPECT_EQ(seen, (std::vector<std::string>{"text:ab", "key:backspace", "key:backspace", "text:c", "key:backspace"}));
+    in.BeginFrame(0.032);
+    EXPECT_TRUE(in.TextEdits().empty()) << "edits last one frame, even while a tap still waits";
+}
+
 TEST(Input, AccelerationDefaultsFlatAndIsSettable) {
     Input in;
     in.BeginFrame(0);
@@ -196,6 +286,35 @@ TEST(InputTimeline, ParsesGoodLinesAndSkipsBadOnesWithALogLine) {
     for (std::size_t i = 0; i < warnings.size(); ++i) {
         EXPECT_NE(warnings[i].find(std::string("run.jsonl") + lines[i]), std::string::npos) << warnings[i];
     }
+}
+
+TEST(InputTimeline, KeyRepeatsSurviveARecordingAndBadOnesAreRefused) {
+    engine::InputEvent repeat;
+    repeat.kind = engine::InputEvent::Kind::KeyRepeat;
+    repeat.name = "backspace";
+    repeat.t = 2.25;
+    repeat.frame = 7;
+    const std::string line = engine::EncodeInputEvent(repeat);
+    engine::Log::SetEchoToStderr(false);
+    auto events = engine::ParseInputTimeline(line +
+                                                 "\n{\"t\":3,\"key\":\"x\",\"repeat\":false}\n"
+                                                 "{\"t\":3,\"key\":\"x\",\"repeat\":1}",
+                                             "rec.jsonl");
+    engine::Log::SetEchoToStderr(true);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, engine::InputEvent::Kind::KeyRepeat);
+    EXPECT_EQ(events[0].name, "backspace");
+    EXPECT_EQ(events[0].frame, 7);
+    EXPECT_EQ(engine::EncodeInputEvent(events[0]), line);
+
+    // Replayed into an input, the repeat strikes the held key once more.
+    Input in;
+    in.InjectKey("backspace", true);
+    in.BeginFrame(0);
+    engine::ApplyInputEvent(events[0], in);
+    in.BeginFrame(0.016);
+    EXPECT_EQ(in.GetKeyStrokes("backspace"), 1);
+    EXPECT_FALSE(in.GetKeyDown("backspace"));
 }
 
 TEST(InputTimeline, AppliedInBeginFrameByGameTime) {

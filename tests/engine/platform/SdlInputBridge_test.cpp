@@ -80,6 +80,26 @@ TEST_F(BridgeTest, KeysByNameRepeatsIgnoredNonLatinByPosition) {
     EXPECT_LT(input.GetAxis("Horizontal"), 0.f);
 }
 
+TEST_F(BridgeTest, RepeatsReachTextEditingAndAFastSecondTapIsKept) {
+    Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, true);
+    Frame();
+    EXPECT_EQ(input.GetKeyStrokes("backspace"), 1);
+    Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, true, true);
+    Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, true, true);
+    Frame();
+    EXPECT_EQ(input.GetKeyStrokes("backspace"), 2);
+    EXPECT_FALSE(input.GetKeyDown("backspace"));
+    Key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, false);
+    // Press, release, press, release without a frame between: two presses.
+    for (bool down : {true, false, true, false}) Key(SDLK_RETURN, SDL_SCANCODE_RETURN, down);
+    Frame();
+    EXPECT_TRUE(input.GetButtonDown("Submit"));
+    Frame();
+    EXPECT_TRUE(input.GetButtonDown("Submit"));
+    Frame();
+    EXPECT_FALSE(input.GetButtonDown("Submit"));
+}
+
 TEST_F(BridgeTest, MouseIsFingerZeroInPixelsFromBottomLeft) {
     Mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
     Frame();

@@ -123,3 +123,18 @@ TEST_F(TransformTest, HierarchyQueriesAndCycleRefused) {
     EXPECT_EQ(root->transform()->Parent(), nullptr);
     EXPECT_TRUE(Reported({"Root", "descendant"}));
 }
+
+TEST_F(TransformTest, SetAsLastSiblingReordersOnlyItsOwnParentsChildren) {
+    GameObject* root = GameObject::Create("Root");
+    std::vector<Transform*> kids;
+    for (const char* name : {"A", "B", "C"}) {
+        kids.push_back(GameObject::Create(name)->transform());
+        kids.back()->SetParent(root->transform());
+    }
+    kids[0]->SetAsLastSibling();
+    EXPECT_EQ(root->transform()->Children(), (std::vector<Transform*>{kids[1], kids[2], kids[0]}));
+    kids[0]->SetAsLastSibling();  // already last: nothing moves
+    EXPECT_EQ(root->transform()->Children(), (std::vector<Transform*>{kids[1], kids[2], kids[0]}));
+    root->transform()->SetAsLastSibling();  // no parent: harmless
+    EXPECT_EQ(root->transform()->Parent(), nullptr);
+}

@@ -159,6 +159,23 @@ TEST_F(DispatchTest, SliderFollowsTheDragInSteps) {
     EXPECT_EQ(changes, (std::vector<float>{0.25f, 1.f}));
 }
 
+TEST_F(DispatchTest, ARightToLeftSliderGrowsTowardTheLeft) {
+    auto* s = Widget::Create<Slider>("volume", root->transform());
+    s->size = {200, 20};
+    s->SetFromRight(true);
+    Down({60, 0});  // 40 from the right end
+    EXPECT_FLOAT_EQ(s->Value(), 0.2f);
+    Move({-100, 0});
+    EXPECT_FLOAT_EQ(s->Value(), 1.f);
+    Move({300, 0});
+    EXPECT_FLOAT_EQ(s->Value(), 0.f);
+    Up({300, 0});
+    s->SetFromRight(false);  // the value stays; only where it is drawn and read changes
+    EXPECT_FLOAT_EQ(s->Value(), 0.f);
+    Down({60, 0});
+    EXPECT_FLOAT_EQ(s->Value(), 0.8f);
+}
+
 TEST_F(DispatchTest, ScrollViewTakesTheDragFromAButtonInside) {
     auto* view = Widget::Create<ScrollView>("list", root->transform());
     view->size = {300, 200};

@@ -68,6 +68,56 @@ TEST_F(TextInputTest, BackspaceRemovesWholeCodePoints) {
     EXPECT_EQ(field->Value(), "");
 }
 
+TEST_F(TextInputTest, FastAndHeldBackspacesEachDeleteOne) {
+    root->SetFocus(field);
+    Type("abcdefgh");
+    // Three taps between two frames delete three letters.
+    for (int i = 0; i < 3; ++i) {
+        input.InjectKey("backspace", true);
+        input.InjectKey("backspace", false);
+    }
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(field->Value(), "abcde");
+    // Held: the press deletes one, then every auto-repeat one more.
+    input.InjectKey("backspace", true);
+    Frame();
+    input.InjectKeyRepeat("backspace");
+    input.InjectKeyRepeat("backspace");
+    Frame();
+    input.InjectKeyRepeat("backspace");
+    Frame();
+    EXPECT_EQ(field->Value(), "a");
+    input.InjectKeyRepeat("backspace");
+    input.InjectKeyRepeat("backspace");
+    Frame();
+    input.InjectKey("backspace", false);
+    Frame();
+    EXPECT_EQ(field->Value(), "");
+}
+
+TEST_F(TextInputTest, KeysAndLettersOfOneFrameApplyInTheOrderTyped) {
+    struct Case {
+        const char* name;
+        bool backspaceFirst;
+        const char* expected;
+    };
+    for (const Case& k :
+         {Case{"backspace then a letter", true, "abX"}, Case{"a letter then backspace", false, "abc"}}) {
+        SCOPED_TRACE(k.name);
+        field->SetValue("abc");
+        root->SetFocus(field);
+        auto backspace = [&] {
+            input.InjectKey("backspace", true);
+            input.InjectKey("backspace", false);
+        };
+        if (k.backspaceFirst) backspace();
+        input.InjectText("X");
+        if (!k.backspaceFirst) backspace();
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(field->Value(), k.expected);
+    }
+}
+
 TEST_F(TextInputTest, LengthLimitCountsCodePointsAndControlCharsAreIgnored) {
     field->maxLength = 4;
     root->SetFocus(field);
