@@ -24,6 +24,8 @@ public:
     int ItemCount() const { return int(items_.size()); }
 
 private:
+    // Makes the items once the database holds the missions.
+    void Build();
     std::vector<engine::GameObject*> items_;
     bool placed_ = false;
     SpendGuard start_;

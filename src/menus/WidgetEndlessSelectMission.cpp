@@ -9,6 +9,7 @@
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
+#include "menus/ScreenArt.h"
 #include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 
@@ -27,6 +28,8 @@ void WidgetEndlessSelectMission::OnCreate() {
         if (engine::GameObject* icon = gameObject()->FindDeep("MissionIcon" + std::to_string(i)))
             Bind<WidgetEndlessSelectMission>(this, icon, "sprDot", [i](WidgetEndlessSelectMission& w) { w.Select(i); });
     }
+    // The icons' places in the layout are the sites the map's picture was painted around.
+    ScreenArt::Show(gameObject(), "texMap", {ScreenArt::EndlessMap()});
     GUIManager::DeselectEndlessMissions = [] {
         if (auto* w = GUIManager::Section<WidgetEndlessSelectMission>()) w->DeselectAll();
     };

@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
+#include "menus/ScreenArt.h"
 #include "menus/WidgetLoadScene.h"
 #include "net/ServerManager.h"
 #include "profile/GameClient.h"
@@ -21,6 +22,7 @@ void WidgetSplashScreen::OnCreate() {
     startTime_ = Now();
     ShowRandomTip(gameObject());
     tipShown_ = !CommonDB::TipOfTheDays.empty();
+    ScreenArt::Show(gameObject(), "texArt", {ScreenArt::HangarPicture()});
 }
 
 std::string WidgetSplashScreen::LocalIPAddress() {
