@@ -36,6 +36,10 @@ std::string EndlessMissionPicture(int missionNo) {
     return "ui/art/missions/Endless" + std::to_string(missionNo) + ".jpg";
 }
 
+std::string OperationPicture(int operationUID) {
+    return "ui/art/operations/Operation" + std::to_string(operationUID) + ".jpg";
+}
+
 int SceneOfRequest(const std::string& kind, const std::string& number) {
     int op = 0, n = 0;
     if (!ToInt(kind, op) || !ToInt(number, n)) return 0;

@@ -21,6 +21,7 @@ std::string EndlessMap();
 std::string CareerMap();
 std::string CareerMissionMap(int missionNo);
 std::string EndlessMissionPicture(int missionNo);
+std::string OperationPicture(int operationUID);  // the operations dialog's cards
 
 // The level a loading screen's request leads to: "0#m#c" a career mission's scene,
 // "1#m" an endless mission's, "<operation>#<scene>" the scene itself; 0 for the

@@ -9,6 +9,7 @@
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
+#include "menus/ScreenArt.h"
 #include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
@@ -29,9 +30,16 @@ int PlayerFighterNo() {
 }  // namespace
 
 void WidgetOperations::OnCreate() {
-    for (int i = 0; i < OperationCount; ++i)
+    for (int i = 0; i < OperationCount; ++i) {
         Bind<WidgetOperations>(this, gameObject(), "btnOperation" + std::to_string(i),
                                [i](WidgetOperations& w) { w.BtnMain_Clicked(i); });
+        // The card's picture says what the operation is; its icon stands in when the picture is missing.
+        if (engine::GameObject* b = gameObject()->FindDeep("btnOperation" + std::to_string(i))) {
+            const bool shown = ScreenArt::Show(b, "texPicture", {ScreenArt::OperationPicture(i)});
+            SetActive(b, "Shade", shown);
+            SetActive(b, "sprIcon", !shown);
+        }
+    }
     if (auto* box = engine::FindWidget<engine::TextInput>(gameObject(), "txtMMScore"))
         box->onSubmit = [self = engine::Handle<WidgetOperations>(this)](const std::string& text) {
             if (auto* s = self.Get()) s->SetMMScore(text);

@@ -19,6 +19,7 @@
 #include "menus/WidgetEndlessInfo.h"
 #include "menus/WidgetEndlessSelectMission.h"
 #include "menus/WidgetLoadScene.h"
+#include "menus/WidgetOperations.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TEST_F(HangarSpendingTest, EveryPictureAScreenOrLevelNamesIsShippedAndDecodes) {
     for (const MissionData& m : CommonDB::EndlessMissions) named.insert(ScreenArt::LoadingPicture(m.SceneNo));
     for (int n = 1; n < int(CommonDB::CareerMissions.size()); ++n) named.insert(ScreenArt::CareerMissionMap(n));
     for (int n = 0; n < int(CommonDB::EndlessMissions.size()); ++n) named.insert(ScreenArt::EndlessMissionPicture(n));
+    for (int op = 0; op < int(CommonDB::Operations.size()); ++op) named.insert(ScreenArt::OperationPicture(op));
     named.insert(ScreenArt::HangarPicture());
     for (const std::string& path : named) {
         auto t = engine::Textures::Load(engine::AssetPath(path));
@@ -86,10 +88,9 @@ TEST_F(HangarSpendingTest, MapsHaveTheShapeTheirScreensLayThemOutIn) {
         std::string path;
         float width, height;  // the layout's, in interface units
     } cases[] = {
-        {ScreenArt::EndlessMap(), 940, 600},
-        {ScreenArt::CareerMap(), strip, 460},
-        {ScreenArt::HangarPicture(), 1280, 720},
-        {ScreenArt::LoadingPicture(1), 1280, 720},
+        {ScreenArt::EndlessMap(), 940, 600},        {ScreenArt::CareerMap(), strip, 460},
+        {ScreenArt::HangarPicture(), 1280, 720},    {ScreenArt::LoadingPicture(1), 1280, 720},
+        {ScreenArt::OperationPicture(0), 128, 244},
     };
     for (const Case& c : cases) {
         auto t = ScreenArt::Load(c.path);
@@ -177,6 +178,21 @@ TEST_F(HangarSpendingTest, TheScreensShowThePicturesOfWhatIsChosen) {
         EXPECT_EQ(Shown(g->LoadMissionScreen->gameObject(), "texPicture"), c.picture) << c.data;
     }
     WidgetLoadScene::Loads = saved;
+
+    GUIManager::GoToSection(SECTION::Home);
+    Run(1.f);
+    GUIManager::ShowPopupMessage(POPUP::Operations, "");
+    Run(0.6f);
+    auto* ops = GUIManager::Popup<WidgetOperations>();
+    ASSERT_TRUE(Active(ops));
+    for (int op = 0; op < WidgetOperations::OperationCount; ++op) {
+        engine::GameObject* card = ops->gameObject()->FindDeep("btnOperation" + std::to_string(op));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(Shown(card, "texPicture"), ScreenArt::OperationPicture(op)) << op;
+        EXPECT_FALSE(card->FindDeep("sprIcon")->ActiveSelf()) << "the picture stands in for the icon";
+    }
+    GUIManager::GoBacK();
+    Run(0.6f);
 
     GUIManager::GoToSection(SECTION::SelectMissionCareer);
     Run(1.f);
