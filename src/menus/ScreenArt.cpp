@@ -31,6 +31,7 @@ std::string LoadingPicture(int sceneNo) { return "ui/art/loading/Level" + std::t
 std::string HangarPicture() { return "ui/art/loading/Hangar.jpg"; }
 std::string EndlessMap() { return "ui/art/maps/Endless.jpg"; }
 std::string CareerMap() { return "ui/art/maps/Career.jpg"; }
+std::string WorldMap() { return "ui/art/maps/World.jpg"; }
 std::string CareerMissionMap(int missionNo) { return "ui/art/missions/Career" + std::to_string(missionNo) + ".jpg"; }
 std::string EndlessMissionPicture(int missionNo) {
     return "ui/art/missions/Endless" + std::to_string(missionNo) + ".jpg";

@@ -19,6 +19,7 @@ std::string LoadingPicture(int sceneNo);  // "ui/art/loading/Level{N}.jpg"
 std::string HangarPicture();
 std::string EndlessMap();
 std::string CareerMap();
+std::string WorldMap();  // drifts behind the operations dialog
 std::string CareerMissionMap(int missionNo);
 std::string EndlessMissionPicture(int missionNo);
 std::string OperationPicture(int operationUID);  // the operations dialog's cards

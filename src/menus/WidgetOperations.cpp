@@ -30,6 +30,7 @@ int PlayerFighterNo() {
 }  // namespace
 
 void WidgetOperations::OnCreate() {
+    ScreenArt::Show(gameObject(), "texWorldMap", {ScreenArt::WorldMap()});
     for (int i = 0; i < OperationCount; ++i) {
         Bind<WidgetOperations>(this, gameObject(), "btnOperation" + std::to_string(i),
                                [i](WidgetOperations& w) { w.BtnMain_Clicked(i); });

@@ -73,6 +73,7 @@ TEST_F(HangarSpendingTest, EveryPictureAScreenOrLevelNamesIsShippedAndDecodes) {
     for (int n = 0; n < int(CommonDB::EndlessMissions.size()); ++n) named.insert(ScreenArt::EndlessMissionPicture(n));
     for (int op = 0; op < int(CommonDB::Operations.size()); ++op) named.insert(ScreenArt::OperationPicture(op));
     named.insert(ScreenArt::HangarPicture());
+    named.insert(ScreenArt::WorldMap());
     for (const std::string& path : named) {
         auto t = engine::Textures::Load(engine::AssetPath(path));
         ASSERT_NE(t, nullptr) << path;
@@ -191,6 +192,21 @@ TEST_F(HangarSpendingTest, TheScreensShowThePicturesOfWhatIsChosen) {
         EXPECT_EQ(Shown(card, "texPicture"), ScreenArt::OperationPicture(op)) << op;
         EXPECT_FALSE(card->FindDeep("sprIcon")->ActiveSelf()) << "the picture stands in for the icon";
     }
+    // The world map behind the cards drifts left and starts over at each showing.
+    auto* world = Picture(ops->gameObject(), "texWorldMap");
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(world->GetTexture(), nullptr);
+    EXPECT_EQ(world->GetTexture()->name, ScreenArt::WorldMap());
+    EXPECT_EQ(world->GetTexture()->wrap, engine::TextureWrap::Repeat) << "it runs on past its edge";
+    const float before = world->UVRect().xMin;
+    Run(2.f);
+    EXPECT_LT(world->UVRect().xMin, before);
+    EXPECT_NEAR(world->UVRect().Width(), 0.57f, 1e-4f) << "the part shown keeps its width";
+    GUIManager::GoBacK();
+    Run(0.6f);
+    GUIManager::ShowPopupMessage(POPUP::Operations, "");
+    Run(0.1f);
+    EXPECT_GT(world->UVRect().xMin, -0.004f * 0.5f);
     GUIManager::GoBacK();
     Run(0.6f);
 
