@@ -28,8 +28,6 @@ void WidgetEndlessSelectMission::OnCreate() {
         if (engine::GameObject* icon = gameObject()->FindDeep("MissionIcon" + std::to_string(i)))
             Bind<WidgetEndlessSelectMission>(this, icon, "sprDot", [i](WidgetEndlessSelectMission& w) { w.Select(i); });
     }
-    // The icons' places in the layout are the sites the map's picture was painted around.
-    ScreenArt::Show(gameObject(), "texMap", {ScreenArt::EndlessMap()});
     GUIManager::DeselectEndlessMissions = [] {
         if (auto* w = GUIManager::Section<WidgetEndlessSelectMission>()) w->DeselectAll();
     };
@@ -38,6 +36,8 @@ void WidgetEndlessSelectMission::OnCreate() {
 void WidgetEndlessSelectMission::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
     selected_ = -1;
+    // The icons' places in the layout are the sites the map's picture was painted around.
+    ScreenArt::Show(gameObject(), "texMap", {ScreenArt::EndlessMap()});
     GUIManager::SetTopBarActive(false);
     // The endless map is flown alone: no match link stays open behind it.
     RealtimeManager::Disconnect();
