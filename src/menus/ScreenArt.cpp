@@ -55,6 +55,37 @@ std::vector<std::string> LoadingCandidates(const std::string& kind, const std::s
     return out;
 }
 
+namespace {
+std::map<std::string, engine::TexturePtr>& Preloaded() {
+    static std::map<std::string, engine::TexturePtr> kept;
+    return kept;
+}
+}  // namespace
+
+std::vector<std::string> MenuPictures() {
+    std::vector<std::string> out{WorldMap(), EndlessMap(), CareerMap()};
+    for (int op = 0; op < int(CommonDB::Operations.size()); ++op) out.push_back(OperationPicture(op));
+    for (int n = 1; n < int(CommonDB::CareerMissions.size()); ++n) out.push_back(CareerMissionMap(n));
+    for (int n = 0; n < int(CommonDB::EndlessMissions.size()); ++n) out.push_back(EndlessMissionPicture(n));
+    return out;
+}
+
+bool PreloadStep() {
+    if (CommonDB::CareerMissions.empty()) return false;
+    for (const std::string& path : MenuPictures()) {
+        auto [it, added] = Preloaded().try_emplace(path);
+        if (!added) continue;
+        it->second = Load(path);  // a missing one stays empty and is not tried again
+        return true;
+    }
+    return false;
+}
+
+bool Kept(const std::string& assetPath) {
+    auto it = Preloaded().find(assetPath);
+    return it != Preloaded().end() && it->second;
+}
+
 engine::TexturePtr Load(const std::string& assetPath) {
     static std::map<std::string, std::weak_ptr<engine::Texture>> kept;
     if (auto t = kept[assetPath].lock()) return t;

@@ -36,6 +36,14 @@ std::vector<std::string> LoadingCandidates(const std::string& kind, const std::s
 // wide (the career strip), larger ones are halved.
 engine::TexturePtr Load(const std::string& assetPath);
 
+// The pictures the hangar's menus show whatever is chosen (the maps, the cards, each
+// mission's map), for decoding ahead of the first tap.
+std::vector<std::string> MenuPictures();
+// Decodes the next of MenuPictures() not decoded yet and keeps it for the rest of the run,
+// one a call so no frame stalls; false once all are kept (or the database has no missions yet).
+bool PreloadStep();
+bool Kept(const std::string& assetPath);
+
 // Puts the first candidate that loads on the picture widget `name` under `root` and
 // shows it; false (widget hidden) when none loads or the widget is missing.
 bool Show(engine::GameObject* root, const std::string& name, const std::vector<std::string>& candidates);

@@ -242,3 +242,18 @@ TEST_F(HangarSpendingTest, TheScreensShowThePicturesOfWhatIsChosen) {
 }
 
 }  // namespace
+
+namespace {
+// The start decodes the menus' pictures one a frame; afterwards a first tap finds them decoded.
+TEST_F(HangarSpendingTest, TheMenusPicturesAreDecodedAheadOneAFrame) {
+    const std::vector<std::string> pictures = ScreenArt::MenuPictures();
+    ASSERT_GE(pictures.size(), CommonDB::CareerMissions.size() + CommonDB::EndlessMissions.size());
+    std::size_t steps = 0;
+    while (ScreenArt::PreloadStep()) ASSERT_LE(++steps, pictures.size()) << "one picture a call";
+    for (const std::string& path : pictures) {
+        EXPECT_TRUE(ScreenArt::Kept(path)) << path;
+        EXPECT_EQ(ScreenArt::Load(path), ScreenArt::Load(path)) << path << " is decoded once";
+    }
+    EXPECT_FALSE(ScreenArt::PreloadStep()) << "nothing is decoded twice";
+}
+}  // namespace
