@@ -52,7 +52,8 @@ void WidgetCareerSelectMission::Build() {
                 if (auto* s = self.Get()) s->btnMain_Clicked(mission);
             });
         }
-        ScreenArt::Show(item, "texMap", {ScreenArt::CareerMissionMap(mission)});
+        // The shade keeps the texts readable over the map; without a map the tile is plain.
+        SetActive(item, "Shade", ScreenArt::Show(item, "texMap", {ScreenArt::CareerMissionMap(mission)}));
         items_.push_back(item);
     }
     for (int k = count;; ++k) {

@@ -222,6 +222,7 @@ TEST_F(HangarSpendingTest, TheScreensShowThePicturesOfWhatIsChosen) {
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->ActiveInHierarchy()) << k;
         EXPECT_EQ(Shown(item, "texMap"), ScreenArt::CareerMissionMap(k + 1)) << k;
+        EXPECT_TRUE(item->FindDeep("Shade")->ActiveSelf()) << "the texts over the map sit on its shade";
     }
 
     GUIManager::GoToSection(SECTION::SelectMissionEndless);
