@@ -20,9 +20,9 @@ namespace {
 int FighterNoOf(int id) { return id >= 0 && id < int(CommonDB::Fighters.size()) ? CommonDB::Fighters[id].No : 0; }
 }  // namespace
 
-void WidgetCareerSelectMission::OnCreate() { Build(); }
+void WidgetCareerSelectMission::OnCreate() { BuildItems(); }
 
-void WidgetCareerSelectMission::Build() {
+void WidgetCareerSelectMission::BuildItems() {
     engine::GameObject* go = gameObject();
     engine::GameObject* item0 = go->FindDeep("Item0");
     auto* sv = engine::FindWidget<engine::ScrollView>(go, "scrMissions");
@@ -74,8 +74,8 @@ void WidgetCareerSelectMission::Build() {
 }
 
 void WidgetCareerSelectMission::SetData(const std::string& serializedData) {
+    BuildItems();
     MenuWidget::SetData(serializedData);
-    Build();
     start_.Arm();
     // The checkpoint editor is a developer's tool: a release build never shows it, so it cannot be reached.
     SetActive(gameObject(), "objCheckpoint", TarvikDebug::DevelopmentBuild);

@@ -24,8 +24,9 @@ public:
     int ItemCount() const { return int(items_.size()); }
 
 private:
-    // Makes the items once the database holds the missions.
-    void Build();
+    // The items are made once the database names its missions: the screens are
+    // made at the start, before the database is loaded.
+    void BuildItems();
     std::vector<engine::GameObject*> items_;
     bool placed_ = false;
     SpendGuard start_;
