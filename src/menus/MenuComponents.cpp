@@ -8,6 +8,7 @@
 #include "menus/GUITop.h"
 #include "menus/GUITypeWrite.h"
 #include "menus/GUIWaiting.h"
+#include "menus/GUIWorlMapBack.h"
 #include "menus/ScreenCorrectors.h"
 #include "menus/WidgetADOverlay.h"
 #include "menus/WidgetAlert.h"
@@ -88,6 +89,7 @@ void RegisterMenuComponents() {
     ComponentRegistry::Register<GUINoConnection>("GUINoConnection")
         .Field("MaxEnabledTime", &GUINoConnection::MaxEnabledTime)
         .Field("Interval", &GUINoConnection::Interval);
+    ComponentRegistry::Register<GUIWorlMapBack>("GUIWorlMapBack").Field("Speed", &GUIWorlMapBack::Speed);
     ComponentRegistry::Register<GUIWaiting>("GUIWaiting")
         .Field("IntervalTime", &GUIWaiting::IntervalTime)
         .Field("RotAmount", &GUIWaiting::RotAmount)

@@ -10,6 +10,7 @@
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
+#include "menus/ScreenArt.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
 
@@ -22,22 +23,27 @@ int FighterNoOf(int id) { return id >= 0 && id < int(CommonDB::Fighters.size()) 
 void WidgetCareerSelectMission::OnCreate() { BuildItems(); }
 
 void WidgetCareerSelectMission::BuildItems() {
-    if (!items_.empty()) return;
     engine::GameObject* go = gameObject();
     engine::GameObject* item0 = go->FindDeep("Item0");
-    if (!item0) return;
-    // The layout holds a few items; more missions get copies of the first.
+    auto* sv = engine::FindWidget<engine::ScrollView>(go, "scrMissions");
+    // The menus are made before the database loads: the items wait for its missions.
     const int count = std::max(0, int(CommonDB::CareerMissions.size()) - 1);
+    if (!item0 || !sv || count == 0 || !items_.empty()) return;
+    // The layout places its few items around the view's centre; the scrolled content's origin is the view's
+    // top-left corner, and more missions get copies of the first item.
     const engine::Vec2 origin = item0->GetComponent<engine::Widget>()->Position();
+    const engine::Vec2 corner{-sv->size.x * 0.5f, sv->size.y * 0.5f};
+    engine::Transform* content = sv->Content();
     for (int k = 0; k < count; ++k) {
         engine::GameObject* item = go->FindDeep("Item" + std::to_string(k));
         if (!item) {
             item = engine::GameObject::Instantiate(item0, item0->transform()->Parent());
             item->SetName("Item" + std::to_string(k));
         }
-        item->SetActive(true);  // hidden while there were no missions
+        item->SetActive(true);
         auto* w = item->GetComponent<engine::Widget>();
-        w->SetPosition({origin.x + float(k) * ItemDistant, k % 2 == 0 ? -DownDistant : DownDistant});
+        w->SetPosition(engine::Vec2{origin.x + float(k) * ItemDistant, k % 2 == 0 ? -DownDistant : DownDistant} -
+                       corner);
         SetText(item, "lblMissionNo", std::to_string(k + 1));
         const int mission = k + 1;
         if (auto* b = item->GetComponent<engine::Widget>()) {
@@ -46,6 +52,8 @@ void WidgetCareerSelectMission::BuildItems() {
                 if (auto* s = self.Get()) s->btnMain_Clicked(mission);
             });
         }
+        // The shade keeps the texts readable over the map; without a map the tile is plain.
+        SetActive(item, "Shade", ScreenArt::Show(item, "texMap", {ScreenArt::CareerMissionMap(mission)}));
         items_.push_back(item);
     }
     for (int k = count;; ++k) {
@@ -53,8 +61,16 @@ void WidgetCareerSelectMission::BuildItems() {
         if (!extra) break;
         extra->SetActive(false);
     }
-    if (auto* sv = engine::FindWidget<engine::ScrollView>(go, "scrMissions"))
-        sv->contentSize = {std::max(sv->size.x, float(count) * ItemDistant + 100.f), sv->size.y};
+    sv->contentSize = {std::max(sv->size.x, float(count) * ItemDistant + 100.f), sv->size.y};
+    if (engine::GameObject* back = go->FindDeep("texBackdrop")) {
+        back->transform()->SetParent(content, false);
+        if (auto* w = back->GetComponent<engine::Widget>()) {
+            w->size = sv->contentSize;
+            w->SetPosition({sv->contentSize.x * 0.5f, -sv->contentSize.y * 0.5f});
+        }
+        ScreenArt::Show(go, "texBackdrop", {ScreenArt::CareerMap()});
+    }
+    for (engine::GameObject* item : items_) item->transform()->SetParent(content, false);
 }
 
 void WidgetCareerSelectMission::SetData(const std::string& serializedData) {

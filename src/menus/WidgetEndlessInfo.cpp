@@ -5,6 +5,7 @@
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
+#include "menus/ScreenArt.h"
 #include "menus/WidgetEndlessSelectMission.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
@@ -33,6 +34,10 @@ void WidgetEndlessInfo::SetData(const std::string& serializedData) {
     start_.Arm();
     MenuParts::SetEnabled(gameObject(), "btnStartMission", true);
     MissionNo = ToInt(Field(0), 0);
+    std::vector<std::string> pictures{ScreenArt::EndlessMissionPicture(MissionNo)};
+    if (const int scene = ScreenArt::SceneOfRequest("1", std::to_string(MissionNo)); scene > 0)
+        pictures.push_back(ScreenArt::LoadingPicture(scene));
+    ScreenArt::Show(gameObject(), "texPicture", pictures);
 }
 
 void WidgetEndlessInfo::UpdateGUIInfo() {

@@ -9,6 +9,7 @@
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
+#include "menus/ScreenArt.h"
 #include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 
@@ -35,6 +36,8 @@ void WidgetEndlessSelectMission::OnCreate() {
 void WidgetEndlessSelectMission::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
     selected_ = -1;
+    // The icons' places in the layout are the sites the map's picture was painted around.
+    ScreenArt::Show(gameObject(), "texMap", {ScreenArt::EndlessMap()});
     GUIManager::SetTopBarActive(false);
     // The endless map is flown alone: no match link stays open behind it.
     RealtimeManager::Disconnect();

@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "flow/GameManager.h"
+#include "menus/ScreenArt.h"
 #include "services/TarvikDebug.h"
 
 namespace {
@@ -67,6 +68,8 @@ void WidgetLoadScene::SetData(const std::string& serializedData) {
     else if (kind == "4") picture_ = "picBaseOnline";
     if (!picture_.empty())
         if (engine::GameObject* p = gameObject()->FindDeep(picture_)) p->SetActive(true);
+    // The level about to load, or the hangar's picture; the flat backdrop when neither loads.
+    ScreenArt::Show(gameObject(), "texPicture", ScreenArt::LoadingCandidates(kind, Field(1)));
     if ((kind == "0" || kind == "1" || kind == "2" || kind == "3" || kind == "4") && MissionPlayCounted)
         MissionPlayCounted();
     if (CommonDB::TipOfTheDays.size() > 0) ShowRandomTip(gameObject());

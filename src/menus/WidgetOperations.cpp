@@ -9,6 +9,7 @@
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/NotificationManager.h"
+#include "menus/ScreenArt.h"
 #include "net/RealtimeManager.h"
 #include "profile/GameClient.h"
 #include "services/TarvikDebug.h"
@@ -52,6 +53,19 @@ void WidgetOperations::Mirror() {
     for (int i = 0; i < OperationCount; ++i) MirrorTree(gameObject()->FindDeep("btnOperation" + std::to_string(i)));
 }
 
+void WidgetOperations::ShowPictures() {
+    // Decoded when first shown, not while the menus are made at the start; kept after that.
+    ScreenArt::Show(gameObject(), "texWorldMap", {ScreenArt::WorldMap()});
+    for (int i = 0; i < OperationCount; ++i) {
+        // The card's picture says what the operation is; its icon stands in when the picture is missing.
+        if (engine::GameObject* b = gameObject()->FindDeep("btnOperation" + std::to_string(i))) {
+            const bool shown = ScreenArt::Show(b, "texPicture", {ScreenArt::OperationPicture(i)});
+            SetActive(b, "Shade", shown);
+            SetActive(b, "sprIcon", !shown);
+        }
+    }
+}
+
 int WidgetOperations::NeededFighter(int operationUID) {
     const OperationData* op = Operation(operationUID);
     if (!op) return -1;
@@ -67,6 +81,7 @@ bool WidgetOperations::Locked(int operationUID) {
 void WidgetOperations::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
     start_.Arm();
+    ShowPictures();
     engine::GameObject* go = gameObject();
     SetActive(go, "btnOperation0/objBadge", NotificationManager::CareerNotif());
     // The matchmaking-score editor is a developer's tool: a release build never shows it.

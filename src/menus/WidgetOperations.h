@@ -23,6 +23,8 @@ public:
 private:
     void TintConnection(bool connected);
     void Mirror();
+    // The world map and the cards' pictures.
+    void ShowPictures();
     void SetMMScore(const std::string& text);
     SpendGuard start_;
     int tinted_ = -1;  // the state the lights show (-1: not yet)

@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "flow/GameManager.h"
 #include "menus/GUIManager.h"
+#include "menus/ScreenArt.h"
 #include "menus/WidgetLoadScene.h"
 #include "net/ServerManager.h"
 #include "profile/GameClient.h"
@@ -21,6 +22,7 @@ void WidgetSplashScreen::OnCreate() {
     startTime_ = Now();
     ShowRandomTip(gameObject());
     tipShown_ = !CommonDB::TipOfTheDays.empty();
+    ScreenArt::Show(gameObject(), "texArt", {ScreenArt::HangarPicture()});
 }
 
 std::string WidgetSplashScreen::LocalIPAddress() {
@@ -79,6 +81,9 @@ void WidgetSplashScreen::Update() {
         ShowRandomTip(gameObject());
         tipShown_ = true;
     }
+    // While the start runs, the menus' pictures are decoded one a frame, so no menu waits for
+    // them at its first tap; a run without a window never shows them.
+    if (!engine::Kernel().headless) ScreenArt::PreloadStep();
     if (Now() - startTime_ > FadeStart)
         if (auto* back = engine::FindWidget<engine::Widget>(gameObject(), "Backdrop"))
             back->alpha = std::max(0.f, back->alpha - FadeSpeed * engine::Time::UnscaledDelta());
