@@ -5,6 +5,9 @@
 // word before its price, the ammunition dialog its amount before its price.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "HangarFixture.h"
 #include "engine/ui/Slider.h"
 #include "menus/WidgetBuyAmmo.h"
@@ -65,7 +68,9 @@ TEST_F(WheelMirror, PersianSwapsTheWheelAndItsControlsButNotTheSections) {
     w->btnSpin_clicked();
     ASSERT_EQ(w->Stage, WidgetWheelOfFortune::STAGE::Spinning);
     for (int i = 0; i < 2000 && w->Stage == WidgetWheelOfFortune::STAGE::Spinning; ++i) w->StepSpin(1.f / 60.f);
-    EXPECT_FLOAT_EQ(Part(w, "objWheel")->ZRotation(), -36.f + 36.f * float(w->PrizeID));
+    // The same angle either way round: the transform reads rotations back in [0, 360).
+    const float off = std::fmod(Part(w, "objWheel")->ZRotation() - (-36.f + 36.f * float(w->PrizeID)) + 720.f, 360.f);
+    EXPECT_NEAR(std::min(off, 360.f - off), 0.f, 1e-3f) << "prize " << w->PrizeID;
     Close();
 
     w = Wheel("en");
