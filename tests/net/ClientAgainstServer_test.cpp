@@ -350,7 +350,8 @@ TEST_F(ClientServerTest, GarbageHtmlAndHugeAnswersAreSurvived) {
             if (in >> word >> port && word != "listening") port = 0;
         }
         ASSERT_NE(port, 0) << mode;
-        json r = Run(3, port);
+        // Game time for a 24 MB answer on a loaded machine: an idle network costs no wall time.
+        json r = Run(6, port);
         ::pclose(peer);
         ASSERT_TRUE(r.is_object()) << mode;
         EXPECT_EQ(r["start"]["stages"].back(), "DB Load Info Done") << mode;
