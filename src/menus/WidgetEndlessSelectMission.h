@@ -7,7 +7,7 @@
 
 class WidgetEndlessSelectMission : public MenuWidget {
 public:
-    static constexpr int MissionSlots = 5;
+    static constexpr int MissionSlots = 6;
     void OnCreate() override;
     void SetData(const std::string& serializedData) override;
     void UpdateGUIInfo() override;
