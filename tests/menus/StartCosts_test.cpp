@@ -1,9 +1,10 @@
-// Every start says what it spends, and the exit dialog always has a picture.
+// Every start says what it spends, every endless mission can be chosen, and the exit dialog always has a picture.
 #include <gtest/gtest.h>
 
 #include "HangarFixture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TextureWidget.h"
+#include "menus/WidgetEndlessSelectMission.h"
 
 namespace {
 
@@ -39,6 +40,27 @@ TEST_F(StartCosts, TheExitDialogShowsOurPictureWhenNoGameIsPromoted) {
     ASSERT_TRUE(picture->GetTexture());
     EXPECT_FALSE(picture->GetTexture()->placeholder);
     EXPECT_FALSE(engine::FindWidget<engine::Widget>(exit->gameObject(), "objPromo")->gameObject()->ActiveSelf());
+}
+
+// Each endless mission the database holds has its icon on the map and its button, named after it.
+TEST_F(StartCosts, EveryEndlessMissionCanBeChosen) {
+    SelectLanguage("en");
+    GUIManager::GoToSection(SECTION::SelectMissionEndless);
+    Run(1.f);
+    MenuWidget* map = GUIManager::Section<WidgetEndlessSelectMission>();
+    ASSERT_TRUE(Active(map));
+    ASSERT_GT(CommonDB::EndlessMissions.size(), 0u);
+    for (std::size_t i = 0; i < CommonDB::EndlessMissions.size(); ++i) {
+        engine::GameObject* icon = map->gameObject()->FindDeep("MissionIcon" + std::to_string(i));
+        engine::GameObject* button = map->gameObject()->FindDeep("btnMission" + std::to_string(i));
+        ASSERT_NE(icon, nullptr) << i;
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_TRUE(icon->ActiveInHierarchy()) << i;
+        EXPECT_TRUE(button->ActiveInHierarchy()) << i;
+        auto* name = engine::FindWidget<engine::Label>(button, "lblName");
+        ASSERT_NE(name, nullptr) << i;
+        EXPECT_EQ(name->Text(), GameDic::db(CommonDB::EndlessMissions[i].Name)) << i;
+    }
 }
 
 }  // namespace
