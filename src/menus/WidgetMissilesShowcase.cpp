@@ -45,6 +45,9 @@ void WidgetMissilesShowcase::SetData(const std::string& serializedData) {
         SetSprite(item, "sprMissile", GameDic::Format("Missile {0}", {std::to_string(m.SprNo)}));
         SetText(item, "lblDamage", N0(std::lround(m.Damage)));
         SetText(item, "lblSpeed", N0(std::lround(m.Speed)));
+        // Ids 0-4 are the guns: their speed is the bullets'.
+        SetActive(item, "lblSpeedCaption", id >= 5);
+        SetActive(item, "lblGunSpeedCaption", id < 5);
         SetText(item, "lblRate", m.ReloadDur > 0 ? N0(std::lround(60.f / m.ReloadDur)) : "-");
         SetText(item, "lblTracking", m.Tracking < 1 ? "-" : N0(std::lround(m.Tracking)));
     }

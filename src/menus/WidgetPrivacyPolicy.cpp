@@ -16,7 +16,12 @@ void WidgetPrivacyPolicy::OnCreate() {
 
 void WidgetPrivacyPolicy::SetData(const std::string& serializedData) {
     MenuWidget::SetData(serializedData);
+    Mirror();
     btnBack_Clicked();
+}
+
+void WidgetPrivacyPolicy::Mirror() {
+    if (ReadingDirectionChanged(mirrored_)) MirrorParts(gameObject(), {"btnAccept", "btnDecline"});
 }
 
 void WidgetPrivacyPolicy::btnMoreInfo_Clicked() {

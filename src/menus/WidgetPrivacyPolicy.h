@@ -11,4 +11,10 @@ public:
     void btnMoreInfo_Clicked();
     void btnBack_Clicked();
     void Answer(bool accepted);
+    bool Mirrored() const { return mirrored_; }
+
+private:
+    // Right to left, Accept stands at the right, where reading begins.
+    void Mirror();
+    bool mirrored_ = false;
 };

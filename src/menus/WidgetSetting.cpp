@@ -131,11 +131,11 @@ void WidgetSetting::ShowTab(Tab tab) {
     Current = tab;
     engine::GameObject* go = gameObject();
     for (int i = 0; i < 4; ++i) SetActive(go, kConts[i], i == int(tab));
-    if (tab == Tab::Profile || tab == Tab::Setting)
-        if (auto* b = engine::FindWidget<engine::Widget>(go, kTabs[int(tab)]))
-            if (auto* arrow = engine::FindWidget<engine::Widget>(go, "sprArrow"))
-                arrow->SetPosition({b->Position().x, arrow->Position().y});
-    SetActive(go, "sprArrow", tab == Tab::Profile || tab == Tab::Setting);
+    // The marker stands under the chosen tab, whichever it is.
+    if (auto* b = engine::FindWidget<engine::Widget>(go, kTabs[int(tab)]))
+        if (auto* arrow = engine::FindWidget<engine::Widget>(go, "sprArrow"))
+            arrow->SetPosition({b->Position().x, arrow->Position().y});
+    SetActive(go, "sprArrow", true);
     UpdateGUIInfo();
 }
 

@@ -67,4 +67,28 @@ TEST_F(ProfileMirror, TheTabArrowAndTheMethodMarkerFollowTheirButtons) {
     w->SetInputMethod(0);
 }
 
+// The marker under the chosen tab shows on every tab, in both reading directions, and
+// moves to the tab chosen (tabs chosen out of order, so a stale position shows).
+TEST_F(ProfileMirror, TheTabArrowStandsUnderEveryChosenTab) {
+    const std::pair<WidgetSetting::Tab, const char*> tabs[] = {
+        {WidgetSetting::Tab::Avatar, "btnAvatar"},           {WidgetSetting::Tab::Profile, "btnProfile"},
+        {WidgetSetting::Tab::SaveRestore, "btnSaveRestore"}, {WidgetSetting::Tab::Setting, "btnSettings"},
+        {WidgetSetting::Tab::Avatar, "btnAvatar"},
+    };
+    for (const char* lang : {"en", "fa"}) {
+        WidgetSetting* w = Open(lang);
+        ASSERT_NE(w, nullptr);
+        for (const auto& [tab, button] : tabs) {
+            w->ShowTab(tab);
+            Run(0.1f);
+            engine::GameObject* arrow = w->gameObject()->FindDeep("sprArrow");
+            ASSERT_NE(arrow, nullptr);
+            EXPECT_TRUE(arrow->ActiveSelf()) << lang << " " << button;
+            EXPECT_NEAR(X(w, "sprArrow"), X(w, button), 1.f) << lang << " " << button;
+        }
+        GUIManager::GoBacK();
+        Run(1.f);
+    }
+}
+
 }  // namespace

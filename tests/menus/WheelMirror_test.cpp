@@ -2,16 +2,20 @@
 // while the wheel's sections (their angles, hence the prizes) stay put; the
 // settings' sliders grow toward the left; the missile cards follow from the
 // right with their captions right of the figures; the unlock button reads its
-// word before its price, the ammunition dialog its amount before its price.
+// word before its price, the ammunition dialog its amount before its price;
+// the privacy question puts Accept where reading begins; gun cards name their
+// speed after the bullet, missile cards after the missile, in both languages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "HangarFixture.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "menus/WidgetBuyAmmo.h"
 #include "menus/WidgetMissilesShowcase.h"
+#include "menus/WidgetPrivacyPolicy.h"
 #include "menus/WidgetSetting.h"
 #include "menus/WidgetUnlockSooner.h"
 #include "menus/WidgetWheelOfFortune.h"
@@ -125,6 +129,52 @@ TEST_F(WheelMirror, MissileCardsUnlockAndAmmoDialogsReadFromTheRightInPersian) {
         EXPECT_EQ(slider->FromRight(), rtl);
         Close();
         Close();
+    }
+}
+
+TEST_F(WheelMirror, PrivacyAnswersStandAcceptFirstInTheReadingDirection) {
+    for (const char* lang : {"en", "fa", "en"}) {
+        SCOPED_TRACE(lang);
+        const bool rtl = std::string(lang) == "fa";
+        SelectLanguage(lang);
+        auto* privacy = Open<WidgetPrivacyPolicy>(POPUP::PrivacyPolicy, "");
+        ASSERT_TRUE(Active(privacy));
+        EXPECT_EQ(privacy->Mirrored(), rtl);
+        EXPECT_EQ(X(privacy, "btnAccept") > X(privacy, "btnDecline"), rtl);
+        Close();
+    }
+}
+
+TEST_F(WheelMirror, GunCardsCaptionTheirSpeedAsTheBulletsAndMissileCardsAsTheMissiles) {
+    const std::pair<const char*, bool> slots[] = {
+        {"0#0#4", true}, {"1#5#9", false}, {"2#10#14", false}, {"0#0#4", true}};
+    for (const char* lang : {"en", "fa"}) {
+        SelectLanguage(lang);
+        std::string gunCaption, missileCaption;
+        for (const auto& [data, gun] : slots) {
+            SCOPED_TRACE(testing::Message() << lang << " " << data);
+            // Each slot's showcase opens from the home screen, as its slot button does.
+            GUIManager::GoToSection(SECTION::Home);
+            Run(1.f);
+            GUIManager::GoToSection(SECTION::Missiles, data);
+            Run(1.f);
+            auto* cards = GUIManager::Section<WidgetMissilesShowcase>();
+            ASSERT_TRUE(Active(cards));
+            for (int i = 0; i < WidgetMissilesShowcase::ItemSlots; ++i) {
+                engine::GameObject* card = cards->gameObject()->FindDeep("Item" + std::to_string(i));
+                ASSERT_NE(card, nullptr);
+                auto* forGun = engine::FindWidget<engine::Label>(card, "lblGunSpeedCaption");
+                auto* forMissile = engine::FindWidget<engine::Label>(card, "lblSpeedCaption");
+                ASSERT_TRUE(forGun && forMissile);
+                EXPECT_EQ(forGun->gameObject()->ActiveSelf(), gun) << i;
+                EXPECT_EQ(forMissile->gameObject()->ActiveSelf(), !gun) << i;
+                const std::string shown = gun ? forGun->Text() : forMissile->Text();
+                EXPECT_FALSE(shown.empty()) << i;
+                EXPECT_EQ(shown.find('%'), std::string::npos) << "untranslated: " << shown;
+                (gun ? gunCaption : missileCaption) = shown;
+            }
+        }
+        EXPECT_NE(gunCaption, missileCaption);
     }
 }
 

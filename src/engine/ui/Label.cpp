@@ -149,7 +149,15 @@ void Label::Fill(UIDrawContext& dc) {
         UIRect rect, uv;
     };
     std::vector<Quad> quads;
-    float baseline = rect.yMax - primary->Ascender() * k;
+    float top = rect.yMax;
+    if (centreVertically) {
+        // The block from the first line's ascender to the last line's descender is centred, so a
+        // single line looks centred whatever the font's line gap.
+        float lines = float(std::max<std::size_t>(l.lines.size(), 1));
+        float block = (lines - 1.f) * (lineH + lineSpacing_) + (primary->Ascender() - primary->Descender()) * k;
+        top = rect.yMin + (rect.Height() + block) * 0.5f;
+    }
+    float baseline = top - primary->Ascender() * k;
     // Unrotated text starts each line on a whole pixel, so glyphs stay sharp.
     const Mat4& m = RootMatrix();
     bool axisAligned = std::abs(m[0][1]) < 1e-5f && std::abs(m[1][0]) < 1e-5f && m[0][0] > 0 && m[1][1] > 0;

@@ -45,6 +45,9 @@ public:
 
     // Off: the size is left as set (text fields, fixed boxes).
     bool autoSize = true;
+    // On: the lines sit in the middle of the box's height (a text field taller
+    // than its text); off: the first line starts at the top.
+    bool centreVertically = false;
 
     // The laid-out text (lays out when needed).
     const TextLayoutResult& Layout();

@@ -17,6 +17,7 @@ public:
     TextInput() {
         interactive = true;
         autoSize = false;
+        centreVertically = true;
         size = Vec2(300.f, 40.f);
     }
     TextInput(const TextInput&) = default;

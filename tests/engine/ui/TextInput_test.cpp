@@ -2,8 +2,11 @@
 // Backspace over multi-byte UTF-8, length limit, submit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UIFixture.h"
 #include "engine/platform/InputState.h"
+#include "engine/render/Overlay2D.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/Utf8.h"
 
@@ -173,5 +176,41 @@ TEST_F(TextInputTest, LongTextShowsItsEndInsideTheField) {
     EXPECT_LE(field->Layout().width, 120.f);
     EXPECT_EQ(field->Text().back(), 'z');  // the end being typed stays visible
     EXPECT_EQ(field->Value(), "abcdefghijklmnopqrstuvwxyz");
+}
+}  // namespace
+
+namespace {
+// A field taller than its text keeps the line in the middle of the box: the drawn
+// capital stands as far from the top as from the bottom, however tall the box and
+// whether it shows the typed text or the placeholder.
+TEST_F(TextInputTest, TextSitsInTheMiddleOfTheFieldsHeight) {
+    struct Case {
+        float height;
+        int fontSize;
+        const char* value;
+    };
+    const Case cases[] = {{40, 24, "H"}, {64, 28, "H"}, {120, 28, "H"}, {64, 28, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "height " << c.height << " value '" << c.value << "'");
+        field->size = {300, c.height};
+        field->SetFontSize(c.fontSize);
+        field->placeholder = "H";
+        field->SetValue(c.value);
+        field->MarkChanged();
+        root->Layout();
+        Overlay2D out;
+        root->Draw(out);
+        const auto& v = out.Vertices();
+        ASSERT_GE(v.size(), 6u);
+        float low = 1e9f, high = -1e9f;
+        for (std::size_t i = 0; i < 6; ++i) {
+            const float y = root->ScreenToUI(v[i].position).y;
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        // The field is centred on the root's origin; a capital's middle sits a little above the
+        // middle of the ascender-to-descender span, hence the tolerance.
+        EXPECT_NEAR((low + high) * 0.5f, 0.f, 0.1f * float(c.fontSize));
+    }
 }
 }  // namespace
