@@ -21,6 +21,8 @@ void WidgetChangeName::OnCreate() {
         in->onSubmit = [self](const std::string&) {
             if (auto* w = self.Get()) w->btnOK_Clicked();
         };
+        // The value stays as typed; only what the field draws is shaped and ordered for reading, like every label.
+        in->displayTransform = [](const std::string& t) { return GUIManager::LangFix(t); };
     }
     SetActive(gameObject(), "lblName", false);  // the input draws its own text
 }

@@ -296,4 +296,18 @@ TEST_F(HangarSpendingTest, ANewNameIsStoredCleanedAndOnlyWithOneToTwentyCharacte
         Run(1.f);
     }
 }
+// A Persian name is drawn shaped and in reading order, as labels draw it, while the field keeps what was typed.
+TEST_F(HangarSpendingTest, TheNameFieldDrawsPersianShapedAndKeepsTheTypedValue) {
+    SelectLanguage("fa");
+    auto* w = Open<WidgetChangeName>(POPUP::ChangeName, "");
+    auto* field = engine::FindWidget<engine::TextInput>(w->gameObject(), "txtName");
+    ASSERT_NE(field, nullptr);
+    for (const std::string typed : {"\u062E\u0644\u0628\u0627\u0646 \u06F2", "Ava Hawk"}) {
+        field->SetValue(typed);
+        Run(0.1f);
+        EXPECT_EQ(field->Value(), typed);
+        EXPECT_EQ(field->Text(), GUIManager::LangFix(typed)) << typed;
+    }
+    EXPECT_NE(GUIManager::LangFix("\u062E\u0644\u0628\u0627\u0646 \u06F2"), "\u062E\u0644\u0628\u0627\u0646 \u06F2");
+}
 }  // namespace
