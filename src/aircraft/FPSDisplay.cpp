@@ -33,8 +33,12 @@ FPSDisplay* FPSDisplay::Open() {
     engine::UIRoot* root = engine::UIRoot::Create("FPSRoot", &engine::RenderBridge::Get().World(), nullptr, 20);
     auto* label = engine::Widget::Create<engine::Label>("lblFPS", root->transform());
     label->SetFontSize(18);
-    label->pivot = engine::Vec2(0.f, 1.f);  // its top left corner at the point
-    label->SetPosition(engine::Vec2(40 - engine::UIRoot::kVirtualWidth / 2, engine::UIRoot::kVirtualHeight / 2 - 40));
+    // At the bottom edge's middle, whatever the window's shape: the corners hold the
+    // pause button and the readouts, the bottom corners the manoeuvre button and the radar.
+    label->pivot = engine::Vec2(0.5f, 0.f);
+    label->anchorTarget = engine::AnchorTarget::Screen;
+    label->SetFractionalAnchor(engine::Vec2(0.5f, 0.f));
+    label->fractionalOffset = engine::Vec2(0.f, 6.f);
     auto* fps = root->gameObject()->AddComponent<FPSDisplay>();
     fps->lblFPS = label;
     return fps;

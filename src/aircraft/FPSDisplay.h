@@ -1,5 +1,5 @@
 #pragma once
-// The frame rate, smoothed, as a corner text. Frames that took no time (or
+// The frame rate, smoothed, as a small text at the bottom of the screen. Frames that took no time (or
 // went back) tell nothing of the rate and leave it as it was.
 #include <string>
 
@@ -19,9 +19,9 @@ public:
     void Update() override;
     // "FPS : " and the rate rounded half to even.
     std::string LabelText() const;
-    // The rate with one decimal (the corner text).
+    // The rate with one decimal (in the on-screen text).
     std::string Text() const;
 
-    // A corner text over the game's picture (top left).
+    // A text over the game's picture (bottom middle).
     static FPSDisplay* Open();
 };

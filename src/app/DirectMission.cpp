@@ -173,7 +173,7 @@ bool StartDirectMission(const MissionSpec& spec, bool autopilot, bool quitAtResu
     if (menus && !GUIManager::Me) {
         if (!GameDic::Lang && GameDic::Init(engine::Kernel().storage))
             GameDic::InitLanguage(engine::Kernel().storage, nullptr, true);
-        engine::GameObject::Create("UIManager")->AddComponent<GUIManager>();
+        engine::GameObject::Create("UIManager")->AddComponent<GUIManager>()->SplashOnStart = false;
     }
     engine::GameObject::Create("TrajectoryMeter")->AddComponent<TrajectoryMeter>();
     if (menus) engine::GameObject::Create("MissionStarter")->AddComponent<MissionStarter>()->autopilot = autopilot;

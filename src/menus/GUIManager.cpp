@@ -264,7 +264,7 @@ void GUIManager::OnFirstRun() {
     // shows), so the first show of any screen applies its data and nothing
     // flashes while the start-up hides the rest.
     for (auto& r : SectionStructs)
-        if (r.SectionWidget && r.SectionWidget != SplashScreen) r.SectionWidget->ResetHidden();
+        if (r.SectionWidget && (r.SectionWidget != SplashScreen || !SplashOnStart)) r.SectionWidget->ResetHidden();
     for (auto& r : SubSectionStructs)
         if (r.SubSectionWidget) r.SubSectionWidget->ResetHidden();
     for (auto& r : PopupStructs)
@@ -273,7 +273,7 @@ void GUIManager::OnFirstRun() {
     Invoke([self] {
         if (GUIManager* g = self.Get()) g->Initialization();
     }, 0.5);
-    if (M().section == SECTION::None) GoToSection(SECTION::SplashScreen);
+    if (M().section == SECTION::None && SplashOnStart) GoToSection(SECTION::SplashScreen);
 }
 
 void GUIManager::BuildFreeTouch() {

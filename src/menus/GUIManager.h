@@ -84,6 +84,10 @@ public:
     // Keyboard and controller focus over the screen on top.
     GUIFocus* Focus = nullptr;
     float GoldAmount = -1;
+    // The splash opens on the first frame unless a screen is chosen by then; a
+    // mission started without the start-up (no stages to show) turns it off, so
+    // it never flashes before the mission's intro.
+    bool SplashOnStart = true;
     float maxTabletScaleCorrection = 0.75f;
 
     static float PixUp, PixRight;

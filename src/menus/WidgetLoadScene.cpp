@@ -41,8 +41,10 @@ void ShowRandomTip(engine::GameObject* screen) {
     auto* label = engine::FindWidget<engine::Label>(screen, "lblTip");
     const auto& tips = CommonDB::TipOfTheDays;
     if (!label || tips.empty()) return;
+    // On dice of their own: a screen that opens must never change the draws a fight makes.
+    static engine::Random tipDice(engine::Random::EntropySeed());
     // Database texts are in display order already (translated at load).
-    label->SetText(tips[std::size_t(engine::SharedRandom().Range(0, int(tips.size())))]);
+    label->SetText(tips[std::size_t(tipDice.Range(0, int(tips.size())))]);
 }
 
 void WidgetLoadScene::OnCreate() {

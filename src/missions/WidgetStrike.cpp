@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aircraft/InputControls.h"
 #include "aircraft/Player.h"
 #include "core/GameState.h"
 #include "database/CommonDB.h"
+#include "database/GameDic.h"
 #include "engine/app/Services.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/GameObject.h"
@@ -77,11 +79,46 @@ void WidgetStrike::OnCreate() {
     GUIManager::BackKeyTaken = [] {
         return Me && (Me->MessageOpen() || Me->closedFrame_ == engine::Time::FrameCount());
     };
+    InputControls::OnScorePanel = [](bool held) {
+        if (Me) Me->ShowScorePanel(held);
+    };
 }
 
 void WidgetStrike::OnDestroy() {
     CloseMessage();
-    if (Me == this) Me = nullptr;
+    if (Me == this) {
+        Me = nullptr;
+        InputControls::OnScorePanel = nullptr;
+    }
+}
+
+void WidgetStrike::ShowScorePanel(bool show) {
+    engine::GameObject* panel = gameObject() ? gameObject()->FindDeep("objScorePanel") : nullptr;
+    if (!panel) return;
+    scorePanel_ = show;
+    if (show) {
+        // Persian reads from the right: captions there, numbers on the left.
+        if (GameDic::RightToLeft() != scorePanelMirrored_) {
+            scorePanelMirrored_ = !scorePanelMirrored_;
+            MenuParts::MirrorTree(panel);
+        }
+        RefreshScorePanel();
+    }
+    panel->SetActive(show);
+}
+
+void WidgetStrike::RefreshScorePanel() {
+    engine::GameObject* panel = gameObject()->FindDeep("objScorePanel");
+    if (!panel) return;
+    auto value = [panel](const char* row, int v) {
+        engine::GameObject* r = panel->FindChild(row);
+        if (auto* l = r ? engine::FindWidget<engine::Label>(r, "lblValue") : nullptr) l->SetText(MenuParts::N0(v));
+    };
+    value("rowScore", MissionManager::MissionScore);
+    value("rowKills", MissionManager::PlayerKills());
+    value("rowDeaths", MissionManager::PlayerDeaths());
+    value("rowWave", MissionManager::WaveNo);
+    MenuParts::SetActive(panel, "rowWave", MissionState::OperationUID == 1);
 }
 
 void WidgetStrike::OnDisable() { CloseMessage(); }
@@ -166,6 +203,7 @@ void WidgetStrike::Update() {
         RefreshReadouts();
         BannerStep();
     }
+    if (scorePanel_) RefreshScorePanel();
 }
 
 void WidgetStrike::RefreshReadouts() {

@@ -39,6 +39,11 @@ public:
     void RefreshReadouts();
     // The online table: names, kills and deaths of the first rows of the roster.
     void RefreshOnlineTable();
+    // The score panel (held Tab, the controller's Y): the mission score, the
+    // player's kills and deaths, and the wave of an endless mission; the online
+    // table stays beside it in an online operation. Refreshed while shown.
+    void ShowScorePanel(bool show);
+    bool ScorePanelShown() const { return scorePanel_; }
 
     // Banners over the flight (an endless wave arriving, a checkpoint), one at a
     // time: a second one waits until the first has gone. Queued even before the
@@ -62,6 +67,9 @@ private:
     double bannerStart_ = 0;
     // A label's text as it wraps on screen, one line per line feed.
     std::string WrappedLines(const char* label, const std::string& text) const;
+    void RefreshScorePanel();
+    bool scorePanel_ = false;
+    bool scorePanelMirrored_ = false;
     bool messageOpen_ = false;
     float scaleBefore_ = 1;
     double openedAt_ = 0;

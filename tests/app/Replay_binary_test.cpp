@@ -135,3 +135,25 @@ TEST_F(ReplayRun, DamagedForeignOrContradictedRecordingsAreRefused) {
     // The same seed again, or a shorter replay, is no contradiction.
     EXPECT_EQ(Exec("--input '" + Path("rec.jsonl") + "' --seed 4 --seconds 1"), 0) << Log();
 }
+
+TEST_F(ReplayRun, TheStrikeScreensNeitherChangeTheFightNorHideItsEnd) {
+    // The screens over a mission draw nothing from the fight's dice: a recording replayed
+    // with them flies the same flight as without, and a pilot shot down in an endless
+    // mission is shown the results, with no splash before the strike.
+    Fresh("--mission 1#1 --autopilot --seconds 900 --seed 1 --record '" + Path("rec.jsonl") + "'");
+    std::string text = Read("rec.jsonl");
+    const std::string mission = "\"mission\"";
+    ASSERT_NE(text.find(mission), std::string::npos) << text.substr(0, 200);
+    text.insert(text.find(mission), "\"menus\":true,");
+    Write("menus.jsonl", text);
+    json plain = Fresh("--input '" + Path("rec.jsonl") + "'");
+    json menus = Fresh("--input '" + Path("menus.jsonl") + "'");
+    ASSERT_TRUE(plain["flight"].is_object() && menus["flight"].is_object()) << Log();
+    EXPECT_EQ(menus["flight"]["trajectory_hash"], plain["flight"]["trajectory_hash"]);
+    EXPECT_EQ(menus["game_time"], plain["game_time"]);
+    ASSERT_EQ(plain["mission"]["end_reason"], "Defeat") << plain["mission"].dump();
+    EXPECT_EQ(menus["mission"]["end_reason"], "Defeat");
+    const json& sections = menus["start"]["sections"];
+    EXPECT_NE(std::find(sections.begin(), sections.end(), "StrikeEnd:Defeat"), sections.end()) << sections.dump();
+    EXPECT_EQ(std::find(sections.begin(), sections.end(), "SplashScreen"), sections.end()) << sections.dump();
+}

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/InputControls.h"
 #include "core/GameState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "menus/MenuFixture.h"
+#include "menus/MenuParts.h"
 #include "menus/WidgetLoadScene.h"
 #include "missions/MissionManager.h"
 #include "missions/StrikeScreens.h"
@@ -131,6 +133,49 @@ TEST_F(StrikeScreensTest, AMessageHoldsTheGameUntilDismissedAndRestoresTheScale)
         EXPECT_EQ(engine::Time::Scale(), 0.5f);
         EXPECT_FALSE(Active(Pause())) << "the key that closed the message does not pause";
     }
+}
+
+TEST_F(StrikeScreensTest, HoldingTabShowsTheScorePanelWithTheMissionsFigures) {
+    struct Case {
+        const char* lang;
+        int operation;
+        bool wave;  // only an endless mission counts waves
+    } cases[] = {{"en", 1, true}, {"en", 0, false}, {"fa", 1, true}, {"fa", 3, false}};
+    engine::GameObject* panel = strike->gameObject()->FindDeep("objScorePanel");
+    ASSERT_TRUE(panel);
+    auto value = [&](const char* row) {
+        engine::GameObject* r = panel->FindChild(row);
+        auto* l = r ? engine::FindWidget<engine::Label>(r, "lblValue") : nullptr;
+        return l ? l->Text() : std::string("<none>");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " operation " + std::to_string(c.operation));
+        SelectLanguage(c.lang);
+        MissionState::OperationUID = c.operation;
+        MissionManager::MissionScore = 1234;
+        MissionManager::WaveNo = 7;
+        ASSERT_TRUE(InputControls::OnScorePanel) << "the overlay takes the Tab key";
+        EXPECT_FALSE(panel->ActiveSelf());
+        InputControls::OnScorePanel(true);
+        Frame();
+        ASSERT_TRUE(panel->ActiveSelf());
+        EXPECT_EQ(value("rowScore"), MenuParts::N0(1234));
+        EXPECT_EQ(panel->FindChild("rowWave")->ActiveSelf(), c.wave);
+        if (c.wave) {
+            EXPECT_EQ(value("rowWave"), MenuParts::N0(7));
+        }
+        MissionManager::MissionScore = 1300;  // while held it follows the mission
+        Frame();
+        EXPECT_EQ(value("rowScore"), MenuParts::N0(1300));
+        // The captions stand where the language begins to read.
+        const float caption = panel->FindChild("rowScore")->FindChild("lblCaption")->transform()->LocalPosition().x;
+        EXPECT_EQ(caption > 0, std::string(c.lang) == "fa") << caption;
+        InputControls::OnScorePanel(false);
+        Frame();
+        EXPECT_FALSE(panel->ActiveSelf());
+    }
+    MissionManager::MissionScore = 0;
+    MissionManager::WaveNo = 0;
 }
 
 TEST_F(StrikeScreensTest, TheFirstTapCompletesATypedMessageTheSecondClosesIt) {
