@@ -16,8 +16,8 @@ void MuzzleFlashBot::OnEnable() {
             s->Restart();
             s->Emit(3);
         }
-    if (SmokeObj && rng.Value() < 0.2f) {
-        engine::GameObject* puff = engine::GameObject::Instantiate(SmokeObj, transform()->Position(),
+    if (engine::GameObject* smoke = SmokeObj.Get(); smoke && rng.Value() < 0.2f) {
+        engine::GameObject* puff = engine::GameObject::Instantiate(smoke, transform()->Position(),
                                                                    transform()->Rotation());
         puff->SetActive(true);
         engine::GameObject::Destroy(puff, 1.0);
@@ -64,13 +64,15 @@ engine::GameObject* MuzzleFlashBot::Build(engine::Transform* muzzle, float size)
     go->SetActive(false);
     Emitter(go, "FX/Flash", size, 0.08f, engine::Color(1.f, 0.85f, 0.5f, 1.f));
     auto* bot = go->AddComponent<MuzzleFlashBot>();
-    static engine::GameObject* smoke = [] {
+    // One puff template for every gun, made again if the world it lived in was cleared.
+    static engine::Handle<engine::GameObject> smoke;
+    if (!smoke.Get()) {
         engine::GameObject* t = engine::GameObject::CreateTemplate("MuzzleSmoke");
         engine::ParticleEmitter* e = Emitter(t, "FX/Smoke", 1.2f, 0.9f, engine::Color(0.55f, 0.55f, 0.55f, 0.35f));
         e->rate = 12;
         e->worldSpace = true;
-        return t;
-    }();
+        smoke = engine::Handle<engine::GameObject>(t);
+    }
     bot->SmokeObj = smoke;
     return go;
 }

@@ -13,7 +13,7 @@ class Transform;
 class MuzzleFlashBot : public engine::Behaviour {
 public:
     float FlashLifeTime = 0.1f;
-    engine::GameObject* SmokeObj = nullptr;  // template of the puff (none: no smoke)
+    engine::Handle<engine::GameObject> SmokeObj;  // template of the puff (none: no smoke)
     float flashTimer = 0;
     int Flashes = 0, Puffs = 0;
 
