@@ -6,6 +6,7 @@
 #include "menus/GUIManager.h"
 #include "menus/MenuParts.h"
 #include "menus/ScreenArt.h"
+#include "engine/ui/Slider.h"
 #include "menus/WidgetEndlessSelectMission.h"
 #include "profile/GameClient.h"
 #include "profile/PacketManager.h"
@@ -40,7 +41,15 @@ void WidgetEndlessInfo::SetData(const std::string& serializedData) {
     ScreenArt::Show(gameObject(), "texPicture", pictures);
 }
 
+// In Persian the stars' caption stands right of its bar, which fills from the right, as the other bars do.
+void WidgetEndlessInfo::Mirror() {
+    if (!ReadingDirectionChanged(mirrored_)) return;
+    MirrorParts(gameObject(), {"lblStarsCaption", "barPrize", "lblUnlock", "objPrice"});
+    if (auto* bar = engine::FindWidget<engine::ProgressBar>(gameObject(), "barPrize")) bar->SetFromRight(mirrored_);
+}
+
 void WidgetEndlessInfo::UpdateGUIInfo() {
+    Mirror();
     engine::GameObject* go = gameObject();
     if (MissionNo < 0 || MissionNo >= int(CommonDB::EndlessMissions.size())) return;
     const MissionData& m = CommonDB::EndlessMissions[MissionNo];

@@ -15,7 +15,10 @@ public:
     void UpdateGUIInfo() override;
     void btnStartMission_Clicked();
     void btnUnlockSooner_Clicked();
+    bool Mirrored() const { return mirrored_; }
 
 private:
+    void Mirror();
     SpendGuard start_;
+    bool mirrored_ = false;
 };

@@ -14,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "menus/WidgetBuyAmmo.h"
+#include "menus/WidgetEndlessInfo.h"
 #include "menus/WidgetMissilesShowcase.h"
 #include "menus/WidgetPrivacyPolicy.h"
 #include "menus/WidgetSetting.h"
@@ -128,6 +129,24 @@ TEST_F(WheelMirror, MissileCardsUnlockAndAmmoDialogsReadFromTheRightInPersian) {
         ASSERT_NE(slider, nullptr);
         EXPECT_EQ(slider->FromRight(), rtl);
         Close();
+        Close();
+    }
+}
+
+// The endless info's stars: the caption where reading begins, the bar filling from that side.
+TEST_F(WheelMirror, EndlessInfoReadsItsStarsFromTheReadingStart) {
+    for (const char* lang : {"en", "fa", "en"}) {
+        SCOPED_TRACE(lang);
+        const bool rtl = std::string(lang) == "fa";
+        SelectLanguage(lang);
+        auto* info = Open<WidgetEndlessInfo>(POPUP::EndlessInfo, "0#0#0");
+        ASSERT_TRUE(Active(info));
+        EXPECT_EQ(info->Mirrored(), rtl);
+        EXPECT_EQ(X(info, "lblStarsCaption") > X(info, "barPrize"), rtl);
+        EXPECT_EQ(X(info, "lblUnlock") > X(info, "objPrice"), rtl) << "the word first, then the price";
+        auto* bar = engine::FindWidget<engine::ProgressBar>(info->gameObject(), "barPrize");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->FromRight(), rtl);
         Close();
     }
 }
