@@ -54,8 +54,8 @@ TEST_F(StrikeLayout, NothingAPlayerTapsIsCoveredAtAnyWindowShape) {
     struct Shape {
         int width, height;
     } shapes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {800, 600}, {2560, 1080}};
-    const std::vector<std::string> taps = {"btnGun",    "btnMissile1", "btnMissile2", "btnSupport",
-                                           "btnAntiMissile", "btnPause", "btnCamera",  "btnManoeuvre"};
+    const std::vector<std::string> taps = {"btnGun",         "btnMissile1", "btnMissile2", "btnSupport",
+                                           "btnAntiMissile", "btnPause",    "btnCamera",   "btnManoeuvre"};
     std::vector<std::string> all = taps;
     all.insert(all.end(), {"Radar", "objMessage", "lblFPS"});
     for (const Shape& s : shapes) {
