@@ -72,10 +72,10 @@ protected:
 
     testsupport::RecordingScreens screens;
     GameManager* gm = nullptr;
+    engine::MemoryStorage store_;
 
 private:
     engine::Services savedKernel_;
-    engine::MemoryStorage store_;
     engine::ManualClock clock_;
 };
 
@@ -167,6 +167,7 @@ TEST_F(HangarPopup, LaterArrivalsTakeTheFirstRuleThatApplies) {
     for (const LaterArrival& c : cases) {
         SCOPED_TRACE(c.name);
         screens.popups.clear();
+        store_ = engine::MemoryStorage{};  // with the cipher wired the tags are stored: each case starts unplayed
         TarvikAnalytics::Reset();
         if (c.rateUs) TarvikAnalytics::SetTag("rate_us", *c.rateUs);
         if (c.rateUsDelay) TarvikAnalytics::SetTag("rate_us_delay", *c.rateUsDelay);
