@@ -97,7 +97,10 @@ class PgStore {
     this.log = log;
     this.seal = seal;
     this.closed = false;
-    this.updates = turnBatcher((batch) => this.commitUpdates(batch));
+    // At most 8 updates a statement: with the 40 requests of a busy turn in
+    // one statement, every connection waited for the same commit; several
+    // smaller statements overlap on the database's connections.
+    this.updates = turnBatcher((batch) => this.commitUpdates(batch), 8);
   }
 
   async q(text, params) {
@@ -224,12 +227,13 @@ class PgStore {
       // second part names the updates that were not applied, and why.
       const patches = {};
       for (const m of rows) patches[m.h] = m.d;
-      const missed = await this.q(`WITH u AS (
+      // Named, so each connection parses and plans it once.
+      const { rows: missed } = await this.pool.query({ name: 'update-documents', text: `WITH u AS (
           UPDATE accounts a SET doc = a.doc || ($2::jsonb -> a.id_hash),
             mm_score = coalesce((($2::jsonb -> a.id_hash) ->> 'mm_score')::integer, a.mm_score), updated_at = $3
           WHERE a.id_hash = ANY($1::text[]) AND a.locked + 0 = 0 RETURNING a.id_hash)
         SELECT h, (SELECT 1 FROM accounts k WHERE k.id_hash = h) IS NOT NULL AS known
-        FROM unnest($1::text[]) AS h WHERE h NOT IN (SELECT id_hash FROM u)`, [rows.map((m) => m.h), JSON.stringify(patches), t]);
+        FROM unnest($1::text[]) AS h WHERE h NOT IN (SELECT id_hash FROM u)`, values: [rows.map((m) => m.h), JSON.stringify(patches), t] });
       const refused = new Map(missed.map((r) => [r.h, r.known ? 'locked' : 'none']));
       for (const m of rows) settle(m, refused.get(m.h) ?? 'ok');
     } catch (e) {

@@ -16,38 +16,47 @@ import { ReplayCache, allowAll } from './limits.js';
 const BUCKETS = `
 local now = redis.call('TIME')
 local t = tonumber(now[1]) * 1000 + math.floor(tonumber(now[2]) / 1000)
+-- Each bucket is read once and written once, however many requests share it.
+local buckets = {}
+local function bucket(key, rate, burst)
+  local b = buckets[key]
+  if not b then
+    local v = redis.call('HMGET', key, 'tokens', 'at')
+    b = { tokens = tonumber(v[1]) or burst, at = tonumber(v[2]) or t, rate = rate, burst = burst, changed = false }
+    b.tokens = math.min(burst, b.tokens + math.max(0, t - b.at) / 1000 * rate)
+    buckets[key] = b
+  end
+  return b
+end
 local answers = {}
 local k = 0
 local a = 2
 for r = 1, tonumber(ARGV[1]) do
   local n = tonumber(ARGV[a])
   local cost = tonumber(ARGV[a + 1])
-  local left = {}
   local ok = 1
   for i = 1, n do
-    local rate = tonumber(ARGV[a + 2 * i])
-    local burst = tonumber(ARGV[a + 2 * i + 1])
-    local b = redis.call('HMGET', KEYS[k + i], 'tokens', 'at')
-    local tokens = tonumber(b[1]) or burst
-    local at = tonumber(b[2]) or t
-    tokens = math.min(burst, tokens + math.max(0, t - at) / 1000 * rate)
-    if tokens < cost then
+    if bucket(KEYS[k + i], tonumber(ARGV[a + 2 * i]), tonumber(ARGV[a + 2 * i + 1])).tokens < cost then
       ok = 0
       break
     end
-    left[i] = tokens - cost
   end
   if ok == 1 then
     for i = 1, n do
-      local rate = tonumber(ARGV[a + 2 * i])
-      local burst = tonumber(ARGV[a + 2 * i + 1])
-      redis.call('HSET', KEYS[k + i], 'tokens', tostring(left[i]), 'at', t)
-      redis.call('PEXPIRE', KEYS[k + i], math.ceil(burst / rate * 1000) + 1000)
+      local b = buckets[KEYS[k + i]]
+      b.tokens = b.tokens - cost
+      b.changed = true
     end
   end
   answers[r] = ok
   k = k + n
   a = a + 2 + 2 * n
+end
+for key, b in pairs(buckets) do
+  if b.changed then
+    redis.call('HSET', key, 'tokens', tostring(b.tokens), 'at', t)
+    redis.call('PEXPIRE', key, math.ceil(b.burst / b.rate * 1000) + 1000)
+  end
 end
 return answers
 `;
