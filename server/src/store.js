@@ -153,7 +153,10 @@ class Store {
   constructor(db, seal) {
     this.db = db;
     this.seal = seal;
-    this.updates = turnBatcher((batch) => this.commitUpdates(batch));
+    // At most 16 updates a batch: the writer commits one while the next are
+    // read, where one batch of a whole busy turn kept every connection waiting
+    // for the same commit.
+    this.updates = turnBatcher((batch) => this.commitUpdates(batch), 16);
     this.writing = new Set();
     const p = (sql) => db.prepare(sql);
     this.s = {
