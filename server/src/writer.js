@@ -6,6 +6,7 @@
 // { error } for each once they are committed. A batch that fails is applied
 // again update by update, so a fault answers only the update that causes it.
 import { Worker } from 'node:worker_threads';
+import { stopWorker } from './checkpointer.js';
 
 const WORKER_SOURCE = `
 const { parentPort, workerData } = require('node:worker_threads');
@@ -83,19 +84,10 @@ export function startWriter(file, modulePath, sql, log) {
       });
     },
     // Once every owed answer has come, the worker closes its connection.
-    stop: () => new Promise((resolve) => {
-      if (!alive) {
-        resolve();
-        return;
-      }
-      worker.ref();
-      const force = setTimeout(() => worker.terminate(), 5000);
-      worker.once('exit', () => {
-        clearTimeout(force);
-        resolve();
-      });
+    stop() {
+      if (!alive) return Promise.resolve();
       alive = false;
-      worker.postMessage('stop');
-    }),
+      return stopWorker(worker, 5000);
+    },
   };
 }

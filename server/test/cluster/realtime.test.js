@@ -9,16 +9,34 @@ import { Client, joinRoster, roster } from '../realtime-client.js';
 
 if (!onPostgres) throw new Error('these suites need PostgreSQL and Redis: run them through test/with-services.js (npm test does)');
 
+// Game clients of one suite, closed together; client(server) resolves once connected.
+function clientsOf() {
+  const clients = [];
+  return {
+    clients,
+    client: (server, options) => {
+      const c = new Client(`http://127.0.0.1:${server.port}`, options);
+      clients.push(c);
+      return c.ready();
+    },
+  };
+}
+
+// Resolves once a log line of the server passes pred.
+const logged = (server, pred) => new Promise((resolve) => {
+  const check = setInterval(() => {
+    if (server.lines.some(pred)) {
+      clearInterval(check);
+      resolve();
+    }
+  }, 50);
+});
+
 describe('realtime matches across two processes', { timeout: 60000 }, () => {
   let fx;
   let a;
   let b;
-  const clients = [];
-  const client = (server, options) => {
-    const c = new Client(`http://127.0.0.1:${server.port}`, options);
-    clients.push(c);
-    return c.ready();
-  };
+  const { clients, client } = clientsOf();
   before(async () => {
     fx = makeFixture();
     const settings = await backendConfig();
@@ -76,25 +94,12 @@ describe('the matchmaker process dies', { timeout: 60000 }, () => {
   let fx;
   let leader;
   let other;
-  const clients = [];
-  const client = (server, options) => {
-    const c = new Client(`http://127.0.0.1:${server.port}`, options);
-    clients.push(c);
-    return c.ready();
-  };
-  const leads = (server) => new Promise((resolve) => {
-    const check = setInterval(() => {
-      if (server.lines.some((l) => l.includes('"msg":"matchmaker here"'))) {
-        clearInterval(check);
-        resolve();
-      }
-    }, 50);
-  });
+  const { clients, client } = clientsOf();
   before(async () => {
     fx = makeFixture();
     const settings = await backendConfig();
     leader = await spawnServer(fx, settings);
-    await leads(leader);
+    await logged(leader, (l) => l.includes('"msg":"matchmaker here"'));
     other = await spawnServer(fx, { ...settings, LOG_LEVEL: 'info' });
   });
   after(async () => {
@@ -127,14 +132,7 @@ describe('the matchmaker process dies', { timeout: 60000 }, () => {
     stay1.close();
     assert.deepEqual(await stay2.waitFor('playerLeft', (p) => p.id === stay1.match.you), { match, id: stay1.match.you });
     stay2.close();
-    await new Promise((resolve) => {
-      const check = setInterval(() => {
-        if (other.lines.some((l) => l.includes('"msg":"match ended"') && l.includes(match))) {
-          clearInterval(check);
-          resolve();
-        }
-      }, 50);
-    });
+    await logged(other, (l) => l.includes('"msg":"match ended"') && l.includes(match));
     for (const c of [stay1, stay2]) assert.equal(c.of('playerLeft').length, c === stay1 ? 1 : 2, 'each departure told once');
   });
 });
