@@ -315,7 +315,12 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
     const known = full ? undefined : lead.sids();
     const mine = census(full);
     const others = await new Promise((resolve) => {
-      io.serverSideEmit('rt:census', full, (err, replies) => resolve(err ? undefined : replies));
+      // The adapter never calls back when Redis failed before the request went out.
+      const lost = setTimeout(() => resolve(undefined), LEASE_MS / 2);
+      io.serverSideEmit('rt:census', full, (err, replies) => {
+        clearTimeout(lost);
+        resolve(err ? undefined : replies);
+      });
     });
     if (!others || !leading || closed) return;
     const reports = [mine, ...others];
