@@ -16,14 +16,21 @@ import { ReplayCache, allowAll } from './limits.js';
 const BUCKETS = `
 local now = redis.call('TIME')
 local t = tonumber(now[1]) * 1000 + math.floor(tonumber(now[2]) / 1000)
--- Each bucket is read once and written once, however many requests share it.
+-- Every bucket is read in one MGET and written once ("tokens:time", expiring
+-- once it would be full again), however many requests share it.
+local stored = redis.call('MGET', unpack(KEYS))
 local buckets = {}
-local function bucket(key, rate, burst)
+local function bucket(i, rate, burst)
+  local key = KEYS[i]
   local b = buckets[key]
   if not b then
-    local v = redis.call('HMGET', key, 'tokens', 'at')
-    b = { tokens = tonumber(v[1]) or burst, at = tonumber(v[2]) or t, rate = rate, burst = burst, changed = false }
-    b.tokens = math.min(burst, b.tokens + math.max(0, t - b.at) / 1000 * rate)
+    local tokens, at = burst, t
+    if stored[i] then
+      local sep = string.find(stored[i], ':', 1, true)
+      tokens = tonumber(string.sub(stored[i], 1, sep - 1)) or burst
+      at = tonumber(string.sub(stored[i], sep + 1)) or t
+    end
+    b = { tokens = math.min(burst, tokens + math.max(0, t - at) / 1000 * rate), rate = rate, burst = burst, changed = false }
     buckets[key] = b
   end
   return b
@@ -36,7 +43,7 @@ for r = 1, tonumber(ARGV[1]) do
   local cost = tonumber(ARGV[a + 1])
   local ok = 1
   for i = 1, n do
-    if bucket(KEYS[k + i], tonumber(ARGV[a + 2 * i]), tonumber(ARGV[a + 2 * i + 1])).tokens < cost then
+    if bucket(k + i, tonumber(ARGV[a + 2 * i]), tonumber(ARGV[a + 2 * i + 1])).tokens < cost then
       ok = 0
       break
     end
@@ -54,8 +61,7 @@ for r = 1, tonumber(ARGV[1]) do
 end
 for key, b in pairs(buckets) do
   if b.changed then
-    redis.call('HSET', key, 'tokens', tostring(b.tokens), 'at', t)
-    redis.call('PEXPIRE', key, math.ceil(b.burst / b.rate * 1000) + 1000)
+    redis.call('SET', key, tostring(b.tokens) .. ':' .. t, 'PX', math.ceil(b.burst / b.rate * 1000) + 1000)
   end
 end
 return answers
