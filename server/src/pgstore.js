@@ -97,10 +97,10 @@ class PgStore {
     this.log = log;
     this.seal = seal;
     this.closed = false;
-    // At most 8 updates a statement: with the 40 requests of a busy turn in
+    // At most 16 updates a statement: with the 40 requests of a busy turn in
     // one statement, every connection waited for the same commit; several
     // smaller statements overlap on the database's connections.
-    this.updates = turnBatcher((batch) => this.commitUpdates(batch), 8);
+    this.updates = turnBatcher((batch) => this.commitUpdates(batch), 16);
   }
 
   async q(text, params) {
