@@ -7,6 +7,8 @@
 // the tests.
 //   node scripts/bench.js [seconds=10] [rounds=3]   (needs wrk, postgresql, redis-server)
 //   BENCH_ONLY=sqlite: skip the PostgreSQL figures.  PACED_RATE (5000): requests/s of the paced run.
+//   BENCH_WARMUP (3): seconds of the same load on every server before the first round, so none is
+//   measured while its code is still being compiled or its caches are cold.
 import { execFile, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -18,6 +20,7 @@ const serverRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '.
 const seconds = Number(process.argv[2] ?? 10);
 const rounds = Math.max(1, Number(process.argv[3] ?? 3));
 const pacedRate = Number(process.env.PACED_RATE ?? 5000);
+const warmup = Number(process.env.BENCH_WARMUP ?? 3);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'skylance-bench-'));
 fs.chmodSync(work, 0o755);
 const children = [];
@@ -105,9 +108,9 @@ end
   return file;
 }
 
-function wrk(port, lua, threads, connections) {
+function wrk(port, lua, threads, connections, duration = seconds) {
   return new Promise((resolve, reject) => {
-    execFile('wrk', [`-t${threads}`, `-c${connections}`, `-d${seconds}s`, '--latency', '-s', lua, `http://127.0.0.1:${port}`], (e, out) => {
+    execFile('wrk', [`-t${threads}`, `-c${connections}`, `-d${duration}s`, '--latency', '-s', lua, `http://127.0.0.1:${port}`], (e, out) => {
       if (e) return reject(e);
       const m = /RESULT (\S+) (\S+) (\d+)/.exec(out);
       resolve({ rps: Number(m[1]), p99: Number(m[2]), errors: Number(m[3]) });
@@ -165,6 +168,12 @@ try {
     pgLua = [script(pgIds.slice(0, 100), 0, 2), script(pgIds.slice(100), 0, 2)];
   }
   await new Promise((r) => setTimeout(r, 500));
+  if (warmup > 0) {
+    console.log(`warm-up: ${warmup} s on each server`);
+    await wrk(barePort, lua, 4, 40, warmup);
+    await wrk(sqlitePort, lua, 4, 40, warmup);
+    if (pgPorts) await Promise.all(pgPorts.map((port, i) => wrk(port, pgLua[i], 2, 20, warmup)));
+  }
 
   for (let round = 1; round <= rounds; ++round) {
     console.log(`round ${round}`);

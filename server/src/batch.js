@@ -1,9 +1,9 @@
 // Calls made in one turn of the event loop, handed over together after it:
 // the SQLite store commits the profile updates of a turn in one transaction
-// instead of one per request. Each caller gets a promise that run settles
-// through the item's resolve and reject. (PostgreSQL gains nothing from it:
-// its pool already overlaps the commits, and batches there only queue on each
-// other's row locks and fsyncs.)
+// instead of one per request, the PostgreSQL store sends them as one statement
+// and the Redis limits check them in one script call (a round trip to another
+// process costs about as much as answering a request). Each caller gets a
+// promise that run settles through the item's resolve and reject.
 export function turnBatcher(run, max = 256) {
   let pending = [];
   const flush = () => {

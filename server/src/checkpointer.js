@@ -33,18 +33,20 @@ export function startCheckpointer(file, modulePath, log, intervalMs = 500) {
   worker.unref();
   return {
     // Held open while stopping, so the final checkpoint finishes before the caller goes on.
-    stop: () => new Promise((resolve) => {
-      if (exited) {
-        resolve();
-        return;
-      }
-      worker.ref();
-      const force = setTimeout(() => worker.terminate(), 2000);
-      worker.once('exit', () => {
-        clearTimeout(force);
-        resolve();
-      });
-      worker.postMessage('stop');
-    }),
+    stop: () => (exited ? Promise.resolve() : stopWorker(worker, 2000)),
   };
+}
+
+// Asks a worker to finish ("stop") and resolves once it has exited; held open
+// meanwhile, and ended after ms if it does not go by itself.
+export function stopWorker(worker, ms) {
+  return new Promise((resolve) => {
+    worker.ref();
+    const force = setTimeout(() => worker.terminate(), ms);
+    worker.once('exit', () => {
+      clearTimeout(force);
+      resolve();
+    });
+    worker.postMessage('stop');
+  });
 }

@@ -215,4 +215,21 @@ export const MIGRATIONS = [
     sql: `CREATE TABLE store_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL);`,
     postgres: `CREATE TABLE store_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL);`,
   },
+  {
+    version: 4,
+    name: 'the opponents index without the update time, so a profile update leaves it alone unless mm_score changes',
+    // The opponents query sorts its mm_score range by time anyway; with the
+    // time in the index every update rewrote an index entry, and on
+    // PostgreSQL could never be a heap-only update. Free space in each page
+    // (fillfactor) lets PostgreSQL keep a row's new version beside the old.
+    sql: `
+      DROP INDEX accounts_opponents;
+      CREATE INDEX accounts_opponents ON accounts (locked, mm_score);
+    `,
+    postgres: `
+      DROP INDEX accounts_opponents;
+      CREATE INDEX accounts_opponents ON accounts (locked, mm_score);
+      ALTER TABLE accounts SET (fillfactor = 80);
+    `,
+  },
 ];

@@ -1,12 +1,14 @@
 // The account store on PostgreSQL (DATABASE_URL), for several server processes
 // on one database: the same methods as the SQLite store, answering with
 // promises, through a pool of connections. Every change that touches several
-// rows runs in one transaction; a document update is one UPDATE that merges
-// the new entries into the stored JSONB key by key, so two processes updating
-// different keys of one account never lose each other's writes.
+// rows runs in one transaction; document updates are UPDATEs that merge the
+// new entries into the stored JSONB key by key (those of one turn of the event
+// loop in one statement), so two processes updating different keys of one
+// account never lose each other's writes.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import pg from 'pg';
+import { turnBatcher } from './batch.js';
 import { MIGRATIONS } from './migrations.js';
 import {
   HANDLE_SECONDS, MAX_CLIENT_NO, OPPONENT_WIDTHS, accountKey, backoffStep, checkKeyFingerprint, checkSchemaVersion,
@@ -78,7 +80,7 @@ export async function openPgStore({ url, dataDir, accountKeySetting = '', poolSi
     await pool.query("INSERT INTO store_settings (name, value) VALUES ('key_fingerprint', $1) ON CONFLICT (name) DO NOTHING", [fingerprint]);
     const stored = (await pool.query("SELECT value FROM store_settings WHERE name = 'key_fingerprint'")).rows[0]?.value;
     checkKeyFingerprint(stored, fingerprint);
-    return new PgStore(pool, sealer(key));
+    return new PgStore(pool, sealer(key), log);
   } catch (e) {
     await pool.end().catch(() => {});
     throw e;
@@ -90,10 +92,15 @@ const ACCOUNT_COLUMNS = 'uid, client_no, doc, inv_cnt, client_old_id, locked';
 class PgStore {
   kind = 'postgres';
 
-  constructor(pool, seal) {
+  constructor(pool, seal, log) {
     this.pool = pool;
+    this.log = log;
     this.seal = seal;
     this.closed = false;
+    // At most 16 updates a statement: with the 40 requests of a busy turn in
+    // one statement, every connection waited for the same commit; several
+    // smaller statements overlap on the database's connections.
+    this.updates = turnBatcher((batch) => this.commitUpdates(batch), 16);
   }
 
   async q(text, params) {
@@ -123,6 +130,7 @@ class PgStore {
   async close() {
     if (this.closed) return;
     this.closed = true;
+    this.updates.flush();
     await this.pool.end();
   }
 
@@ -170,15 +178,76 @@ class PgStore {
     return PgStore.account(await this.one(`SELECT ${ACCOUNT_COLUMNS} FROM accounts WHERE uid = $1`, [uid]));
   }
 
-  // 'ok', 'none' or 'locked'. One statement: the entries are merged into the
-  // stored document under the row's lock, never written back whole.
-  async updateDocument(id, entries) {
-    const h = hashId(id);
+  // 'ok', 'none' or 'locked'. The updates that arrive in one turn of the event
+  // loop go to the database as one statement: each socket write to the
+  // database costs this process about as much as answering a request, so one
+  // round trip for the turn instead of one per update is most of the
+  // throughput. Every account's entries are still merged into its stored
+  // document under its row's lock, never written back whole, and each answer
+  // waits for the statement's commit.
+  updateDocument(id, entries) {
+    return this.updates.add({ id, entries });
+  }
+
+  // One update on its own: the fallback when its batch failed.
+  async updateOne(h, patch, mm, t) {
     const r = await this.pool.query(`UPDATE accounts SET doc = doc || $1::jsonb, mm_score = coalesce($2, mm_score), updated_at = $3
-      WHERE id_hash = $4 AND locked = 0`, [JSON.stringify(entries), entries.mm_score ?? null, now(), h]);
+      WHERE id_hash = $4 AND locked = 0`, [patch, mm, t, h]);
     if (r.rowCount > 0) return 'ok';
     const row = await this.one('SELECT locked FROM accounts WHERE id_hash = $1', [h]);
     return row === undefined ? 'none' : 'locked';
+  }
+
+  async commitUpdates(batch) {
+    const t = now();
+    // Several updates of one account in a batch become one patch, later values
+    // winning, as if applied one after the other.
+    const byHash = new Map();
+    for (const u of batch) {
+      // An update with no JSON form fails alone.
+      try {
+        JSON.stringify(u.entries);
+      } catch (e) {
+        u.reject(e);
+        continue;
+      }
+      const h = hashId(u.id);
+      const merged = byHash.get(h) ?? { h, d: {}, mm: null, waiting: [] };
+      Object.assign(merged.d, u.entries);
+      if (u.entries.mm_score !== undefined) merged.mm = u.entries.mm_score;
+      merged.waiting.push(u);
+      byHash.set(h, merged);
+    }
+    if (!byHash.size) return;
+    const rows = [...byHash.values()];
+    const settle = (m, answer) => m.waiting.forEach((u) => u.resolve(answer));
+    try {
+      // The rows are found through their id hashes ("locked + 0" keeps the
+      // planner off the opponents index, whose first column is "locked"); the
+      // second part names the updates that were not applied, and why.
+      const patches = {};
+      for (const m of rows) patches[m.h] = m.d;
+      // Named, so each connection parses and plans it once.
+      const { rows: missed } = await this.pool.query({ name: 'update-documents', text: `WITH u AS (
+          UPDATE accounts a SET doc = a.doc || ($2::jsonb -> a.id_hash),
+            mm_score = coalesce((($2::jsonb -> a.id_hash) ->> 'mm_score')::integer, a.mm_score), updated_at = $3
+          WHERE a.id_hash = ANY($1::text[]) AND a.locked + 0 = 0 RETURNING a.id_hash)
+        SELECT h, (SELECT 1 FROM accounts k WHERE k.id_hash = h) IS NOT NULL AS known
+        FROM unnest($1::text[]) AS h WHERE h NOT IN (SELECT id_hash FROM u)`, values: [rows.map((m) => m.h), JSON.stringify(patches), t] });
+      const refused = new Map(missed.map((r) => [r.h, r.known ? 'locked' : 'none']));
+      for (const m of rows) settle(m, refused.get(m.h) ?? 'ok');
+    } catch (e) {
+      // A fault (or a deadlock with another process's batch) answers only
+      // the update that causes it: each again on its own.
+      this.log?.warn('batched document update failed: each on its own', { updates: batch.length, error: e.message });
+      await Promise.all(rows.map(async (m) => {
+        try {
+          settle(m, await this.updateOne(m.h, JSON.stringify(m.d), m.mm, t));
+        } catch (e) {
+          m.waiting.forEach((u) => u.reject(e));
+        }
+      }));
+    }
   }
 
   accountId(account) {

@@ -214,26 +214,56 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
 
   // ----- the holder of sockets: what the matchmaker tells it -----
 
+  // A copy of every match with a socket here, as the matchmaker last told it:
+  // if the matchmaker's process dies, the next one takes its matches over
+  // from these copies (see survey).
+  const replicas = new Map();
+
   const hold = {
-    // A local socket joined a formed match.
-    joined({ sid, match, handle, ids }) {
-      const socket = local(sid);
-      if (!socket) return;
-      Object.assign(socket.data.rt, { match, handle, started: false, ids: new Set(ids) });
-      socket.join(roomOf(match));
+    // A match formed; those of its members held here join it.
+    joined({ match: info }) {
+      const ids = info.roster.map((e) => e.id);
+      let here = false;
+      for (const [handle, sid] of info.members) {
+        const socket = sid && local(sid);
+        if (!socket) continue;
+        here = true;
+        Object.assign(socket.data.rt, { match: info.id, handle, started: info.started, ids: new Set(ids), pooled: undefined });
+        socket.join(roomOf(info.id));
+      }
+      if (here) replicas.set(info.id, { ...info, members: new Map(info.members) });
     },
-    started({ match, ids }) {
-      for (const socket of localMembers(match)) Object.assign(socket.data.rt, { started: true, ids: new Set(ids) });
+    started({ match, roster }) {
+      const replica = replicas.get(match);
+      if (replica) Object.assign(replica, { started: true, roster });
+      const ids = new Set(roster.map((e) => e.id));
+      for (const socket of localMembers(match)) Object.assign(socket.data.rt, { started: true, ids });
     },
-    // One socket (sid) or everybody left a match.
-    released({ match, sid }) {
+    // One socket (sid, flying as handle) or everybody left a match.
+    released({ match, sid, handle }) {
       for (const socket of sid ? [local(sid)].filter(Boolean) : localMembers(match)) {
         const rt = socket.data.rt;
         if (rt.match === match) Object.assign(rt, { match: undefined, handle: undefined, started: false, ids: undefined });
         socket.leave(roomOf(match));
       }
+      const replica = replicas.get(match);
+      if (replica && sid) replica.members.set(handle, null);
+      if (replica && (!sid || ![...replica.members.values()].some((m) => m && local(m)))) replicas.delete(match);
     },
   };
+
+  // What this process holds, for a new matchmaker (full) or for the
+  // matchmaker's check of which sockets still exist anywhere.
+  function census(full) {
+    const sockets = [...io.of('/').sockets.values()];
+    const report = { alive: sockets.map((socket) => socket.id) };
+    if (full) {
+      report.accounts = sockets.filter((x) => x.data.rt.account).map((x) => [x.id, accountRoom(x.data.rt.account)]);
+      report.pooled = sockets.map((x) => x.data.rt.pooled).filter(Boolean);
+      report.matches = [...replicas.values()].map((r) => ({ ...r, members: [...r.members] }));
+    }
+    return report;
+  }
 
   function localMembers(match) {
     return [...(io.of('/').adapter.rooms.get(roomOf(match)) ?? [])].map(local).filter(Boolean);
@@ -253,16 +283,53 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
   const LEASE_MS = 6000;
   const uid = randomHex(8);
   let leading = !redis;
+  let adopted = !redis;
+  let surveying;
   async function elect() {
     const key = `${config.REDIS_PREFIX}rt:matchmaker`;
     try {
       const held = leading && (await redis.pub.eval(RENEW, { keys: [key], arguments: [uid, String(LEASE_MS)] })) === 1;
       const now = held || (await redis.pub.set(key, uid, { NX: true, PX: LEASE_MS })) === 'OK';
-      if (now !== leading) log.notice(now ? 'matchmaker here' : 'matchmaker elsewhere', {});
+      if (now !== leading) {
+        log.notice(now ? 'matchmaker here' : 'matchmaker elsewhere', {});
+        // Whoever leads next takes the pools and matches over from the holders.
+        if (!now) lead.reset();
+        adopted = false;
+      }
       leading = now;
     } catch (e) {
       log.warn('matchmaker lease not renewed', { error: e.message });
     }
+    if (leading && !closed) surveying ??= survey().finally(() => { surveying = undefined; });
+  }
+
+  // Every process is asked what it holds. A new matchmaker first takes over
+  // the matches and pooled requests of its predecessor from their holders'
+  // copies; then, and on every renewal, a socket it knows that no process
+  // holds any more is gone (its process died, or its departure was lost with
+  // the old matchmaker): it leaves, so the others hear "playerLeft" and an
+  // emptied match ends. Only a complete answer counts: a process that does
+  // not answer in time makes the survey wait for the next renewal.
+  async function survey() {
+    const full = !adopted;
+    const known = full ? undefined : lead.sids();
+    const mine = census(full);
+    const others = await new Promise((resolve) => {
+      // The adapter never calls back when Redis failed before the request went out.
+      const lost = setTimeout(() => resolve(undefined), LEASE_MS / 2);
+      io.serverSideEmit('rt:census', full, (err, replies) => {
+        clearTimeout(lost);
+        resolve(err ? undefined : replies);
+      });
+    });
+    if (!others || !leading || closed) return;
+    const reports = [mine, ...others];
+    guarded('survey', () => {
+      if (full) lead.adopt(reports);
+      const alive = new Set(reports.flatMap((r) => r.alive));
+      for (const sid of known ?? lead.sids()) if (!alive.has(sid)) lead.leave({ sid, gone: true });
+      adopted = true;
+    });
   }
   let electing;
   if (redis) {
@@ -275,6 +342,7 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
     io.on('rt:hold', (kind, data) => guarded(`holder ${kind}`, () => {
       if (Object.prototype.hasOwnProperty.call(hold, kind)) hold[kind](data);
     }));
+    io.on('rt:census', (full, reply) => guarded('census', () => reply(census(full === true))));
   }
   const toLeader = (kind, data) => {
     if (closed) return;
@@ -302,7 +370,10 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
     const player = raw && playerFields(raw, limits(), 'Pilot');
     if (!player) return refuse(socket, 'bad_player');
     if (!rt.account) bind(socket, account);
-    toLeader('request', { sid: socket.id, account: accountRoom(account), game: msg.game.toLowerCase(), operation, player, wait: clampWait(msg.timeout, waitBounds) });
+    // Kept until the request is matched or withdrawn, for a new matchmaker.
+    rt.pooled = { sid: socket.id, account: accountRoom(account), game: msg.game.toLowerCase(), operation, player,
+      wait: clampWait(msg.timeout, waitBounds), at: Date.now() };
+    toLeader('request', rt.pooled);
     return undefined;
   }
 
@@ -363,7 +434,10 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
   const handlers = {
     requestMatch: onRequestMatch,
     startMatch: (s, m) => toLeader('start', { sid: s.id, msg: m }),
-    cancelMatch: (s, m) => toLeader('leave', { sid: s.id, match: m.match }),
+    cancelMatch: (s, m) => {
+      s.data.rt.pooled = undefined;
+      toLeader('leave', { sid: s.id, match: m.match });
+    },
     pos: (s, m) => relay(s, 'pos', m),
     shot: (s, m) => relay(s, 'shot', m),
     respawn: (s, m) => relay(s, 'respawn', m),
@@ -393,7 +467,7 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
 
   io.on('connection', (socket) => {
     coalesceWrites(socket.conn);
-    const rt = { account: undefined, handle: undefined, match: undefined, started: false, ids: undefined,
+    const rt = { account: undefined, handle: undefined, match: undefined, started: false, ids: undefined, pooled: undefined,
       pos: new Bucket(posRate), other: new Bucket(otherRate), dropped: { size: 0, rate: 0, invalid: 0 } };
     socket.data.rt = rt;
     socket.onAny((event, payload) => guarded(event, () => {
@@ -421,7 +495,7 @@ export async function createRealtime({ config, log, limits = () => ({}) }) {
     async close() {
       closed = true;
       clearInterval(electing);
-      lead.close();
+      lead.reset();
       io.local.disconnectSockets(true);
       io.engine.close();
       await redis?.close();
@@ -482,15 +556,20 @@ function createMatchmaker({ io, log, stats, limits, startMs, roomOf, guarded, to
     matches.set(match.id, match);
     ++stats.formed;
     const playersData = roster.map(serialise).join('#');
-    const ids = roster.map((e) => e.id);
+    for (const [handle, m] of members) bySid.set(m.sid, { match, handle });
+    toHolders('joined', { match: summary(match) });
     for (const [handle, m] of members) {
-      bySid.set(m.sid, { match, handle });
-      toHolders('joined', { sid: m.sid, match: match.id, handle, ids });
       io.to(m.sid).emit('requestMatch', { match: match.id, matchId: match.id, host: match.host, you: handle, operation: String(operation), playersData });
     }
     match.timer = setTimeout(() => guarded('start time-out', () => cancel(match, 'timeout')), startMs);
     log.info('match formed', { match: match.id, game, operation, host: match.host, players: [...members.keys()], bots: MATCH_SIZE - members.size });
   }
+
+  // A match as its holders keep it: plain data, members as [handle, socket id or null].
+  const summary = (match) => ({
+    id: match.id, game: match.game, operation: match.operation, host: match.host, roster: match.roster, started: match.started,
+    formedAt: match.formedAt, members: [...match.members].map(([handle, m]) => [handle, m.sid ?? null]),
+  });
 
   function cancel(match, reason) {
     if (!matches.has(match.id)) return;
@@ -527,7 +606,7 @@ function createMatchmaker({ io, log, stats, limits, startMs, roomOf, guarded, to
       return;
     }
     const { match, handle } = state;
-    toHolders('released', { match: match.id, sid });
+    toHolders('released', { match: match.id, sid, handle });
     const member = match.members.get(handle);
     if (member) member.sid = undefined;
     if (!matches.has(match.id)) return;
@@ -610,7 +689,7 @@ function createMatchmaker({ io, log, stats, limits, startMs, roomOf, guarded, to
       clearTimeout(match.timer);
       ++stats.started;
       const scene = parseInt32(msg.sceneNo);
-      toHolders('started', { match: match.id, ids: match.roster.map((e) => e.id) });
+      toHolders('started', { match: match.id, roster: match.roster });
       io.to(roomOf(match.id)).emit('startMatch', {
         match: match.id, playersData: match.roster.map((e) => serialise(e) + '#').join(''), operation: String(match.operation), sceneNo: String(scene),
       });
@@ -634,11 +713,52 @@ function createMatchmaker({ io, log, stats, limits, startMs, roomOf, guarded, to
 
     counts: () => ({ matches: matches.size, pooled: [...pools.values()].reduce((n, p) => n + p.entries.length, 0) }),
 
-    close() {
+    // Every socket with a request, a match or an account here.
+    sids: () => new Set([...bySid.keys(), ...accountOf.keys()]),
+
+    // The state of a matchmaker that died, from what every process holds
+    // (census reports): accounts, matches and pooled requests, in the order
+    // they were made. What is known here already stays as it is.
+    adopt(reports) {
+      for (const [sid, account] of reports.flatMap((r) => r.accounts)) {
+        if (accountOf.has(sid) || byAccount.has(account)) continue;
+        byAccount.set(account, sid);
+        accountOf.set(sid, account);
+      }
+      const copies = new Map();
+      for (const m of reports.flatMap((r) => r.matches)) {
+        const seen = copies.get(m.id);
+        if (!seen) copies.set(m.id, { ...m, members: new Map(m.members) });
+        else {
+          if (m.started && !seen.started) Object.assign(seen, { started: true, roster: m.roster });
+          for (const [handle, sid] of m.members) if (sid === null) seen.members.set(handle, null);
+        }
+      }
+      for (const m of copies.values()) {
+        if (matches.has(m.id)) continue;
+        const members = new Map([...m.members].map(([handle, sid]) => [handle, { sid: sid && !bySid.has(sid) ? sid : undefined }]));
+        const match = { ...m, members, timer: undefined };
+        matches.set(match.id, match);
+        for (const [handle, mem] of members) if (mem.sid) bySid.set(mem.sid, { match, handle });
+        if (!match.started) {
+          match.timer = setTimeout(() => guarded('start time-out', () => cancel(match, 'timeout')), Math.max(0, startMs - (Date.now() - match.formedAt)));
+        }
+        log.info('match taken over', { match: match.id, started: match.started });
+      }
+      const pooled = reports.flatMap((r) => r.pooled).sort((a, b) => a.at - b.at);
+      for (const p of pooled) {
+        if (!bySid.has(p.sid)) this.request({ ...p, wait: Math.max(0, p.at + p.wait * 1000 - Date.now()) / 1000 });
+      }
+    },
+
+    reset() {
       for (const pool of pools.values()) clearTimeout(pool.timer);
       pools.clear();
       for (const match of matches.values()) clearTimeout(match.timer);
       matches.clear();
+      bySid.clear();
+      byAccount.clear();
+      accountOf.clear();
     },
   };
 }
@@ -670,7 +790,9 @@ async function redisAdapter(io, config, log) {
     throw new Error(`REDIS_URL: cannot reach Redis for realtime matches (${e.message})`);
   }
   connected = true;
-  io.adapter(createAdapter(pub, sub, { key: `${config.REDIS_PREFIX}rt` }));
+  // A process that has not answered a survey within 2 s (one lease renewal)
+  // makes it wait for the next.
+  io.adapter(createAdapter(pub, sub, { key: `${config.REDIS_PREFIX}rt`, requestsTimeout: 2000 }));
   return {
     pub,
     close: () => Promise.all([pub, sub].map((c) => (c.isReady ? c.quit() : c.disconnect()).catch(() => {}))),

@@ -5,32 +5,66 @@
 // the same state lives in this process (the limiters and the replay memory) or
 // in the account store (the back-off), and a warning says so once per outage.
 import { createClient } from 'redis';
+import { turnBatcher } from './batch.js';
 import { ReplayCache, allowAll } from './limits.js';
 
-// Token buckets, all or nothing: refused by one, nothing is taken from any.
-// KEYS: the buckets; ARGV: cost, then rate and burst of each bucket.
+// Token buckets for several requests in one call, taken in turn; each request
+// all or nothing: refused by one of its buckets, nothing is taken from any.
+// ARGV[1]: the number of requests; then per request the number of its
+// buckets, its cost, and the rate and burst of each bucket. KEYS: every
+// request's buckets, one request after the other. Returns 1 or 0 per request.
 const BUCKETS = `
 local now = redis.call('TIME')
 local t = tonumber(now[1]) * 1000 + math.floor(tonumber(now[2]) / 1000)
-local cost = tonumber(ARGV[1])
-local left = {}
-for i = 1, #KEYS do
-  local rate = tonumber(ARGV[2 * i])
-  local burst = tonumber(ARGV[2 * i + 1])
-  local b = redis.call('HMGET', KEYS[i], 'tokens', 'at')
-  local tokens = tonumber(b[1]) or burst
-  local at = tonumber(b[2]) or t
-  tokens = math.min(burst, tokens + math.max(0, t - at) / 1000 * rate)
-  if tokens < cost then return 0 end
-  left[i] = tokens - cost
+-- Every bucket is read in one MGET and written once ("tokens:time", expiring
+-- once it would be full again), however many requests share it.
+local stored = redis.call('MGET', unpack(KEYS))
+local buckets = {}
+local function bucket(i, rate, burst)
+  local key = KEYS[i]
+  local b = buckets[key]
+  if not b then
+    local tokens, at = burst, t
+    if stored[i] then
+      local sep = string.find(stored[i], ':', 1, true)
+      tokens = tonumber(string.sub(stored[i], 1, sep - 1)) or burst
+      at = tonumber(string.sub(stored[i], sep + 1)) or t
+    end
+    b = { tokens = math.min(burst, tokens + math.max(0, t - at) / 1000 * rate), rate = rate, burst = burst, changed = false }
+    buckets[key] = b
+  end
+  return b
 end
-for i = 1, #KEYS do
-  local rate = tonumber(ARGV[2 * i])
-  local burst = tonumber(ARGV[2 * i + 1])
-  redis.call('HSET', KEYS[i], 'tokens', tostring(left[i]), 'at', t)
-  redis.call('PEXPIRE', KEYS[i], math.ceil(burst / rate * 1000) + 1000)
+local answers = {}
+local k = 0
+local a = 2
+for r = 1, tonumber(ARGV[1]) do
+  local n = tonumber(ARGV[a])
+  local cost = tonumber(ARGV[a + 1])
+  local ok = 1
+  for i = 1, n do
+    if bucket(k + i, tonumber(ARGV[a + 2 * i]), tonumber(ARGV[a + 2 * i + 1])).tokens < cost then
+      ok = 0
+      break
+    end
+  end
+  if ok == 1 then
+    for i = 1, n do
+      local b = buckets[KEYS[k + i]]
+      b.tokens = b.tokens - cost
+      b.changed = true
+    end
+  end
+  answers[r] = ok
+  k = k + n
+  a = a + 2 + 2 * n
 end
-return 1
+for key, b in pairs(buckets) do
+  if b.changed then
+    redis.call('SET', key, tostring(b.tokens) .. ':' .. t, 'PX', math.ceil(b.burst / b.rate * 1000) + 1000)
+  end
+end
+return answers
 `;
 
 // One restore failure. KEYS[1]: the counter; ARGV: t, maxFails, base, max, forget.
@@ -93,6 +127,7 @@ class Shared {
     this.scripts = scripts;
     this.state = state;
     this.log = log;
+    this.checks = turnBatcher((batch) => this.checkBuckets(batch));
   }
 
   get ready() {
@@ -117,18 +152,33 @@ class Shared {
     }
   }
 
-  // levels: [[RateLimiter, key], ...], as allowAll takes them.
-  async allow(levels, cost = 1) {
+  // levels: [[RateLimiter, key], ...], as allowAll takes them. The requests
+  // of one turn of the event loop are checked in one script call: a socket
+  // write to Redis costs this process about as much as answering a request.
+  allow(levels, cost = 1) {
     const live = levels.filter(([l, key]) => key !== undefined && l.rate > 0);
-    if (!live.length) return true;
-    if (!this.ready) return allowAll(levels, cost);
+    if (!live.length) return Promise.resolve(true);
+    if (!this.ready) return Promise.resolve(allowAll(levels, cost));
+    return this.checks.add({ levels, live, cost });
+  }
+
+  async checkBuckets(batch) {
     try {
-      const keys = live.map(([l, key]) => `${this.prefix}rl:${l.name}:${key}`);
-      const args = [cost, ...live.flatMap(([l]) => [l.rate, l.burst])];
-      return (await this.run('buckets', BUCKETS, keys, args)) === 1;
+      if (!this.ready) throw new Error('not connected');
+      const keys = [];
+      const args = [batch.length];
+      for (const { live, cost } of batch) {
+        args.push(live.length, cost);
+        for (const [l, key] of live) {
+          keys.push(`${this.prefix}rl:${l.name}:${key}`);
+          args.push(l.rate, l.burst);
+        }
+      }
+      const answers = await this.run('buckets', BUCKETS, keys, args);
+      batch.forEach((c, i) => c.resolve(answers[i] === 1));
     } catch (e) {
-      this.failed('rate limit', e);
-      return allowAll(levels, cost);
+      if (this.ready) this.failed('rate limit', e);
+      for (const c of batch) c.resolve(allowAll(c.levels, c.cost));
     }
   }
 

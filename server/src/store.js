@@ -11,6 +11,7 @@ import { createRequire } from 'node:module';
 import Database from 'better-sqlite3';
 import { turnBatcher } from './batch.js';
 import { startCheckpointer } from './checkpointer.js';
+import { startWriter } from './writer.js';
 import { MIGRATIONS } from './migrations.js';
 
 // One-shot hashing where node has it (cheaper per request than a Hash object).
@@ -126,7 +127,9 @@ export function openStore(dataDir, accountKeySetting = '', log = undefined) {
     if (log) {
       // Checkpoints move to a worker; the built-in one stays as a backstop for a far larger log.
       db.pragma('wal_autocheckpoint = 20000');
-      store.checkpointer = startCheckpointer(file, createRequire(import.meta.url).resolve('better-sqlite3'), log);
+      const module = createRequire(import.meta.url).resolve('better-sqlite3');
+      store.checkpointer = startCheckpointer(file, module, log);
+      store.writer = startWriter(file, module, UPDATE_SQL, log);
     }
     return store;
   } catch (e) {
@@ -135,13 +138,26 @@ export function openStore(dataDir, accountKeySetting = '', log = undefined) {
   }
 }
 
+// The statements of a document update, on the main thread and on the writer.
+// mm_score only when the update brings it: a column in the SET list has its
+// index entries rewritten even when the value stays.
+const UPDATE_SQL = {
+  update: 'UPDATE accounts SET doc = json_patch(doc, ?), updated_at = ? WHERE id_hash = ? AND locked = 0',
+  updateScore: 'UPDATE accounts SET doc = json_patch(doc, ?), mm_score = ?, updated_at = ? WHERE id_hash = ? AND locked = 0',
+  lockedState: 'SELECT locked FROM accounts WHERE id_hash = ?',
+};
+
 class Store {
   kind = 'sqlite';
 
   constructor(db, seal) {
     this.db = db;
     this.seal = seal;
-    this.updates = turnBatcher((batch) => this.commitUpdates(batch));
+    // At most 16 updates a batch: the writer commits one while the next are
+    // read, where one batch of a whole busy turn kept every connection waiting
+    // for the same commit.
+    this.updates = turnBatcher((batch) => this.commitUpdates(batch), 16);
+    this.writing = new Set();
     const p = (sql) => db.prepare(sql);
     this.s = {
       insertAccount: p(`INSERT INTO accounts (id_hash, id_enc, client_no, un_salt, un_hash, doc, mm_score, created_at, updated_at)
@@ -150,9 +166,9 @@ class Store {
       byId: p('SELECT uid, client_no, doc, inv_cnt, client_old_id, locked FROM accounts WHERE id_hash = ?'),
       byNo: p('SELECT uid, id_enc, client_no, un_salt, un_hash, doc, inv_cnt, client_old_id, locked FROM accounts WHERE client_no = ?'),
       byUid: p('SELECT uid, client_no, doc, inv_cnt, client_old_id, locked FROM accounts WHERE uid = ?'),
-      update: p(`UPDATE accounts SET doc = json_patch(doc, ?), mm_score = coalesce(?, mm_score), updated_at = ?
-                 WHERE id_hash = ? AND locked = 0`),
-      lockedState: p('SELECT locked FROM accounts WHERE id_hash = ?').pluck(),
+      update: p(UPDATE_SQL.update),
+      updateScore: p(UPDATE_SQL.updateScore),
+      lockedState: p(UPDATE_SQL.lockedState).pluck(),
       setLocked: p('UPDATE accounts SET locked = ? WHERE uid = ?'),
       hideBoard: p('UPDATE leaderboard SET hidden = ? WHERE uid = ?'),
       addInvite: p('UPDATE accounts SET inv_cnt = inv_cnt + 1 WHERE uid = ?'),
@@ -196,9 +212,19 @@ class Store {
 
   async close() {
     if (this.db.open) this.updates.flush();
+    await Promise.allSettled([...this.writing]);
+    if (this.writer) await this.writer.stop();
+    this.writer = undefined;
     if (this.checkpointer) await this.checkpointer.stop();
     this.checkpointer = undefined;
     if (this.db.open) this.db.close();
+  }
+
+  // A transaction that reads before it writes takes the write lock first: the
+  // profile writer commits on a connection of its own, and a transaction that
+  // read an older snapshot could not write after it.
+  immediate(fn) {
+    return this.db.transaction(fn).immediate();
   }
 
   // Raw SQL for operators' checks and tests: rows as plain objects.
@@ -218,7 +244,7 @@ class Store {
   // Creates an account from an already filtered document. The account number is
   // random rather than sequential, so invitation codes do not enumerate accounts.
   createAccount(doc, makeUsername) {
-    return this.db.transaction(() => {
+    return this.immediate(() => {
       let clientNo;
       do clientNo = crypto.randomInt(0, MAX_CLIENT_NO); while (this.s.noTaken.get(clientNo));
       const id = crypto.randomBytes(12).toString('hex');
@@ -228,7 +254,7 @@ class Store {
       this.s.insertAccount.run(hashId(id), this.seal.seal(id), clientNo, salt, hashUn(salt, clientUn), JSON.stringify(doc),
         doc.mm_score ?? 0, t, t);
       return { id, clientNo, clientUn };
-    })();
+    });
   }
 
   static account(row) {
@@ -259,7 +285,8 @@ class Store {
 
   applyUpdate(id, entries, t) {
     const h = hashId(id);
-    const r = this.s.update.run(JSON.stringify(entries), entries.mm_score ?? null, t, h);
+    const r = entries.mm_score === undefined ? this.s.update.run(JSON.stringify(entries), t, h)
+      : this.s.updateScore.run(JSON.stringify(entries), entries.mm_score, t, h);
     if (r.changes > 0) return 'ok';
     const locked = this.s.lockedState.get(h);
     return locked === undefined ? 'none' : 'locked';
@@ -267,6 +294,11 @@ class Store {
 
   commitUpdates(batch) {
     const t = now();
+    // A closed store writes nothing, on any thread.
+    if (this.writer?.alive && this.db.open) {
+      this.commitOnWriter(batch, t);
+      return;
+    }
     let results;
     try {
       results = this.db.transaction(() => batch.map((u) => this.applyUpdate(u.id, u.entries, t)))();
@@ -283,6 +315,29 @@ class Store {
       return;
     }
     batch.forEach((u, i) => u.resolve(results[i]));
+  }
+
+  // The batch on the writer thread; should the writer fail, on this thread.
+  commitOnWriter(batch, t) {
+    const items = [];
+    const waiting = [];
+    for (const u of batch) {
+      let json;
+      try {
+        json = JSON.stringify(u.entries);
+      } catch (e) {
+        u.reject(e);
+        continue;
+      }
+      items.push([hashId(u.id), json, u.entries.mm_score ?? null]);
+      waiting.push(u);
+    }
+    if (!items.length) return;
+    const done = this.writer.write(items, t).then(
+      (results) => results.forEach((r, i) => (typeof r === 'string' ? waiting[i].resolve(r) : waiting[i].reject(new Error(r.error)))),
+      () => this.commitUpdates(waiting),
+    ).finally(() => this.writing.delete(done));
+    this.writing.add(done);
   }
 
   accountId(account) {
@@ -304,11 +359,11 @@ class Store {
 
   // Deferred changes, handed out once: reading them removes them.
   takeLater(uid) {
-    return this.db.transaction(() => {
+    return this.immediate(() => {
       const rows = this.s.laterPending.all(uid);
       if (rows.length) this.s.laterClear.run(uid, rows[rows.length - 1].seq);
       return rows;
-    })();
+    });
   }
 
   // Queued "set" and "add" changes of one key, oldest first.
@@ -323,7 +378,7 @@ class Store {
   // Counts one invitation for the inviter; with a known redeemer, a second
   // redemption by the same account is refused. Returns the new count or undefined.
   redeemInvitation(inviter, redeemerUid, maxInvites, rewardGold) {
-    return this.db.transaction(() => {
+    return this.immediate(() => {
       const fresh = this.s.byUid.get(inviter.uid);
       if (!fresh || fresh.locked || fresh.inv_cnt >= maxInvites) return undefined;
       if (redeemerUid !== undefined && this.s.redeemedBy.get(redeemerUid)) return undefined;
@@ -333,7 +388,7 @@ class Store {
       this.addLater(inviter.uid, 'set', 'inv_cnt', 'int', count);
       if (rewardGold > 0) this.addLater(inviter.uid, 'add', 'gold', 'int', rewardGold);
       return count;
-    })();
+    });
   }
 
   putBoardRow(row) {

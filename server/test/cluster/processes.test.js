@@ -8,6 +8,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { freePort, startRedis } from '../../scripts/services.js';
+import { RateLimiter, allowAll } from '../../src/limits.js';
+import { createLogger } from '../../src/log.js';
+import { connectShared } from '../../src/shared.js';
 import { backendConfig, fullDocument, json, makeFixture, onPostgres, serverRoot, spawnServer } from '../helpers.js';
 
 if (!onPostgres) throw new Error('these suites need PostgreSQL and Redis: run them through test/with-services.js (npm test does)');
@@ -150,4 +153,31 @@ describe('faults of PostgreSQL and Redis', () => {
       fs.rmSync(dir, { recursive: true, force: true });
     }
   });
+});
+
+// Checks issued in one turn reach Redis as one script call; its answers must
+// be those of the same checks made one after the other in this process.
+test('rate-limit checks sent to Redis together answer as the same checks one by one', async () => {
+  const shared = await connectShared(process.env.SKYLANCE_TEST_REDIS, `batch${process.pid}:`, createLogger('silent'));
+  try {
+    const limiters = () => ({
+      client: Object.assign(new RateLimiter(1, 4), { name: 'client' }),
+      source: Object.assign(new RateLimiter(1, 9), { name: 'source' }),
+      all: Object.assign(new RateLimiter(1, 12), { name: 'global' }),
+    });
+    // A flooding client, its neighbour behind the same source, another source, and costs above one.
+    const asks = [];
+    for (let i = 0; i < 8; ++i) asks.push(['flood', 'src1', 1]);
+    for (let i = 0; i < 3; ++i) asks.push(['near', 'src1', 1], ['far', 'src2', 1]);
+    asks.push(['far', 'src2', 3], ['other', 'src3', 2], ['other', 'src3', 1]);
+    const levelsOf = (l, [client, source]) => [[l.client, `${source}|${client}`], [l.source, source], [l.all, '']];
+    const local = limiters();
+    const expected = asks.map((a) => allowAll(levelsOf(local, a), a[2]));
+    const remote = limiters();
+    const answers = await Promise.all(asks.map((a) => shared.allow(levelsOf(remote, a), a[2])));
+    assert.deepEqual(answers, expected);
+    assert.ok(expected.includes(false) && expected.includes(true));
+  } finally {
+    await shared.close();
+  }
 });

@@ -9,16 +9,34 @@ import { Client, joinRoster, roster } from '../realtime-client.js';
 
 if (!onPostgres) throw new Error('these suites need PostgreSQL and Redis: run them through test/with-services.js (npm test does)');
 
+// Game clients of one suite, closed together; client(server) resolves once connected.
+function clientsOf() {
+  const clients = [];
+  return {
+    clients,
+    client: (server, options) => {
+      const c = new Client(`http://127.0.0.1:${server.port}`, options);
+      clients.push(c);
+      return c.ready();
+    },
+  };
+}
+
+// Resolves once a log line of the server passes pred.
+const logged = (server, pred) => new Promise((resolve) => {
+  const check = setInterval(() => {
+    if (server.lines.some(pred)) {
+      clearInterval(check);
+      resolve();
+    }
+  }, 50);
+});
+
 describe('realtime matches across two processes', { timeout: 60000 }, () => {
   let fx;
   let a;
   let b;
-  const clients = [];
-  const client = (server, options) => {
-    const c = new Client(`http://127.0.0.1:${server.port}`, options);
-    clients.push(c);
-    return c.ready();
-  };
+  const { clients, client } = clientsOf();
   before(async () => {
     fx = makeFixture();
     const settings = await backendConfig();
@@ -66,5 +84,55 @@ describe('realtime matches across two processes', { timeout: 60000 }, () => {
     const m = await newer.matched();
     assert.equal(roster(m.playersData).filter((e) => !e.id.startsWith('bot-')).length, 1, 'the account is in one match once');
     assert.equal(old.of('requestMatch').length, 0);
+  });
+});
+
+// The matchmaker's process dies under a started match and a pooled request:
+// the other process takes the lease, tells the survivors who went with it,
+// ends the match once its last player has gone, and forms the pooled request.
+describe('the matchmaker process dies', { timeout: 60000 }, () => {
+  let fx;
+  let leader;
+  let other;
+  const { clients, client } = clientsOf();
+  before(async () => {
+    fx = makeFixture();
+    const settings = await backendConfig();
+    leader = await spawnServer(fx, settings);
+    await logged(leader, (l) => l.includes('"msg":"matchmaker here"'));
+    other = await spawnServer(fx, { ...settings, LOG_LEVEL: 'info' });
+  });
+  after(async () => {
+    for (const c of clients) c.close();
+    await Promise.all([leader?.kill('SIGKILL'), other?.kill()]);
+    fs.rmSync(fx.root, { recursive: true, force: true });
+  });
+
+  test('survivors hear "playerLeft" for the players of the dead process; the new matchmaker takes the pools over', async () => {
+    const [gone, stay1, stay2] = await Promise.all([client(leader, { name: 'Gone' }), client(other, { name: 'Stay' }),
+      client(other, { name: 'Stay' })]);
+    for (const c of [gone, stay1, stay2]) c.request('failover');
+    const matched = await Promise.all([gone, stay1, stay2].map((c) => c.matched()));
+    const { match, playersData } = matched[0];
+    const host = [gone, stay1, stay2].find((c) => c.match.host === c.match.you);
+    host.emit('startMatch', { match, operation: '2', sceneNo: '3', playersData: joinRoster(roster(playersData)) });
+    await Promise.all([gone, stay1, stay2].map((c) => c.waitFor('startMatch')));
+
+    const waiting = await client(other, { name: 'Wait' });
+    waiting.request('elsewhere');
+    // The request has reached the matchmaker when the pool holds it there.
+    await new Promise((r) => setTimeout(r, 300));
+    await leader.kill('SIGKILL');
+
+    for (const c of [stay1, stay2]) assert.deepEqual(await c.waitFor('playerLeft'), { match, id: gone.match.you });
+    const formed = await waiting.matched();
+    assert.equal(roster(formed.playersData).filter((e) => !e.id.startsWith('bot-')).length, 1);
+
+    // The match taken over still tells a departure, and ends with its last player.
+    stay1.close();
+    assert.deepEqual(await stay2.waitFor('playerLeft', (p) => p.id === stay1.match.you), { match, id: stay1.match.you });
+    stay2.close();
+    await logged(other, (l) => l.includes('"msg":"match ended"') && l.includes(match));
+    for (const c of [stay1, stay2]) assert.equal(c.of('playerLeft').length, c === stay1 ? 1 : 2, 'each departure told once');
   });
 });
