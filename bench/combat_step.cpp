@@ -7,6 +7,8 @@
 // missiles and rounds are topped up between steps outside the timing.
 #include <benchmark/benchmark.h>
 
+#include "PhysicsStep.h"
+
 #include <cmath>
 
 #include "database/CommonDB.h"
@@ -106,13 +108,7 @@ void BM_CombatStep(benchmark::State& state) {
         }
     };
     GameManager::GameMode = GameMODE::Strike;
-    auto step = [] {
-        engine::Time::BeginFixedStep();
-        engine::World::Get().RunFixedStep();
-        engine::Time::EndFixedStep();
-        engine::World::Get().ResumeFixedRoutines();
-        engine::World::Get().EndPhase();
-    };
+    auto step = [] { bench::PhysicsStep(); };
     topUp();
     for (int i = 0; i < 100; ++i) step();  // past the missiles' drop, into the fight
     for (auto _ : state) {

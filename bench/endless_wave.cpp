@@ -5,6 +5,8 @@
 // meets offline (target: at most 1 ms); waves 1 and 40 frame it.
 #include <benchmark/benchmark.h>
 
+#include "PhysicsStep.h"
+
 #include "aircraft/FighterModels.h"
 #include "aircraft/Player.h"
 #include "aircraft/PlayerRig.h"
@@ -47,13 +49,7 @@ void BM_EndlessWaveStep(benchmark::State& state) {
     for (const auto& u : mm->AIGroundForces) ground += u.Get() != nullptr;
     AIForce* first = mm->AIAirForces.empty() ? nullptr : mm->AIAirForces[0].Get();
     const engine::Vec3 from = first ? first->transform()->Position() : engine::Vec3{};
-    for (auto _ : state) {
-        engine::Time::BeginFixedStep();
-        engine::World::Get().RunFixedStep();
-        engine::Time::EndFixedStep();
-        engine::World::Get().ResumeFixedRoutines();
-        engine::World::Get().EndPhase();
-    }
+    for (auto _ : state) bench::PhysicsStep();
     // Shows the wave flies rather than standing idle: the first aircraft's distance covered.
     if (first && first == mm->AIAirForces[0].Get())
         state.counters["first_moved_m"] = static_cast<double>(glm::length(first->transform()->Position() - from));

@@ -5,6 +5,8 @@
 // its surfaces, effects and anchors, as the sandbox flies it.
 #include <benchmark/benchmark.h>
 
+#include "PhysicsStep.h"
+
 #include "aircraft/FighterModels.h"
 #include "aircraft/InputControls.h"
 #include "aircraft/Player.h"
@@ -63,13 +65,7 @@ void BM_PlayerAnd64Units(benchmark::State& state) {
     }
     GameManager::GameMode = GameMODE::Strike;
     InputControls::Axis = {-0.3f, 0.05f};
-    for (auto _ : state) {
-        engine::Time::BeginFixedStep();
-        engine::World::Get().RunFixedStep();
-        engine::Time::EndFixedStep();
-        engine::World::Get().ResumeFixedRoutines();
-        engine::World::Get().EndPhase();
-    }
+    for (auto _ : state) bench::PhysicsStep();
     GameManager::GameMode = GameMODE::Hangar;
     GameManager::Me = nullptr;
     PlayerRig::ModelTemplate = nullptr;

@@ -83,7 +83,8 @@ void WidgetSplashScreen::Update() {
     }
     // While the start runs, the menus' pictures are decoded one a frame, so no menu waits for
     // them at its first tap; a run without a window never shows them.
-    if (!engine::Kernel().headless) ScreenArt::PreloadStep();
+    if (!engine::Kernel().headless && !picturesPreloaded_)
+        picturesPreloaded_ = !ScreenArt::PreloadStep() && !CommonDB::CareerMissions.empty();
     if (Now() - startTime_ > FadeStart)
         if (auto* back = engine::FindWidget<engine::Widget>(gameObject(), "Backdrop"))
             back->alpha = std::max(0.f, back->alpha - FadeSpeed * engine::Time::UnscaledDelta());

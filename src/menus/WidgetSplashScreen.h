@@ -28,6 +28,7 @@ private:
     double startTime_ = 0;
     float percent_ = 0.01f;
     bool tipShown_ = false;
+    bool picturesPreloaded_ = false;  // every menu picture decoded: the splash stops asking
     bool addressDone_ = false;
     bool stageShown_ = false;  // lblLoading shows a start stage
 };

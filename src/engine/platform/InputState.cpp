@@ -184,6 +184,7 @@ void Input::NoteNamed(InputEvent::Kind kind, std::string_view name, float value,
 
 void Input::InjectMousePosition(Vec2 position) {
     pendingMouse_ = position;
+    if (!record_) return;
     InputEvent e;
     e.kind = InputEvent::Kind::Mouse;
     e.position = position;
@@ -192,6 +193,7 @@ void Input::InjectMousePosition(Vec2 position) {
 
 void Input::InjectAcceleration(Vec3 g) {
     pendingAccel_ = g;
+    if (!record_) return;
     InputEvent e;
     e.kind = InputEvent::Kind::Accel;
     e.accel = g;
@@ -204,9 +206,10 @@ void Input::AddEdit(TextEdit e) {
 }
 
 void Input::InjectText(std::string_view utf8) {
+    if (utf8.empty()) return;
     pendingTyped_ += utf8;
-    if (!utf8.empty()) AddEdit({std::string(utf8), ""});
-    if (!utf8.empty()) NoteNamed(InputEvent::Kind::Text, utf8, 0, false);
+    AddEdit({std::string(utf8), ""});
+    NoteNamed(InputEvent::Kind::Text, utf8, 0, false);
 }
 
 void Input::InjectWheel(float notches) {

@@ -38,7 +38,15 @@ void TextInput::KeyboardInput(const IInput& input) {
 }
 
 void TextInput::PrepareLayout() {
-    std::string shown = displayTransform ? displayTransform(value_) : value_;
+    std::string shown = value_;
+    if (displayTransform) {
+        if (!shapedValid_ || shapedFor_ != value_) {
+            shaped_ = displayTransform(value_);
+            shapedFor_ = value_;
+            shapedValid_ = true;
+        }
+        shown = shaped_;
+    }
     if (focused_ && std::fmod(Time::UnscaledTime(), 1.0) < 0.5) {
         // The caret goes where the text ends as read: the left for right-to-left text.
         bool rtl = HasRightToLeftChars(utf8::Decode(shown));

@@ -41,6 +41,9 @@ public:
 private:
     std::string value_;
     bool focused_ = false;
+    // The value as last shown through displayTransform: the layout runs every frame, the shaping only on change.
+    std::string shapedFor_, shaped_;
+    bool shapedValid_ = false;
 };
 
 }  // namespace engine
