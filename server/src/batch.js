@@ -13,8 +13,11 @@ export function turnBatcher(run, max = 256) {
     run(batch);
   };
   return {
+    // item: a fresh object of the caller's, which carries its settlers.
     add: (item) => new Promise((resolve, reject) => {
-      pending.push({ ...item, resolve, reject });
+      item.resolve = resolve;
+      item.reject = reject;
+      pending.push(item);
       if (pending.length >= max) flush();
       else if (pending.length === 1) setImmediate(flush);
     }),

@@ -89,15 +89,16 @@ function parseText(v, max) {
   return v.length <= max ? v : undefined;
 }
 
-// One record of an item array as the game writes it: empty (not owned),
-// "L<level>" for missions and fighters, "A<ammo>,U<unlocked>" for missiles.
-const NUMBER = '(?:0|[1-9]\\d{0,9})';
+// One owned record of an item array as the game writes it: "L<level>" for
+// missions and fighters, "A<ammo>,U<unlocked>" for missiles (an empty record
+// is an item not owned). The number is captured: only a ten-digit one can pass
+// the 32-bit range.
+const NUMBER = '(0|[1-9]\\d{0,9})';
 const RECORD = {
-  missions_data: new RegExp(`^(?:L${NUMBER})?$`),
-  fighters_data: new RegExp(`^(?:L${NUMBER})?$`),
-  missiles_data: new RegExp(`^(?:A${NUMBER},U[01])?$`),
+  missions_data: new RegExp(`^L${NUMBER}$`),
+  fighters_data: new RegExp(`^L${NUMBER}$`),
+  missiles_data: new RegExp(`^A${NUMBER},U[01]$`),
 };
-const RECORD_NUMBERS = /\d+/g;
 
 // Item arrays: records each followed by ";", at most the game's capacity, owned
 // records only at rows the served database has (rows: undefined when unknown).
@@ -106,16 +107,20 @@ function parseItems(key, v, rows) {
   if (typeof v !== 'string' || v.length > capacity * 28) return undefined;
   if (v === '') return v;
   if (!v.endsWith(';')) return undefined;
+  const record = RECORD[key];
   // Walked in place: most rows are not owned (empty) and need no text of their own.
   for (let i = 0, start = 0; start < v.length; ++i) {
     if (i >= capacity) return undefined;
-    const end = v.indexOf(';', start);
-    if (end > start) {
-      const r = v.slice(start, end);
-      if (!RECORD[key].test(r)) return undefined;
-      if ((r.match(RECORD_NUMBERS) ?? []).some((d) => Number(d) > INT_MAX)) return undefined;
-      if (rows !== undefined && i >= rows) return undefined;
+    // An item not owned: an empty record.
+    if (v.charCodeAt(start) === 59) {
+      ++start;
+      continue;
     }
+    if (rows !== undefined && i >= rows) return undefined;
+    // Found: the text ends with ";".
+    const end = v.indexOf(';', start);
+    const m = record.exec(v.slice(start, end));
+    if (m === null || (m[1].length === 10 && Number(m[1]) > INT_MAX)) return undefined;
     start = end + 1;
   }
   return v;

@@ -57,16 +57,22 @@ function timestamp() {
 
 export function createLogger(level = 'info', write = (stdoutWriter ??= bufferedStdout())) {
   const min = LEVELS[level] ?? LEVELS.info;
+  // The head of a line is put together as text and the fields serialised on
+  // their own: copying every request's fields into a new object cost more
+  // than writing the line. Callers never name a field t, level or msg.
   const emit = (lvl, msg, fields) => {
     if (LEVELS[lvl] < min) return;
-    const entry = { t: timestamp(), level: lvl, msg, ...fields };
-    let line;
-    try {
-      line = JSON.stringify(entry);
-    } catch {
-      line = JSON.stringify({ t: entry.t, level: lvl, msg, note: 'unserialisable fields' });
+    const head = `{"t":"${timestamp()}","level":"${lvl}","msg":${JSON.stringify(String(msg))}`;
+    let rest = '}';
+    if (fields !== undefined && fields !== null) {
+      try {
+        const json = JSON.stringify(typeof fields === 'object' && !Array.isArray(fields) ? fields : { ...fields });
+        if (json?.startsWith('{') && json.length > 2) rest = ',' + json.slice(1);
+      } catch {
+        rest = ',"note":"unserialisable fields"}';
+      }
     }
-    write(line + '\n');
+    write(head + rest + '\n');
   };
   return {
     debug: (msg, fields) => emit('debug', msg, fields),

@@ -1,7 +1,6 @@
 // HTTP(S) front: parses the request target leniently (the game does not encode
 // what it puts in URLs), checks the project and the access parameter, limits
 // sources and bodies, and hands the request to its route.
-import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';
@@ -17,6 +16,8 @@ import { connectShared, inProcess } from './shared.js';
 import { openStore } from './store.js';
 
 function decodeSegment(s) {
+  // Most segments hold nothing encoded: no decoder run for them.
+  if (!s.includes('%')) return s;
   try {
     return decodeURIComponent(s);
   } catch {
@@ -25,6 +26,7 @@ function decodeSegment(s) {
 }
 
 function decodeLenient(s) {
+  if (!s.includes('%')) return s;
   try {
     return decodeURIComponent(s);
   } catch {
@@ -47,15 +49,20 @@ export function parseTarget(raw) {
       if (!(key in query)) query[key] = eq >= 0 ? decodeLenient(pair.slice(eq + 1)) : '';
     }
   }
-  const segments = pathPart.split('/').filter((s) => s.length > 0).map(decodeSegment);
+  const segments = [];
+  for (const s of pathPart.split('/')) if (s.length > 0) segments.push(decodeSegment(s));
   return { segments, query };
 }
 
-// Constant time for texts of equal length; the length of the access parameter is no secret.
+// Constant time for texts of equal length; the length of the access parameter
+// is no secret. Compared by UTF-16 code unit, so no buffer is made per request.
 const sameText = (a, b) => {
-  const x = Buffer.from(String(a));
-  const y = Buffer.from(String(b));
-  return x.length === y.length && crypto.timingSafeEqual(x, y);
+  const x = String(a);
+  const y = String(b);
+  if (x.length !== y.length) return false;
+  let diff = 0;
+  for (let i = 0; i < x.length; ++i) diff |= x.charCodeAt(i) ^ y.charCodeAt(i);
+  return diff === 0;
 };
 
 export function isLoopback(address) {
@@ -95,7 +102,7 @@ function readBody(req, limit) {
     req.on('end', () => {
       if (!done) {
         done = true;
-        resolve(Buffer.concat(chunks));
+        resolve(chunks.length === 1 ? chunks[0] : Buffer.concat(chunks));
       }
     });
     // A client that goes away mid-body is its own fault, not the server's.
@@ -111,14 +118,22 @@ function readBody(req, limit) {
 }
 
 // "" and "{}" are both the empty object; anything but a JSON object is refused.
+// Parsed as it came first (JSON allows the usual blanks round it); only a body
+// that does not parse is trimmed of every other blank and tried again.
 export function parseJsonObject(buf) {
-  const s = buf.toString('utf8').replace(/^\uFEFF/, '').trim();
-  if (s === '') return {};
+  let s = buf.toString('utf8');
+  if (s.charCodeAt(0) === 0xfeff) s = s.slice(1);
   let v;
   try {
     v = JSON.parse(s);
   } catch {
-    throw new HttpError(400, 'body is not JSON');
+    s = s.trim();
+    if (s === '') return {};
+    try {
+      v = JSON.parse(s);
+    } catch {
+      throw new HttpError(400, 'body is not JSON');
+    }
   }
   if (v === null || typeof v !== 'object' || Array.isArray(v)) throw new HttpError(400, 'body must be a JSON object');
   return v;

@@ -35,6 +35,7 @@ test('document ranges: counts, ids below the section row counts, item texts in t
     ['missiles_data', 'A20,U2;', undefined], ['missiles_data', 'A1,U1', undefined], ['missiles_data', 'L1;', undefined],
     ['missiles_data', ';'.repeat(17) + 'A1,U1;', undefined], ['missiles_data', ';'.repeat(101), undefined],
     ['missiles_data', 'A99999999999,U1;', undefined], ['missiles_data', '', ''],
+    ['missiles_data', 'A2147483647,U1;', 'A2147483647,U1;'], ['missiles_data', 'A2147483648,U1;', undefined], ['missions_data', 'L4294967295;', undefined],
     ['fighters_data', 'L1;L1;' + ';'.repeat(58), 'L1;L1;' + ';'.repeat(58)], ['fighters_data', ';'.repeat(15) + 'L1;', undefined], ['fighters_data', ';'.repeat(14) + 'L1;', ';'.repeat(14) + 'L1;'],
     ['fighters_data', 'A1,U1;', undefined], ['fighters_data', 'L01;', undefined],
     ['missions_data', 'L3;'.repeat(100), 'L3;'.repeat(100)], ['missions_data', 'L3;'.repeat(101), undefined],

@@ -49,7 +49,11 @@ test('request targets: lenient split, percent-decoding, first value wins, "?" in
 test('bodies: empty texts are the empty object, anything but an object is refused', () => {
   assert.deepEqual(parseJsonObject(Buffer.from('')), {});
   assert.deepEqual(parseJsonObject(Buffer.from('\uFEFF{"a":1}')), { a: 1 });
-  for (const bad of ['[]', '1', 'null', '{', 'true']) assert.throws(() => parseJsonObject(Buffer.from(bad)));
+  // Blanks JSON allows, and the others a trim removes, round an object or alone.
+  for (const [body, want] of [[' \n\t', {}], ['\uFEFF', {}], ['\u00a0', {}], [' {"a":1}\r\n', { a: 1 }], ['\u00a0{"a":1}\u2028', { a: 1 }]]) {
+    assert.deepEqual(parseJsonObject(Buffer.from(body)), want, JSON.stringify(body));
+  }
+  for (const bad of ['[]', '1', 'null', '{', 'true', ' [] ', '\u00a0null']) assert.throws(() => parseJsonObject(Buffer.from(bad)));
 });
 
 test('document filter: whitelisted keys, checked types, server keys ignored', () => {
