@@ -6,6 +6,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { createLogger } from '../src/log.js';
 import { hashId, openStore } from '../src/store.js';
+import { within } from './helpers.js';
 
 // The SQLite store writes profile updates on a thread of its own; when that
 // thread dies, the updates it still owed answers for are written on the main
@@ -14,16 +15,6 @@ import { hashId, openStore } from '../src/store.js';
 
 const KEY = crypto.randomBytes(32).toString('hex');
 const username = (no, pw) => `u${no}-${pw}`;
-
-// Settles like `promise`, or rejects once `ms` have passed: a lost answer
-// fails the test with its name instead of holding the run.
-function within(promise, ms, what) {
-  let timer;
-  const late = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: no answer within ${ms} ms`)), ms);
-  });
-  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
-}
 
 function storeWithLog(dir) {
   const lines = [];

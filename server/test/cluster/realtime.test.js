@@ -2,9 +2,10 @@
 // sockets sit on different processes meet, hear each other, and one account
 // keeps one socket across both.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { backendConfig, makeFixture, onPostgres, spawnServer } from '../helpers.js';
+import { backendConfig, makeFixture, onPostgres, spawnServer, within } from '../helpers.js';
 import { Client, joinRoster, roster } from '../realtime-client.js';
 
 if (!onPostgres) throw new Error('these suites need PostgreSQL and Redis: run them through test/with-services.js (npm test does)');
@@ -37,15 +38,6 @@ const logged = (server, pred, ms = 0, what = 'log line') => new Promise((resolve
   }, 50);
 });
 
-// Settles like `promise`, or rejects naming `what` once ms have passed.
-function within(promise, ms, what) {
-  let timer;
-  const late = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: nothing within ${ms} ms`)), ms);
-  });
-  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
-}
-
 describe('realtime matches across two processes', { timeout: 60000 }, () => {
   let fx;
   let a;
@@ -53,7 +45,9 @@ describe('realtime matches across two processes', { timeout: 60000 }, () => {
   const { clients, client } = clientsOf();
   before(async () => {
     fx = makeFixture();
-    const settings = await backendConfig();
+    // Started together on one fresh data folder, both would make its key file
+    // at once and one could read it before the other has written it.
+    const settings = { ...(await backendConfig()), ACCOUNT_KEY: crypto.randomBytes(32).toString('hex') };
     [a, b] = await Promise.all([spawnServer(fx, settings), spawnServer(fx, settings)]);
   });
   after(async () => {
