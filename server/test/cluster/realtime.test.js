@@ -202,6 +202,10 @@ describe('the matchmaker process dies before its matches start', { timeout: 6000
     assert.equal(roster(playersData).filter((e) => !e.id.startsWith('bot-')).length, 3);
 
     await leader.kill('SIGKILL');
+    // A start while no process leads goes nowhere; the host sends it again below.
+    const filled = roster(playersData).map((e) => (e.id.startsWith('bot-') ? { ...e, name: 'Robo' } : e));
+    const start = { match, operation: '2', sceneNo: '4', playersData: joinRoster(filled) };
+    host.emit('startMatch', start);
     await logged(other, (l) => l.includes('"msg":"matchmaker here"'), 20000, 'the survivor takes the lease');
     await logged(other, (l) => l.includes('"msg":"match taken over"') && l.includes(match) && l.includes('"started":false'),
       10000, 'the unstarted match is taken over');
@@ -210,10 +214,9 @@ describe('the matchmaker process dies before its matches start', { timeout: 6000
     assert.deepEqual(await within(orphan.waitFor('matchCancelled'), 10000, 'the orphaned match is cancelled'),
       { match: orphan.match.match, reason: 'host_left' });
 
-    const filled = roster(playersData).map((e) => (e.id.startsWith('bot-') ? { ...e, name: 'Robo' } : e));
-    host.emit('startMatch', { match, operation: '2', sceneNo: '4', playersData: joinRoster(filled) });
+    host.emit('startMatch', start);
     const starts = await within(Promise.all([host, guest].map((c) => c.waitFor('startMatch'))), 10000, 'the match starts');
-    for (const s of starts) assert.deepEqual(s, { match, playersData: joinRoster(filled), operation: '2', sceneNo: '4' });
+    for (const s of starts) assert.deepEqual(s, start);
     // The guest that went with the dead process flies on as an AI pilot.
     for (const c of [host, guest]) {
       assert.deepEqual(await within(c.waitFor('playerLeft'), 5000, 'the lost guest is told'), { match, id: gone.match.you });
@@ -237,6 +240,7 @@ describe('the matchmaker process dies before its matches start', { timeout: 6000
       if (ev !== 'matchCancelled') assert.deepEqual(orphan.of(ev), [], `the orphan heard ${ev}`);
     }
     assert.equal(host.of('matchCancelled').length + guest.of('matchCancelled').length, 0);
+    for (const c of [host, guest]) assert.equal(c.of('startMatch').length, 1, `${c.name} saw the start once`);
     assert.equal(gone.of('startMatch').length, 0);
   });
 });
