@@ -71,6 +71,8 @@ export function startWriter(file, modulePath, sql, log) {
   worker.on('exit', (code) => fail(new Error(`the writer exited (${code})`)));
   worker.unref();
   return {
+    // The thread itself, for tests that make it fail.
+    worker,
     get alive() {
       return alive;
     },

@@ -114,6 +114,16 @@ export function request(port, method, target, { body, chunked = false, headers =
 
 export const json = (res) => JSON.parse(res.text);
 
+// Settles like `promise`, or rejects naming `what` once ms have passed: a lost
+// answer fails its test with a reason instead of holding the run.
+export function within(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: nothing within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 let pilots = 0;
 
 // A full document as the game sends it at start-up (each with its own name, so

@@ -2,9 +2,10 @@
 // sockets sit on different processes meet, hear each other, and one account
 // keeps one socket across both.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { backendConfig, makeFixture, onPostgres, spawnServer } from '../helpers.js';
+import { backendConfig, makeFixture, onPostgres, spawnServer, within } from '../helpers.js';
 import { Client, joinRoster, roster } from '../realtime-client.js';
 
 if (!onPostgres) throw new Error('these suites need PostgreSQL and Redis: run them through test/with-services.js (npm test does)');
@@ -22,12 +23,17 @@ function clientsOf() {
   };
 }
 
-// Resolves once a log line of the server passes pred.
-const logged = (server, pred) => new Promise((resolve) => {
+// Resolves once a log line of the server passes pred; with ms, rejects
+// (naming `what`) when none has within that time.
+const logged = (server, pred, ms = 0, what = 'log line') => new Promise((resolve, reject) => {
+  const deadline = ms > 0 ? Date.now() + ms : Infinity;
   const check = setInterval(() => {
     if (server.lines.some(pred)) {
       clearInterval(check);
       resolve();
+    } else if (Date.now() > deadline) {
+      clearInterval(check);
+      reject(new Error(`${what}: not logged within ${ms} ms`));
     }
   }, 50);
 });
@@ -39,7 +45,9 @@ describe('realtime matches across two processes', { timeout: 60000 }, () => {
   const { clients, client } = clientsOf();
   before(async () => {
     fx = makeFixture();
-    const settings = await backendConfig();
+    // Started together on one fresh data folder, both would make its key file
+    // at once and one could read it before the other has written it.
+    const settings = { ...(await backendConfig()), ACCOUNT_KEY: crypto.randomBytes(32).toString('hex') };
     [a, b] = await Promise.all([spawnServer(fx, settings), spawnServer(fx, settings)]);
   });
   after(async () => {
@@ -134,5 +142,105 @@ describe('the matchmaker process dies', { timeout: 60000 }, () => {
     stay2.close();
     await logged(other, (l) => l.includes('"msg":"match ended"') && l.includes(match));
     for (const c of [stay1, stay2]) assert.equal(c.of('playerLeft').length, c === stay1 ? 1 : 2, 'each departure told once');
+  });
+});
+
+// The matchmaker's process dies while the matches it formed wait for their
+// hosts' "startMatch". The survivor takes them over from its copies: a match
+// whose host is still here starts on the host's word (a guest that went with
+// the dead process is told as gone at the start, as any guest that left
+// before it); a match whose host went with it is cancelled and its players
+// are told. No player hears anything of a match that is not theirs.
+describe('the matchmaker process dies before its matches start', { timeout: 60000 }, () => {
+  let fx;
+  let leader;
+  let other;
+  const { clients, client } = clientsOf();
+  // Long enough that no match here runs out of start time while the lease changes hands.
+  const START_SECONDS = '30';
+  before(async () => {
+    fx = makeFixture();
+    const settings = { ...(await backendConfig()), MATCH_START_SECONDS: START_SECONDS };
+    leader = await spawnServer(fx, settings);
+    await logged(leader, (l) => l.includes('"msg":"matchmaker here"'), 10000, 'the first process leads');
+    other = await spawnServer(fx, { ...settings, LOG_LEVEL: 'info' });
+  });
+  after(async () => {
+    for (const c of clients) c.close();
+    await Promise.all([leader?.kill('SIGKILL'), other?.kill()]);
+    fs.rmSync(fx.root, { recursive: true, force: true });
+  });
+
+  // A refused start comes back from the matchmaker: everything the client
+  // sent before it (its request) has reached the matchmaker's pool by then.
+  const reachedPool = async (c) => {
+    const n = c.of('error').length + 1;
+    c.emit('startMatch', { match: '' });
+    assert.equal((await within(c.waitFor('error', () => true, n), 5000, 'a refused start')).reason, 'bad_start');
+  };
+
+  test('a match whose host survives starts after the takeover; one whose host died is cancelled', async () => {
+    const [host, guest, gone, deadHost, orphan, outsider] = await Promise.all([
+      client(other, { name: 'Host' }), client(other, { name: 'Guest' }), client(leader, { name: 'Gone' }),
+      client(leader, { name: 'DeadHost' }), client(other, { name: 'Orphan' }), client(other, { name: 'Outsider' })]);
+    // The first request of a pool is its match's host.
+    host.request('lobby');
+    deadHost.request('lobby2');
+    await Promise.all([reachedPool(host), reachedPool(deadHost)]);
+    guest.request('lobby');
+    gone.request('lobby');
+    orphan.request('lobby2');
+    outsider.request('elsewhere');
+    const players = [host, guest, gone];
+    const formed = await within(Promise.all([...players, deadHost, orphan, outsider].map((c) => c.matched())), 10000, 'the matches form');
+    const { match, playersData } = formed[0];
+    for (const c of players) assert.equal(c.match.match, match);
+    assert.equal(host.match.host, host.match.you);
+    assert.equal(orphan.match.match, deadHost.match.match);
+    assert.equal(orphan.match.host, deadHost.match.you);
+    assert.equal(new Set([match, orphan.match.match, outsider.match.match]).size, 3);
+    assert.equal(roster(playersData).filter((e) => !e.id.startsWith('bot-')).length, 3);
+
+    await leader.kill('SIGKILL');
+    // A start while no process leads goes nowhere; the host sends it again below.
+    const filled = roster(playersData).map((e) => (e.id.startsWith('bot-') ? { ...e, name: 'Robo' } : e));
+    const start = { match, operation: '2', sceneNo: '4', playersData: joinRoster(filled) };
+    host.emit('startMatch', start);
+    await logged(other, (l) => l.includes('"msg":"matchmaker here"'), 20000, 'the survivor takes the lease');
+    await logged(other, (l) => l.includes('"msg":"match taken over"') && l.includes(match) && l.includes('"started":false'),
+      10000, 'the unstarted match is taken over');
+
+    // The match whose host went with the dead process ends, and its player hears why.
+    assert.deepEqual(await within(orphan.waitFor('matchCancelled'), 10000, 'the orphaned match is cancelled'),
+      { match: orphan.match.match, reason: 'host_left' });
+
+    host.emit('startMatch', start);
+    const starts = await within(Promise.all([host, guest].map((c) => c.waitFor('startMatch'))), 10000, 'the match starts');
+    for (const s of starts) assert.deepEqual(s, start);
+    // The guest that went with the dead process flies on as an AI pilot.
+    for (const c of [host, guest]) {
+      assert.deepEqual(await within(c.waitFor('playerLeft'), 5000, 'the lost guest is told'), { match, id: gone.match.you });
+    }
+
+    guest.emit('pos', { match, xyz: '1,2,3' });
+    host.emit('shot', { match, slot: '1', target: guest.match.you });
+    assert.deepEqual(await within(host.waitFor('pos'), 5000, 'the guest\'s position'), { id: guest.match.you, match, xyz: '1,2,3' });
+    assert.deepEqual(await within(guest.waitFor('shot'), 5000, 'the host\'s shot'),
+      { id: host.match.you, match, slot: '1', target: guest.match.you });
+    // Whatever went to the room has arrived once the host's own respawn has come back to both.
+    await within(host.fence([guest]), 5000, 'a respawn round trip');
+
+    // Every client heard only its own match.
+    for (const c of [host, guest, orphan, outsider]) {
+      const foreign = c.events.filter((e) => e.payload?.match && e.payload.match !== c.match.match);
+      assert.deepEqual(foreign, [], c.name);
+    }
+    for (const ev of ['startMatch', 'pos', 'shot', 'respawn', 'playerLeft', 'matchCancelled']) {
+      assert.deepEqual(outsider.of(ev), [], `the outsider heard ${ev}`);
+      if (ev !== 'matchCancelled') assert.deepEqual(orphan.of(ev), [], `the orphan heard ${ev}`);
+    }
+    assert.equal(host.of('matchCancelled').length + guest.of('matchCancelled').length, 0);
+    for (const c of [host, guest]) assert.equal(c.of('startMatch').length, 1, `${c.name} saw the start once`);
+    assert.equal(gone.of('startMatch').length, 0);
   });
 });
