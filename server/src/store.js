@@ -74,17 +74,42 @@ export const OPPONENT_WIDTHS = [5, 15, 40, 100];
 
 // The key that encrypts account ids: the ACCOUNT_KEY setting (64 hex digits),
 // else a key file made once beside the database.
+// The key is written whole under a name of its own and then linked into
+// place, which fails when another process got there first: a process starting
+// beside another on a fresh data folder never reads a key file half written,
+// and all of them end with the one key. Synced before it is used, since every
+// stored id is sealed with it.
+function makeKeyFile(file) {
+  const temporary = `${file}.${process.pid}.${crypto.randomBytes(6).toString('hex')}.tmp`;
+  const fd = fs.openSync(temporary, 'wx', 0o600);
+  try {
+    fs.writeSync(fd, crypto.randomBytes(32).toString('hex') + '\n');
+    fs.fsyncSync(fd);
+  } finally {
+    fs.closeSync(fd);
+  }
+  try {
+    fs.linkSync(temporary, file);
+    const dir = fs.openSync(path.dirname(file), 'r');
+    try {
+      fs.fsyncSync(dir);
+    } finally {
+      fs.closeSync(dir);
+    }
+  } catch (e) {
+    if (e.code !== 'EEXIST') throw e;
+  } finally {
+    fs.rmSync(temporary, { force: true });
+  }
+}
+
 export function accountKey(dataDir, setting) {
   if (setting) {
     if (!/^[0-9a-fA-F]{64}$/.test(setting)) throw new Error('ACCOUNT_KEY must be 64 hexadecimal digits');
     return Buffer.from(setting, 'hex');
   }
   const file = path.join(dataDir, 'account.key');
-  try {
-    fs.writeFileSync(file, crypto.randomBytes(32).toString('hex') + '\n', { flag: 'wx', mode: 0o600 });
-  } catch (e) {
-    if (e.code !== 'EEXIST') throw e;
-  }
+  if (!fs.existsSync(file)) makeKeyFile(file);
   const text = fs.readFileSync(file, 'utf8').trim();
   if (!/^[0-9a-fA-F]{64}$/.test(text)) throw new Error(`${file} does not hold a 64-digit hexadecimal key`);
   return Buffer.from(text, 'hex');

@@ -3,6 +3,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import https from 'node:https';
 import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
@@ -168,4 +169,35 @@ test('a store from a newer server version is refused, an existing store is reope
   }
   await assert.rejects(start({ env: {}, config: { ...config, PORT: 0 } }), /newer than this server/);
   fs.rmSync(path.dirname(dataDir), { recursive: true, force: true });
+});
+
+// Processes started together on a fresh data folder (a cluster's first start)
+// race to make its key: each must read a whole key, and all the same one.
+test('processes making the account key at once all read one whole key', async () => {
+  const store = new URL('../src/store.js', import.meta.url).href;
+  // Each child waits for one moment shared by all, so their attempts overlap.
+  const script = `import(${JSON.stringify(store)}).then((m) => {
+    while (Date.now() < Number(process.argv[2]));
+    process.stdout.write(m.accountKey(process.argv[1], '').toString('hex'));
+  })`;
+  for (let round = 0; round < 6; ++round) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'skylance-key-race-'));
+    try {
+      const at = String(Date.now() + 700);
+      const keys = await Promise.all(Array.from({ length: 8 }, () => new Promise((resolve, reject) => {
+        const child = spawn(process.execPath, ['-e', script, dir, at], { stdio: ['ignore', 'pipe', 'pipe'] });
+        let out = '';
+        let err = '';
+        child.stdout.on('data', (d) => { out += d; });
+        child.stderr.on('data', (d) => { err += d; });
+        child.on('exit', (code) => (code === 0 ? resolve(out) : reject(new Error(`exit ${code}: ${err}`))));
+      })));
+      assert.match(keys[0], /^[0-9a-f]{64}$/);
+      assert.deepEqual(new Set(keys), new Set([keys[0]]), `round ${round}`);
+      assert.deepEqual(fs.readdirSync(dir), ['account.key'], 'no temporary file is left');
+      assert.equal(fs.statSync(path.join(dir, 'account.key')).mode & 0o777, 0o600);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  }
 });
