@@ -57,9 +57,9 @@ function timestamp() {
 
 export function createLogger(level = 'info', write = (stdoutWriter ??= bufferedStdout())) {
   const min = LEVELS[level] ?? LEVELS.info;
-  // The head of a line is put together as text and the fields serialised on
-  // their own: copying every request's fields into a new object cost more
-  // than writing the line. Callers never name a field t, level or msg.
+  // The head of a line is put together as text and the fields serialised as
+  // they are, with no copy of them made per line. Callers never name a field
+  // t, level or msg.
   const emit = (lvl, msg, fields) => {
     if (LEVELS[lvl] < min) return;
     const head = `{"t":"${timestamp()}","level":"${lvl}","msg":${JSON.stringify(String(msg))}`;

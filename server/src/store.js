@@ -72,8 +72,6 @@ export function pickOpponents(picked, mm, count) {
 }
 export const OPPONENT_WIDTHS = [5, 15, 40, 100];
 
-// The key that encrypts account ids: the ACCOUNT_KEY setting (64 hex digits),
-// else a key file made once beside the database.
 // The key is written whole under a name of its own and then linked into
 // place, which fails when another process got there first: a process starting
 // beside another on a fresh data folder never reads a key file half written,
@@ -103,6 +101,8 @@ function makeKeyFile(file) {
   }
 }
 
+// The key that encrypts account ids: the ACCOUNT_KEY setting (64 hex digits),
+// else a key file made once beside the database.
 export function accountKey(dataDir, setting) {
   if (setting) {
     if (!/^[0-9a-fA-F]{64}$/.test(setting)) throw new Error('ACCOUNT_KEY must be 64 hexadecimal digits');
