@@ -244,3 +244,55 @@ describe('the matchmaker process dies before its matches start', { timeout: 6000
     assert.equal(gone.of('startMatch').length, 0);
   });
 });
+
+// The matchmaker's process dies and its lease changes hands only after the
+// start time of a match it formed has run out: the survivor, taking the match
+// over, cancels it at once with "timeout" and tells its players, rather than
+// keeping a match nobody can start any more.
+describe('the start time runs out while the matchmaker changes hands', { timeout: 60000 }, () => {
+  let fx;
+  let leader;
+  let other;
+  const { clients, client } = clientsOf();
+  // Shorter than what is left of the lease when its holder dies (4 to 6 s),
+  // so it is over before any process can take over.
+  const START_SECONDS = '3';
+  before(async () => {
+    fx = makeFixture();
+    const settings = { ...(await backendConfig()), MATCH_START_SECONDS: START_SECONDS };
+    leader = await spawnServer(fx, settings);
+    await logged(leader, (l) => l.includes('"msg":"matchmaker here"'), 10000, 'the first process leads');
+    other = await spawnServer(fx, { ...settings, LOG_LEVEL: 'info' });
+  });
+  after(async () => {
+    for (const c of clients) c.close();
+    await Promise.all([leader?.kill('SIGKILL'), other?.kill()]);
+    fs.rmSync(fx.root, { recursive: true, force: true });
+  });
+
+  test('the survivor cancels the match with "timeout" and nobody hears a start', async () => {
+    const [host, guest] = await Promise.all([client(other, { name: 'Host' }), client(other, { name: 'Guest' })]);
+    host.request('lobby');
+    guest.request('lobby');
+    await within(Promise.all([host.matched(), guest.matched()]), 15000, 'the match forms');
+    const { match } = host.match;
+    assert.equal(guest.match.match, match);
+
+    await leader.kill('SIGKILL');
+    await logged(other, (l) => l.includes('"msg":"matchmaker here"'), 20000, 'the survivor takes the lease');
+    await logged(other, (l) => l.includes('"msg":"match taken over"') && l.includes(match) && l.includes('"started":false'),
+      10000, 'the unstarted match is taken over');
+    // At once: not after another start time.
+    for (const c of [host, guest]) {
+      assert.deepEqual(await within(c.waitFor('matchCancelled'), 1500, `${c.name} is told`), { match, reason: 'timeout' });
+    }
+    // A start the host sends now finds no match.
+    const refusals = host.of('error').length;
+    host.emit('startMatch', { match, operation: '2', sceneNo: '4', playersData: joinRoster(roster(host.match.playersData)) });
+    assert.equal((await within(host.waitFor('error', () => true, refusals + 1), 5000, 'a refused start')).reason, 'bad_start');
+    for (const c of [host, guest]) {
+      assert.equal(c.of('matchCancelled').length, 1, `${c.name} told once`);
+      assert.deepEqual(c.of('startMatch'), [], `${c.name} heard no start`);
+    }
+  });
+});
