@@ -145,6 +145,34 @@ describe('the matchmaker process dies', { timeout: 60000 }, () => {
   });
 });
 
+// For a suite that kills the matchmaker: a first process that leads and a
+// second that will survive it, with the match start time given; the suite
+// reads them from the object once its hooks have run.
+function leaderAndSurvivor(startSeconds) {
+  const pair = clientsOf();
+  let fx;
+  before(async () => {
+    fx = makeFixture();
+    const settings = { ...(await backendConfig()), MATCH_START_SECONDS: startSeconds };
+    pair.leader = await spawnServer(fx, settings);
+    await logged(pair.leader, (l) => l.includes('"msg":"matchmaker here"'), 10000, 'the first process leads');
+    pair.other = await spawnServer(fx, { ...settings, LOG_LEVEL: 'info' });
+  });
+  after(async () => {
+    for (const c of pair.clients) c.close();
+    await Promise.all([pair.leader?.kill('SIGKILL'), pair.other?.kill()]);
+    fs.rmSync(fx.root, { recursive: true, force: true });
+  });
+  return pair;
+}
+
+// The survivor holds the lease and has taken the unstarted match over.
+async function takenOver(survivor, match) {
+  await logged(survivor, (l) => l.includes('"msg":"matchmaker here"'), 20000, 'the survivor takes the lease');
+  await logged(survivor, (l) => l.includes('"msg":"match taken over"') && l.includes(match) && l.includes('"started":false'),
+    10000, 'the unstarted match is taken over');
+}
+
 // The matchmaker's process dies while the matches it formed wait for their
 // hosts' "startMatch". The survivor takes them over from its copies: a match
 // whose host is still here starts on the host's word (a guest that went with
@@ -152,24 +180,9 @@ describe('the matchmaker process dies', { timeout: 60000 }, () => {
 // before it); a match whose host went with it is cancelled and its players
 // are told. No player hears anything of a match that is not theirs.
 describe('the matchmaker process dies before its matches start', { timeout: 60000 }, () => {
-  let fx;
-  let leader;
-  let other;
-  const { clients, client } = clientsOf();
   // Long enough that no match here runs out of start time while the lease changes hands.
-  const START_SECONDS = '30';
-  before(async () => {
-    fx = makeFixture();
-    const settings = { ...(await backendConfig()), MATCH_START_SECONDS: START_SECONDS };
-    leader = await spawnServer(fx, settings);
-    await logged(leader, (l) => l.includes('"msg":"matchmaker here"'), 10000, 'the first process leads');
-    other = await spawnServer(fx, { ...settings, LOG_LEVEL: 'info' });
-  });
-  after(async () => {
-    for (const c of clients) c.close();
-    await Promise.all([leader?.kill('SIGKILL'), other?.kill()]);
-    fs.rmSync(fx.root, { recursive: true, force: true });
-  });
+  const p = leaderAndSurvivor('30');
+  const { client } = p;
 
   // A refused start comes back from the matchmaker: everything the client
   // sent before it (its request) has reached the matchmaker's pool by then.
@@ -181,8 +194,8 @@ describe('the matchmaker process dies before its matches start', { timeout: 6000
 
   test('a match whose host survives starts after the takeover; one whose host died is cancelled', async () => {
     const [host, guest, gone, deadHost, orphan, outsider] = await Promise.all([
-      client(other, { name: 'Host' }), client(other, { name: 'Guest' }), client(leader, { name: 'Gone' }),
-      client(leader, { name: 'DeadHost' }), client(other, { name: 'Orphan' }), client(other, { name: 'Outsider' })]);
+      client(p.other, { name: 'Host' }), client(p.other, { name: 'Guest' }), client(p.leader, { name: 'Gone' }),
+      client(p.leader, { name: 'DeadHost' }), client(p.other, { name: 'Orphan' }), client(p.other, { name: 'Outsider' })]);
     // The first request of a pool is its match's host.
     host.request('lobby');
     deadHost.request('lobby2');
@@ -201,14 +214,12 @@ describe('the matchmaker process dies before its matches start', { timeout: 6000
     assert.equal(new Set([match, orphan.match.match, outsider.match.match]).size, 3);
     assert.equal(roster(playersData).filter((e) => !e.id.startsWith('bot-')).length, 3);
 
-    await leader.kill('SIGKILL');
+    await p.leader.kill('SIGKILL');
     // A start while no process leads goes nowhere; the host sends it again below.
     const filled = roster(playersData).map((e) => (e.id.startsWith('bot-') ? { ...e, name: 'Robo' } : e));
     const start = { match, operation: '2', sceneNo: '4', playersData: joinRoster(filled) };
     host.emit('startMatch', start);
-    await logged(other, (l) => l.includes('"msg":"matchmaker here"'), 20000, 'the survivor takes the lease');
-    await logged(other, (l) => l.includes('"msg":"match taken over"') && l.includes(match) && l.includes('"started":false'),
-      10000, 'the unstarted match is taken over');
+    await takenOver(p.other, match);
 
     // The match whose host went with the dead process ends, and its player hears why.
     assert.deepEqual(await within(orphan.waitFor('matchCancelled'), 10000, 'the orphaned match is cancelled'),
@@ -250,38 +261,21 @@ describe('the matchmaker process dies before its matches start', { timeout: 6000
 // over, cancels it at once with "timeout" and tells its players, rather than
 // keeping a match nobody can start any more.
 describe('the start time runs out while the matchmaker changes hands', { timeout: 60000 }, () => {
-  let fx;
-  let leader;
-  let other;
-  const { clients, client } = clientsOf();
   // Shorter than what is left of the lease when its holder dies (4 to 6 s),
   // so it is over before any process can take over.
-  const START_SECONDS = '3';
-  before(async () => {
-    fx = makeFixture();
-    const settings = { ...(await backendConfig()), MATCH_START_SECONDS: START_SECONDS };
-    leader = await spawnServer(fx, settings);
-    await logged(leader, (l) => l.includes('"msg":"matchmaker here"'), 10000, 'the first process leads');
-    other = await spawnServer(fx, { ...settings, LOG_LEVEL: 'info' });
-  });
-  after(async () => {
-    for (const c of clients) c.close();
-    await Promise.all([leader?.kill('SIGKILL'), other?.kill()]);
-    fs.rmSync(fx.root, { recursive: true, force: true });
-  });
+  const p = leaderAndSurvivor('3');
+  const { client } = p;
 
   test('the survivor cancels the match with "timeout" and nobody hears a start', async () => {
-    const [host, guest] = await Promise.all([client(other, { name: 'Host' }), client(other, { name: 'Guest' })]);
+    const [host, guest] = await Promise.all([client(p.other, { name: 'Host' }), client(p.other, { name: 'Guest' })]);
     host.request('lobby');
     guest.request('lobby');
     await within(Promise.all([host.matched(), guest.matched()]), 15000, 'the match forms');
     const { match } = host.match;
     assert.equal(guest.match.match, match);
 
-    await leader.kill('SIGKILL');
-    await logged(other, (l) => l.includes('"msg":"matchmaker here"'), 20000, 'the survivor takes the lease');
-    await logged(other, (l) => l.includes('"msg":"match taken over"') && l.includes(match) && l.includes('"started":false'),
-      10000, 'the unstarted match is taken over');
+    await p.leader.kill('SIGKILL');
+    await takenOver(p.other, match);
     // At once: not after another start time.
     for (const c of [host, guest]) {
       assert.deepEqual(await within(c.waitFor('matchCancelled'), 1500, `${c.name} is told`), { match, reason: 'timeout' });
