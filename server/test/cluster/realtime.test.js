@@ -95,65 +95,15 @@ describe('realtime matches across two processes', { timeout: 60000 }, () => {
   });
 });
 
-// The matchmaker's process dies under a started match and a pooled request:
-// the other process takes the lease, tells the survivors who went with it,
-// ends the match once its last player has gone, and forms the pooled request.
-describe('the matchmaker process dies', { timeout: 60000 }, () => {
-  let fx;
-  let leader;
-  let other;
-  const { clients, client } = clientsOf();
-  before(async () => {
-    fx = makeFixture();
-    const settings = await backendConfig();
-    leader = await spawnServer(fx, settings);
-    await logged(leader, (l) => l.includes('"msg":"matchmaker here"'));
-    other = await spawnServer(fx, { ...settings, LOG_LEVEL: 'info' });
-  });
-  after(async () => {
-    for (const c of clients) c.close();
-    await Promise.all([leader?.kill('SIGKILL'), other?.kill()]);
-    fs.rmSync(fx.root, { recursive: true, force: true });
-  });
-
-  test('survivors hear "playerLeft" for the players of the dead process; the new matchmaker takes the pools over', async () => {
-    const [gone, stay1, stay2] = await Promise.all([client(leader, { name: 'Gone' }), client(other, { name: 'Stay' }),
-      client(other, { name: 'Stay' })]);
-    for (const c of [gone, stay1, stay2]) c.request('failover');
-    const matched = await Promise.all([gone, stay1, stay2].map((c) => c.matched()));
-    const { match, playersData } = matched[0];
-    const host = [gone, stay1, stay2].find((c) => c.match.host === c.match.you);
-    host.emit('startMatch', { match, operation: '2', sceneNo: '3', playersData: joinRoster(roster(playersData)) });
-    await Promise.all([gone, stay1, stay2].map((c) => c.waitFor('startMatch')));
-
-    const waiting = await client(other, { name: 'Wait' });
-    waiting.request('elsewhere');
-    // The request has reached the matchmaker when the pool holds it there.
-    await new Promise((r) => setTimeout(r, 300));
-    await leader.kill('SIGKILL');
-
-    for (const c of [stay1, stay2]) assert.deepEqual(await c.waitFor('playerLeft'), { match, id: gone.match.you });
-    const formed = await waiting.matched();
-    assert.equal(roster(formed.playersData).filter((e) => !e.id.startsWith('bot-')).length, 1);
-
-    // The match taken over still tells a departure, and ends with its last player.
-    stay1.close();
-    assert.deepEqual(await stay2.waitFor('playerLeft', (p) => p.id === stay1.match.you), { match, id: stay1.match.you });
-    stay2.close();
-    await logged(other, (l) => l.includes('"msg":"match ended"') && l.includes(match));
-    for (const c of [stay1, stay2]) assert.equal(c.of('playerLeft').length, c === stay1 ? 1 : 2, 'each departure told once');
-  });
-});
-
 // For a suite that kills the matchmaker: a first process that leads and a
-// second that will survive it, with the match start time given; the suite
-// reads them from the object once its hooks have run.
+// second that will survive it, with the match start time given (else the
+// default); the suite reads them from the object once its hooks have run.
 function leaderAndSurvivor(startSeconds) {
   const pair = clientsOf();
   let fx;
   before(async () => {
     fx = makeFixture();
-    const settings = { ...(await backendConfig()), MATCH_START_SECONDS: startSeconds };
+    const settings = { ...(await backendConfig()), ...(startSeconds && { MATCH_START_SECONDS: startSeconds }) };
     pair.leader = await spawnServer(fx, settings);
     await logged(pair.leader, (l) => l.includes('"msg":"matchmaker here"'), 10000, 'the first process leads');
     pair.other = await spawnServer(fx, { ...settings, LOG_LEVEL: 'info' });
@@ -172,6 +122,42 @@ async function takenOver(survivor, match) {
   await logged(survivor, (l) => l.includes('"msg":"match taken over"') && l.includes(match) && l.includes('"started":false'),
     10000, 'the unstarted match is taken over');
 }
+
+// The matchmaker's process dies under a started match and a pooled request:
+// the other process takes the lease, tells the survivors who went with it,
+// ends the match once its last player has gone, and forms the pooled request.
+describe('the matchmaker process dies', { timeout: 60000 }, () => {
+  const p = leaderAndSurvivor();
+  const { client } = p;
+
+  test('survivors hear "playerLeft" for the players of the dead process; the new matchmaker takes the pools over', async () => {
+    const [gone, stay1, stay2] = await Promise.all([client(p.leader, { name: 'Gone' }), client(p.other, { name: 'Stay' }),
+      client(p.other, { name: 'Stay' })]);
+    for (const c of [gone, stay1, stay2]) c.request('failover');
+    const matched = await Promise.all([gone, stay1, stay2].map((c) => c.matched()));
+    const { match, playersData } = matched[0];
+    const host = [gone, stay1, stay2].find((c) => c.match.host === c.match.you);
+    host.emit('startMatch', { match, operation: '2', sceneNo: '3', playersData: joinRoster(roster(playersData)) });
+    await Promise.all([gone, stay1, stay2].map((c) => c.waitFor('startMatch')));
+
+    const waiting = await client(p.other, { name: 'Wait' });
+    waiting.request('elsewhere');
+    // The request has reached the matchmaker when the pool holds it there.
+    await new Promise((r) => setTimeout(r, 300));
+    await p.leader.kill('SIGKILL');
+
+    for (const c of [stay1, stay2]) assert.deepEqual(await c.waitFor('playerLeft'), { match, id: gone.match.you });
+    const formed = await waiting.matched();
+    assert.equal(roster(formed.playersData).filter((e) => !e.id.startsWith('bot-')).length, 1);
+
+    // The match taken over still tells a departure, and ends with its last player.
+    stay1.close();
+    assert.deepEqual(await stay2.waitFor('playerLeft', (p) => p.id === stay1.match.you), { match, id: stay1.match.you });
+    stay2.close();
+    await logged(p.other, (l) => l.includes('"msg":"match ended"') && l.includes(match));
+    for (const c of [stay1, stay2]) assert.equal(c.of('playerLeft').length, c === stay1 ? 1 : 2, 'each departure told once');
+  });
+});
 
 // The matchmaker's process dies while the matches it formed wait for their
 // hosts' "startMatch". The survivor takes them over from its copies: a match
